@@ -1,0 +1,281 @@
+/*
+ * tidewell_gamepad: the native half of net.quillmarsh.Tidewell.gamepad.DesktopGamepads.
+ *
+ * Eight JNI functions over SDL 3's gamepad subsystem. The library keeps two
+ * pieces of process-wide state, a table of open gamepads and the handle of the
+ * pretend (virtual) controller, and calls back into the VM only through
+ * GetArrayLength, SetIntArrayRegion and NewStringUTF. Callers serialise all
+ * calls; nothing here locks, allocates or logs.
+ */
+#include <jni.h>
+
+#include <SDL3/SDL.h>
+
+/* We only need SDL_SetMainReady; the JVM owns main(). */
+#define SDL_MAIN_HANDLED
+#include <SDL3/SDL_main.h>
+
+enum {
+    MAX_GAMEPADS = 16,
+    NAME_BUFFER_SIZE = 128,
+    RECORD_INTS = 4
+};
+
+enum {
+    KIND_ADDED = 1,
+    KIND_REMOVED = 2,
+    KIND_BUTTON = 3,
+    KIND_AXIS = 4
+};
+
+enum {
+    PRETEND_AXES = 6,
+    PRETEND_BUTTONS = 26
+};
+
+static SDL_Gamepad *gamepad_slots[MAX_GAMEPADS];
+static SDL_Joystick *pretend_joystick;
+
+/* ---- Runtime lifecycle ------------------------------------------------ */
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(JNIEnv *env, jclass)
+{
+    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+    SDL_SetHint("SDL_JOYSTICK_THREAD", "1");
+    SDL_SetHint("SDL_JOYSTICK_MFI", "0");
+    SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+    SDL_SetMainReady();
+
+    if (SDL_Init(SDL_INIT_GAMEPAD)) {
+        return NULL;
+    }
+    return env->NewStringUTF(SDL_GetError());
+}
+
+extern "C" JNIEXPORT void JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_stop(JNIEnv *, jclass)
+{
+    for (int slot = 0; slot < MAX_GAMEPADS; ++slot) {
+        if (gamepad_slots[slot]) {
+            SDL_CloseGamepad(gamepad_slots[slot]);
+        }
+        gamepad_slots[slot] = NULL;
+    }
+    /* SDL_Quit closes the pretend joystick and removes its device, so the
+     * handle must not outlive it. */
+    pretend_joystick = NULL;
+    SDL_Quit();
+}
+
+/* ---- Event poll ------------------------------------------------------- */
+
+static bool slot_table_holds(SDL_JoystickID id)
+{
+    for (int slot = 0; slot < MAX_GAMEPADS; ++slot) {
+        if (gamepad_slots[slot] && SDL_GetGamepadID(gamepad_slots[slot]) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static int lowest_free_slot(void)
+{
+    for (int slot = 0; slot < MAX_GAMEPADS; ++slot) {
+        if (!gamepad_slots[slot]) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+/* Opens a newly announced gamepad into the slot table and fills its
+ * KIND_ADDED record. Returns false when the event yields no record. */
+static bool open_added_gamepad(SDL_JoystickID id, jint record[RECORD_INTS])
+{
+    /* SDL releases before 3.2.20 announce an automatically mapped device
+     * twice; one connection must take one slot and one record. */
+    if (slot_table_holds(id)) {
+        return false;
+    }
+    SDL_Gamepad *gamepad = SDL_OpenGamepad(id);
+    if (!gamepad) {
+        return false;
+    }
+    int slot = lowest_free_slot();
+    if (slot < 0) {
+        SDL_CloseGamepad(gamepad);
+        return false;
+    }
+    gamepad_slots[slot] = gamepad;
+
+    Uint32 vendor = SDL_GetGamepadVendor(gamepad);
+    Uint32 product = SDL_GetGamepadProduct(gamepad);
+    record[0] = KIND_ADDED;
+    record[1] = (jint)id;
+    record[2] = (jint)((vendor << 16) | product);
+    record[3] = (jint)SDL_GetRealGamepadType(gamepad);
+    return true;
+}
+
+static void close_removed_gamepad(SDL_JoystickID id)
+{
+    for (int slot = 0; slot < MAX_GAMEPADS; ++slot) {
+        if (gamepad_slots[slot] && SDL_GetGamepadID(gamepad_slots[slot]) == id) {
+            SDL_CloseGamepad(gamepad_slots[slot]);
+            gamepad_slots[slot] = NULL;
+        }
+    }
+}
+
+/* Turns one SDL event into a record. Returns false for events that are
+ * dropped without a record. */
+static bool record_from_event(const SDL_Event *event, jint record[RECORD_INTS])
+{
+    record[0] = record[1] = record[2] = record[3] = 0;
+
+    switch (event->type) {
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        record[0] = KIND_AXIS;
+        record[1] = (jint)event->gaxis.which;
+        record[2] = (jint)event->gaxis.axis;
+        record[3] = (jint)event->gaxis.value;
+        return true;
+
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        record[0] = KIND_BUTTON;
+        record[1] = (jint)event->gbutton.which;
+        record[2] = (jint)event->gbutton.button;
+        record[3] = event->gbutton.down ? 1 : 0;
+        return true;
+
+    case SDL_EVENT_GAMEPAD_ADDED:
+        return open_added_gamepad(event->gdevice.which, record);
+
+    case SDL_EVENT_GAMEPAD_REMOVED:
+        close_removed_gamepad(event->gdevice.which);
+        record[0] = KIND_REMOVED;
+        record[1] = (jint)event->gdevice.which;
+        return true;
+
+    default:
+        return false;
+    }
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, jintArray out)
+{
+    /* A null array would take the whole VM down inside GetArrayLength. */
+    if (!out) {
+        return 0;
+    }
+    jint capacity = env->GetArrayLength(out) / RECORD_INTS;
+    jint written = 0;
+
+    while (written < capacity) {
+        SDL_Event event;
+        if (!SDL_PollEvent(&event)) {
+            break;
+        }
+        jint record[RECORD_INTS];
+        if (record_from_event(&event, record)) {
+            env->SetIntArrayRegion(out, written * RECORD_INTS, RECORD_INTS, record);
+            ++written;
+        }
+    }
+    return written;
+}
+
+/* ---- Gamepad name ----------------------------------------------------- */
+
+/* Copies at most size - 1 bytes of name into buffer, turning every byte that
+ * is not printable ASCII (controls, DEL, each byte of a UTF-8 sequence) into
+ * a space, and terminates it. */
+static void copy_printable_ascii(const char *name, char *buffer, int size)
+{
+    int length = 0;
+    while (length < size - 1 && name[length] != '\0') {
+        unsigned char byte = (unsigned char)name[length];
+        buffer[length] = (byte >= 0x20 && byte <= 0x7E) ? (char)byte : ' ';
+        ++length;
+    }
+    buffer[length] = '\0';
+}
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_name(JNIEnv *env, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID((SDL_JoystickID)id);
+    if (!gamepad) {
+        return NULL;
+    }
+    const char *name = SDL_GetGamepadName(gamepad);
+    if (!name) {
+        return NULL;
+    }
+    char buffer[NAME_BUFFER_SIZE];
+    copy_printable_ascii(name, buffer, NAME_BUFFER_SIZE);
+    return env->NewStringUTF(buffer);
+}
+
+/* ---- Pretend controller ----------------------------------------------- */
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclass,
+                                                                 jint vendor, jint product)
+{
+    /* SDL accepts a virtual device before its gamepad subsystem is up and
+     * announces it at the next start; a device must not outlive the runtime
+     * that owns it. */
+    if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
+        return 0;
+    }
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.vendor_id = (Uint16)vendor;
+    desc.product_id = (Uint16)product;
+    desc.naxes = PRETEND_AXES;
+    desc.nbuttons = PRETEND_BUTTONS;
+    desc.name = "Pretend controller";
+
+    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    if (id == 0) {
+        pretend_joystick = NULL;
+        return 0;
+    }
+    pretend_joystick = SDL_OpenJoystick(id);
+    return (jint)id;
+}
+
+extern "C" JNIEXPORT void JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendUnplug(JNIEnv *, jclass)
+{
+    if (!pretend_joystick) {
+        return;
+    }
+    /* Read the ID while the handle is still open; detach after closing. */
+    SDL_JoystickID id = SDL_GetJoystickID(pretend_joystick);
+    SDL_CloseJoystick(pretend_joystick);
+    pretend_joystick = NULL;
+    SDL_DetachVirtualJoystick(id);
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendAxis(JNIEnv *, jclass,
+                                                                 jint axis, jint value)
+{
+    return SDL_SetJoystickVirtualAxis(pretend_joystick, axis, (Sint16)value) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendButton(JNIEnv *, jclass,
+                                                                   jint button, jboolean pressed)
+{
+    return SDL_SetJoystickVirtualButton(pretend_joystick, button, pressed == JNI_TRUE) ? JNI_TRUE
+                                                                                      : JNI_FALSE;
+}
