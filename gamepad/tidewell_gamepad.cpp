@@ -7,7 +7,7 @@
  * GetArrayLength, SetIntArrayRegion and NewStringUTF. Callers serialise all
  * calls; nothing here locks, allocates or logs.
  */
-#include <jni.h>
+#include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
 
 #include <SDL3/SDL.h>
 

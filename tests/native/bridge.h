@@ -1,0 +1,82 @@
+/*
+ * The library's eight functions, called as the VM would through a FakeJni,
+ * with the checks every poll must pass built in.
+ */
+#pragma once
+
+#include "fake_jni.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum Kind { KIND_ADDED = 1, KIND_REMOVED = 2, KIND_BUTTON = 3, KIND_AXIS = 4 };
+
+struct Record {
+    jint kind;
+    jint id;
+    jint first;
+    jint second;
+
+    bool operator==(const Record &other) const
+    {
+        return kind == other.kind && id == other.id && first == other.first &&
+               second == other.second;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Record &record);
+
+/* Fills unwritten array elements so that a write past the last record shows. */
+constexpr jint UNTOUCHED = 0x5a5a5a5a;
+
+class Bridge {
+public:
+    /* start(): nullopt when the runtime came up, else the error text. */
+    std::optional<std::string> start();
+    void stop();
+
+    /* poll() into a fresh array of `ints` elements; checks that the count fits
+     * the capacity and that every element past the last record is untouched. */
+    std::vector<Record> poll(int ints = 4 * 64);
+
+    /* Polls until a poll returns nothing (at most `rounds` polls). */
+    std::vector<Record> drain(int rounds = 16);
+
+    std::optional<std::string> name(jint id);
+    jint pretend_plug(jint vendor, jint product);
+    void pretend_unplug();
+    bool pretend_axis(jint axis, jint value);
+    bool pretend_button(jint button, bool pressed);
+
+    /* Calls poll with a null array; returns its result. */
+    jint poll_null();
+
+    FakeJni jni;
+};
+
+/* The records of one kind, or for one instance ID. */
+std::vector<Record> of_kind(const std::vector<Record> &records, Kind kind);
+std::vector<Record> for_id(const std::vector<Record> &records, jint id);
+
+#include <gtest/gtest.h>
+
+/* A test with the runtime started for it and stopped after it. */
+class RunningBridge : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /* Plugs a pretend controller and polls until its KIND_ADDED arrives. */
+    jint plug_reported(jint vendor = 0x1209, jint product = 0x0001);
+
+    Bridge bridge;
+};
+
+/* How many joysticks SDL knows of right now, open or not. */
+int attached_joysticks();
+
+/* How many gamepads SDL holds open right now, by anyone. */
+int open_gamepads();

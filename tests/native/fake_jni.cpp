@@ -1,0 +1,49 @@
+#include "fake_jni.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+FakeJni::FakeJni()
+{
+    std::memset(&functions_, 0, sizeof functions_);
+    functions_.GetArrayLength = get_array_length;
+    functions_.SetIntArrayRegion = set_int_array_region;
+    functions_.NewStringUTF = new_string_utf;
+    holder_.env.functions = &functions_;
+    holder_.owner = this;
+}
+
+FakeJni *FakeJni::self(JNIEnv *env)
+{
+    return reinterpret_cast<EnvHolder *>(env)->owner;
+}
+
+jsize JNICALL FakeJni::get_array_length(JNIEnv *, jarray array)
+{
+    return static_cast<jsize>(reinterpret_cast<FakeIntArray *>(array)->ints.size());
+}
+
+void JNICALL FakeJni::set_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len,
+                                           const jint *buf)
+{
+    FakeJni *fake = self(env);
+    FakeIntArray *target = reinterpret_cast<FakeIntArray *>(array);
+    ++fake->set_int_array_region_calls;
+    jlong end = static_cast<jlong>(start) + len;
+    if (start < 0 || len < 0 || end > static_cast<jlong>(target->ints.size())) {
+        ++fake->out_of_bounds_writes;
+        ADD_FAILURE() << "SetIntArrayRegion(" << start << ", " << len << ") on an array of "
+                      << target->ints.size() << " ints";
+        return;
+    }
+    std::memcpy(target->ints.data() + start, buf, sizeof(jint) * static_cast<size_t>(len));
+}
+
+jstring JNICALL FakeJni::new_string_utf(JNIEnv *env, const char *utf)
+{
+    EXPECT_NE(utf, nullptr) << "NewStringUTF given a null buffer";
+    FakeJni *fake = self(env);
+    fake->strings_.emplace_back(utf ? utf : "");
+    return reinterpret_cast<jstring>(&fake->strings_.back());
+}

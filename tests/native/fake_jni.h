@@ -1,0 +1,57 @@
+/*
+ * A JNI environment for calling the library without a VM.
+ *
+ * Its function table holds only GetArrayLength, SetIntArrayRegion and
+ * NewStringUTF; every other entry is null, so any other JNI use crashes the
+ * test. Arrays and strings are plain C++ objects whose addresses stand in for
+ * the references.
+ */
+#pragma once
+
+#include <jni.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct FakeIntArray {
+    std::vector<jint> ints;
+};
+
+class FakeJni {
+public:
+    FakeJni();
+    FakeJni(const FakeJni &) = delete;
+    FakeJni &operator=(const FakeJni &) = delete;
+
+    JNIEnv *env() { return &holder_.env; }
+
+    jintArray ref(FakeIntArray &array) { return reinterpret_cast<jintArray>(&array); }
+
+    /* The text of a string returned by the library; null stays null. */
+    static const std::string *text(jstring string)
+    {
+        return reinterpret_cast<const std::string *>(string);
+    }
+
+    /* Writes that would have gone past an array's end (and were refused). */
+    int out_of_bounds_writes = 0;
+    int set_int_array_region_calls = 0;
+
+private:
+    static FakeJni *self(JNIEnv *env);
+    static jsize JNICALL get_array_length(JNIEnv *env, jarray array);
+    static void JNICALL set_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len,
+                                             const jint *buf);
+    static jstring JNICALL new_string_utf(JNIEnv *env, const char *utf);
+
+    /* The library's JNIEnv* points here and leads back to the owner. */
+    struct EnvHolder {
+        JNIEnv env;
+        FakeJni *owner;
+    };
+
+    EnvHolder holder_;
+    JNINativeInterface_ functions_;
+    std::deque<std::string> strings_;
+};
