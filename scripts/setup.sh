@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's archive (only what is missing),
+# then configures and builds everything into build/ (or $TIDEWELL_BUILD_DIR).
+# Where no SDL 3 is installed, the configure step builds one from Debian's
+# source package into the build tree, once.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${TIDEWELL_BUILD_DIR:-$root/build}
+
+packages=(
+    g++ cmake ninja-build pkg-config binutils
+    default-jdk junit5 libgtest-dev
+    # Real controllers are found and hot-plugged through udev; SDL 3 must be
+    # built with it, so it comes before SDL.
+    libudev-dev
+    # For fetching and unpacking Debian's SDL 3 source package.
+    dpkg-dev debian-archive-keyring
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+install_missing_packages() {
+    if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+        echo "setup: not a Debian-like system; install the equivalents of: ${packages[*]}" >&2
+        return
+    fi
+    local missing=()
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "setup: installing ${missing[*]}"
+        as_root apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+}
+
+install_missing_packages
+cmake -S "$root" -B "$build" -G Ninja
+cmake --build "$build"
