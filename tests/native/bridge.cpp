@@ -29,8 +29,7 @@ std::vector<Record> Bridge::poll(int ints)
 {
     FakeIntArray array;
     array.ints.assign(static_cast<size_t>(ints), UNTOUCHED);
-    jint count = Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(jni.env(), nullptr,
-                                                                           jni.ref(array));
+    jint count = poll_into(array);
     EXPECT_GE(count, 0);
     EXPECT_LE(count, ints / 4) << "more records than the array holds";
     std::vector<Record> records;
@@ -87,6 +86,12 @@ bool Bridge::pretend_button(jint button, bool pressed)
 {
     return Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendButton(
                jni.env(), nullptr, button, pressed ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
+}
+
+jint Bridge::poll_into(FakeIntArray &array)
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(jni.env(), nullptr,
+                                                                     jni.ref(array));
 }
 
 jint Bridge::poll_null()

@@ -51,6 +51,9 @@ public:
     bool pretend_axis(jint axis, jint value);
     bool pretend_button(jint button, bool pressed);
 
+    /* Calls poll on `array` as it is; returns the count, unchecked. */
+    jint poll_into(FakeIntArray &array);
+
     /* Calls poll with a null array; returns its result. */
     jint poll_null();
 

@@ -12,6 +12,11 @@ struct NameCase {
     std::string expected;
 };
 
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
 class NameTest : public RunningBridge, public ::testing::WithParamInterface<NameCase> {
 protected:
     /* Plugs a pretend controller whose gamepad mapping gives it `name`. */

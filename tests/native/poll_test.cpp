@@ -39,6 +39,11 @@ struct AddedCase {
     SDL_GamepadType type;
 };
 
+void PrintTo(const AddedCase &c, std::ostream *out)
+{
+    *out << std::hex << c.vendor << ":" << c.product;
+}
+
 class AddedRecordTest : public RunningBridge, public ::testing::WithParamInterface<AddedCase> {};
 
 TEST_P(AddedRecordTest, CarriesVendorProductAndRealType)

@@ -1,0 +1,108 @@
+/*
+ * Tests that need to see or change what the library asks of SDL. SDL is
+ * linked dynamically, so this executable's own SDL_Init, SDL_OpenGamepad and
+ * SDL_CloseGamepad stand in front of SDL's for the library's calls, and pass
+ * through to the real ones unless a fault is armed.
+ */
+#include "bridge.h"
+
+#include <SDL3/SDL.h>
+
+#include <dlfcn.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+const char *armed_init_error = nullptr;
+int library_gamepad_references = 0;
+
+template <typename Function>
+Function real(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" bool SDL_Init(SDL_InitFlags flags)
+{
+    if (armed_init_error) {
+        SDL_SetError("%s", armed_init_error);
+        return false;
+    }
+    static auto init = real<bool (*)(SDL_InitFlags)>("SDL_Init");
+    return init(flags);
+}
+
+extern "C" SDL_Gamepad *SDL_OpenGamepad(SDL_JoystickID id)
+{
+    static auto open = real<SDL_Gamepad *(*)(SDL_JoystickID)>("SDL_OpenGamepad");
+    SDL_Gamepad *gamepad = open(id);
+    if (gamepad) {
+        ++library_gamepad_references;
+    }
+    return gamepad;
+}
+
+extern "C" void SDL_CloseGamepad(SDL_Gamepad *gamepad)
+{
+    static auto close = real<void (*)(SDL_Gamepad *)>("SDL_CloseGamepad");
+    if (gamepad) {
+        --library_gamepad_references;
+    }
+    close(gamepad);
+}
+
+namespace {
+
+TEST(StartFailure, ReturnsSdlsTextAndLeavesTheRuntimeDown)
+{
+    const char *error = "Gerät nicht bereit: \xE2\x80\x9Cjoystick\xE2\x80\x9D \xC2\xBD";
+    Bridge bridge;
+    armed_init_error = error;
+    std::optional<std::string> result = bridge.start();
+    armed_init_error = nullptr;
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, error);
+
+    EXPECT_TRUE(bridge.poll().empty());
+    EXPECT_FALSE(bridge.name(1).has_value());
+    EXPECT_EQ(bridge.pretend_plug(0x1209, 0x0001), 0);
+    EXPECT_FALSE(bridge.pretend_button(0, true));
+
+    // Without the fault, the next start works with no stop in between.
+    ASSERT_FALSE(bridge.start().has_value());
+    jint id = bridge.pretend_plug(0x1209, 0x0001);
+    ASSERT_NE(id, 0);
+    std::vector<Record> added = of_kind(bridge.drain(), KIND_ADDED);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].id, id);
+    bridge.stop();
+}
+
+TEST(Cycles, EveryStopReleasesEveryGamepadTheLibraryOpened)
+{
+    std::mt19937 random(7);
+    Bridge bridge;
+    for (int round = 0; round < 1000; ++round) {
+        ASSERT_FALSE(bridge.start().has_value()) << "round " << round;
+        int pads = 1 + static_cast<int>(random() % 3);
+        for (int pad = 0; pad < pads; ++pad) {
+            ASSERT_NE(bridge.pretend_plug(0x1209, static_cast<jint>(random() & 0xffff)), 0);
+        }
+        ASSERT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), static_cast<size_t>(pads));
+        if (random() % 2) {
+            bridge.pretend_button(0, true);
+            bridge.pretend_unplug();
+            bridge.drain();
+        }
+        bridge.stop();
+        ASSERT_EQ(library_gamepad_references, 0) << "round " << round;
+        ASSERT_EQ(SDL_WasInit(0), 0u) << "round " << round;
+    }
+    EXPECT_EQ(bridge.jni.out_of_bounds_writes, 0);
+}
+
+}  // namespace
