@@ -8,4 +8,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TIDEWELL_BUILD_DIR:-$root/build}
 
 "$root/scripts/setup.sh" >&2
-exec java -Djava.library.path="$build/gamepad" -jar "$build/java/tidewell-gamepad.jar" "$@"
+exec java -jar "$build/java/tidewell-gamepad.jar" monitor "$@"

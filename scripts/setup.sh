@@ -11,6 +11,8 @@ build=${TIDEWELL_BUILD_DIR:-$root/build}
 packages=(
     g++ cmake ninja-build pkg-config binutils
     default-jdk junit5 libgtest-dev
+    # The viewer test draws in a real window on a private X server.
+    xvfb fonts-dejavu-core
     # Real controllers are found and hot-plugged through udev; SDL 3 must be
     # built with it, so it comes before SDL.
     libudev-dev

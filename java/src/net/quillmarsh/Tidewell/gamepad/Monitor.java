@@ -12,7 +12,7 @@ public final class Monitor {
     private static final int PRETEND_VENDOR = 0x045e;
     private static final int PRETEND_PRODUCT = 0x028e;
 
-    private final int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
+    private final GamepadEvents events = new GamepadEvents(64);
     private volatile boolean running = true;
 
     public static void main(String[] args) throws InterruptedException {
@@ -21,11 +21,10 @@ public final class Monitor {
             if (arg.equals("--listen")) {
                 listen = true;
             } else {
-                System.err.println("usage: Monitor [--listen]");
+                System.err.println("usage: monitor [--listen]");
                 System.exit(2);
             }
         }
-        System.loadLibrary("tidewell_gamepad");
         Monitor monitor = new Monitor();
         System.exit(listen ? monitor.listen() : monitor.runPretendScript());
     }
@@ -63,17 +62,17 @@ public final class Monitor {
             return 1;
         }
         step("Plugged in the pretend controller (instance " + Integer.toUnsignedString(id) + ")");
-        DesktopGamepads.pretendButton(0, true);
-        step("Pressed button 0");
-        DesktopGamepads.pretendButton(0, false);
-        step("Released button 0");
-        DesktopGamepads.pretendAxis(0, 32767);
+        DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true);
+        step("Pressed the south face button");
+        DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, false);
+        step("Released it");
+        DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 32767);
         step("Pushed the left stick fully right");
-        DesktopGamepads.pretendAxis(0, 0);
+        DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 0);
         step("Let the left stick go");
-        DesktopGamepads.pretendAxis(5, 32767);
+        DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_RIGHT_TRIGGER, 32767);
         step("Pulled the right trigger");
-        DesktopGamepads.pretendAxis(5, -32768);
+        DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_RIGHT_TRIGGER, -32768);
         step("Let the right trigger go");
         DesktopGamepads.pretendUnplug();
         step("Unplugged the pretend controller");
@@ -100,27 +99,27 @@ public final class Monitor {
     }
 
     private void pollAndPrint() {
-        int count = DesktopGamepads.poll(records);
-        for (int i = 0; i < count; i++) {
-            System.out.println(describe(records, i * DesktopGamepads.RECORD_INTS));
+        events.poll();
+        while (events.next()) {
+            System.out.println(describe(events));
         }
     }
 
-    static String describe(int[] records, int at) {
-        int kind = records[at];
-        String id = Integer.toUnsignedString(records[at + 1]);
-        int first = records[at + 2];
-        int second = records[at + 3];
-        String head = String.format("%-12s id=%s", DesktopGamepads.kindName(kind), id);
-        switch (kind) {
+    /** One line for the cursor's current record. */
+    static String describe(GamepadEvents event) {
+        String head = String.format("%-12s id=%s", DesktopGamepads.kindName(event.kind()),
+                Integer.toUnsignedString(event.instanceId()));
+        switch (event.kind()) {
             case DesktopGamepads.KIND_ADDED:
-                return String.format("%s vendor=%04x product=%04x type=%d name=\"%s\"", head,
-                        first >>> 16, first & 0xffff, second,
-                        DesktopGamepads.name(records[at + 1]));
+                return String.format("%s %04x:%04x type=%s name=\"%s\"", head, event.vendorId(),
+                        event.productId(), DesktopGamepads.typeName(event.gamepadType()),
+                        DesktopGamepads.name(event.instanceId()));
             case DesktopGamepads.KIND_BUTTON:
-                return String.format("%s button=%d %s", head, first, second != 0 ? "pressed" : "released");
+                return String.format("%s button=%s %s", head, DesktopGamepads.buttonName(event.button()),
+                        event.pressed() ? "pressed" : "released");
             case DesktopGamepads.KIND_AXIS:
-                return String.format("%s axis=%d value=%d", head, first, second);
+                return String.format("%s axis=%s value=%d", head, DesktopGamepads.axisName(event.axis()),
+                        event.axisValue());
             default:
                 return head;
         }

@@ -14,18 +14,12 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
 /** The whole road of a controller, from the pretend device through a real VM to Java. */
 class PretendControllerTest {
     private static final int SENTINEL = 0x5a5a5a5a;
-
-    @BeforeAll
-    static void loadLibrary() {
-        System.loadLibrary("tidewell_gamepad");
-    }
 
     @BeforeEach
     void startRuntime() {

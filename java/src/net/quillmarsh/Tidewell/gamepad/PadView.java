@@ -1,0 +1,234 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import java.awt.BasicStroke;
+import java.awt.Color;
+import java.awt.Dimension;
+import java.awt.Font;
+import java.awt.Graphics;
+import java.awt.Graphics2D;
+import java.awt.Point;
+import java.awt.Rectangle;
+import java.awt.RenderingHints;
+import java.awt.Shape;
+import java.awt.event.MouseAdapter;
+import java.awt.event.MouseEvent;
+import java.awt.geom.Ellipse2D;
+import java.awt.geom.RoundRectangle2D;
+import javax.swing.JComponent;
+
+/**
+ * Draws one gamepad: a header line, then its buttons, sticks and triggers as they last came from
+ * {@code poll}. On the pretend controller the mouse presses buttons and drags sticks and triggers.
+ */
+final class PadView extends JComponent {
+    private static final long serialVersionUID = 1L;
+
+    static final int WIDTH = 600;
+    static final int HEIGHT = 330;
+    private static final int STICK_RADIUS = 42;
+    private static final Point[] STICK_CENTRES = {new Point(150, 150), new Point(380, 225)};
+    private static final Rectangle[] TRIGGERS = {new Rectangle(30, 50, 28, 110), new Rectangle(542, 50, 28, 110)};
+    private static final Shape[] BUTTONS = buttonShapes();
+    private static final String[] SHORT_LABELS = {
+        "A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS", "LB", "RB", "", "", "", "",
+        "M1", "RP1", "LP1", "RP2", "LP2", "Pad", "M2", "M3", "M4", "M5", "M6"
+    };
+    private static final Color PRESSED = new Color(0x2e7d32);
+    private static final Color OUTLINE = new Color(0x37474f);
+    private static final Color FACE = new Color(0xeceff1);
+
+    final int instanceId;
+    final String header;
+    final boolean[] buttons = new boolean[DesktopGamepads.BUTTON_COUNT];
+    final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
+    private final boolean pretend;
+
+    PadView(int instanceId, String name, int type, int vendorId, int productId, boolean pretend) {
+        this.instanceId = instanceId;
+        this.pretend = pretend;
+        this.header = String.format("%s  |  %s  |  %04x:%04x  |  instance %s",
+                name == null ? "(no name)" : name, DesktopGamepads.typeName(type), vendorId, productId,
+                Integer.toUnsignedString(instanceId));
+        Dimension size = new Dimension(WIDTH, HEIGHT);
+        setPreferredSize(size);
+        setMinimumSize(size);
+        setMaximumSize(size);
+        setAlignmentX(LEFT_ALIGNMENT);
+        if (pretend) {
+            PretendMouse mouse = new PretendMouse();
+            addMouseListener(mouse);
+            addMouseMotionListener(mouse);
+        }
+    }
+
+    /** Where a button is drawn, in this component's coordinates. */
+    static Rectangle buttonBounds(int button) {
+        return BUTTONS[button].getBounds();
+    }
+
+    /** Where stick 0 (left) or 1 (right) is drawn, in this component's coordinates. */
+    static Rectangle stickBounds(int stick) {
+        Point c = STICK_CENTRES[stick];
+        return new Rectangle(c.x - STICK_RADIUS, c.y - STICK_RADIUS, 2 * STICK_RADIUS, 2 * STICK_RADIUS);
+    }
+
+    private static Shape[] buttonShapes() {
+        Shape[] shapes = new Shape[DesktopGamepads.BUTTON_COUNT];
+        shapes[DesktopGamepads.BUTTON_SOUTH] = circle(470, 180, 14);
+        shapes[DesktopGamepads.BUTTON_EAST] = circle(500, 150, 14);
+        shapes[DesktopGamepads.BUTTON_WEST] = circle(440, 150, 14);
+        shapes[DesktopGamepads.BUTTON_NORTH] = circle(470, 120, 14);
+        shapes[DesktopGamepads.BUTTON_BACK] = circle(250, 120, 11);
+        shapes[DesktopGamepads.BUTTON_GUIDE] = circle(300, 105, 14);
+        shapes[DesktopGamepads.BUTTON_START] = circle(350, 120, 11);
+        shapes[DesktopGamepads.BUTTON_LEFT_SHOULDER] = new RoundRectangle2D.Double(80, 50, 110, 24, 10, 10);
+        shapes[DesktopGamepads.BUTTON_RIGHT_SHOULDER] = new RoundRectangle2D.Double(410, 50, 110, 24, 10, 10);
+        shapes[DesktopGamepads.BUTTON_DPAD_UP] = new Rectangle(208, 188, 24, 24);
+        shapes[DesktopGamepads.BUTTON_DPAD_DOWN] = new Rectangle(208, 236, 24, 24);
+        shapes[DesktopGamepads.BUTTON_DPAD_LEFT] = new Rectangle(184, 212, 24, 24);
+        shapes[DesktopGamepads.BUTTON_DPAD_RIGHT] = new Rectangle(232, 212, 24, 24);
+        int[] row = {
+            DesktopGamepads.BUTTON_LEFT_STICK, DesktopGamepads.BUTTON_RIGHT_STICK, DesktopGamepads.BUTTON_MISC1,
+            DesktopGamepads.BUTTON_LEFT_PADDLE1, DesktopGamepads.BUTTON_RIGHT_PADDLE1,
+            DesktopGamepads.BUTTON_LEFT_PADDLE2, DesktopGamepads.BUTTON_RIGHT_PADDLE2,
+            DesktopGamepads.BUTTON_TOUCHPAD, DesktopGamepads.BUTTON_MISC2, DesktopGamepads.BUTTON_MISC3,
+            DesktopGamepads.BUTTON_MISC4, DesktopGamepads.BUTTON_MISC5, DesktopGamepads.BUTTON_MISC6
+        };
+        for (int i = 0; i < row.length; i++) {
+            shapes[row[i]] = new RoundRectangle2D.Double(20 + i * 44, 290, 38, 24, 8, 8);
+        }
+        return shapes;
+    }
+
+    private static Shape circle(int x, int y, int radius) {
+        return new Ellipse2D.Double(x - radius, y - radius, 2 * radius, 2 * radius);
+    }
+
+    @Override
+    protected void paintComponent(Graphics graphics) {
+        Graphics2D g = (Graphics2D) graphics.create();
+        g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+        g.setColor(Color.WHITE);
+        g.fillRect(0, 0, getWidth(), getHeight());
+        g.setColor(OUTLINE);
+        g.setFont(getFont().deriveFont(Font.BOLD, 13f));
+        g.drawString(header, 12, 20);
+        g.setFont(getFont().deriveFont(10f));
+        if (pretend) {
+            g.drawString("Pretend: click the buttons, drag the sticks and triggers.", 12, 36);
+        }
+        g.setStroke(new BasicStroke(2f));
+
+        for (int button = 0; button < BUTTONS.length; button++) {
+            Shape shape = BUTTONS[button];
+            g.setColor(buttons[button] ? PRESSED : FACE);
+            g.fill(shape);
+            g.setColor(OUTLINE);
+            g.draw(shape);
+            Rectangle bounds = shape.getBounds();
+            String label = SHORT_LABELS[button];
+            g.setColor(buttons[button] ? Color.WHITE : OUTLINE);
+            g.drawString(label, bounds.x + (bounds.width - g.getFontMetrics().stringWidth(label)) / 2,
+                    bounds.y + bounds.height / 2 + 4);
+        }
+        drawStick(g, 0, axes[DesktopGamepads.AXIS_LEFTX], axes[DesktopGamepads.AXIS_LEFTY]);
+        drawStick(g, 1, axes[DesktopGamepads.AXIS_RIGHTX], axes[DesktopGamepads.AXIS_RIGHTY]);
+        drawTrigger(g, TRIGGERS[0], axes[DesktopGamepads.AXIS_LEFT_TRIGGER], "LT");
+        drawTrigger(g, TRIGGERS[1], axes[DesktopGamepads.AXIS_RIGHT_TRIGGER], "RT");
+        g.dispose();
+    }
+
+    private static void drawStick(Graphics2D g, int stick, int x, int y) {
+        Rectangle bounds = stickBounds(stick);
+        g.setColor(FACE);
+        g.fillOval(bounds.x, bounds.y, bounds.width, bounds.height);
+        g.setColor(OUTLINE);
+        g.drawOval(bounds.x, bounds.y, bounds.width, bounds.height);
+        Point c = STICK_CENTRES[stick];
+        int dx = (int) ((long) x * (STICK_RADIUS - 10) / 32768);
+        int dy = (int) ((long) y * (STICK_RADIUS - 10) / 32768);
+        g.setColor(x != 0 || y != 0 ? PRESSED : OUTLINE);
+        g.fillOval(c.x + dx - 10, c.y + dy - 10, 20, 20);
+    }
+
+    private static void drawTrigger(Graphics2D g, Rectangle bar, int value, String label) {
+        int filled = (int) ((long) Math.max(0, value) * bar.height / 32767);
+        g.setColor(FACE);
+        g.fill(bar);
+        g.setColor(PRESSED);
+        g.fillRect(bar.x, bar.y + bar.height - filled, bar.width, filled);
+        g.setColor(OUTLINE);
+        g.draw(bar);
+        g.drawString(label, bar.x + 6, bar.y + bar.height + 14);
+    }
+
+    /** Mouse input for the pretend controller; its effects come back through poll like any pad's. */
+    private final class PretendMouse extends MouseAdapter {
+        private int heldButton = -1;
+        private int draggedStick = -1;
+        private int draggedTrigger = -1;
+
+        @Override
+        public void mousePressed(MouseEvent e) {
+            Point p = e.getPoint();
+            for (int button = 0; button < BUTTONS.length; button++) {
+                if (BUTTONS[button].contains(p)) {
+                    heldButton = button;
+                    DesktopGamepads.pretendButton(button, true);
+                    return;
+                }
+            }
+            for (int stick = 0; stick < STICK_CENTRES.length; stick++) {
+                if (stickBounds(stick).contains(p)) {
+                    draggedStick = stick;
+                    mouseDragged(e);
+                    return;
+                }
+            }
+            for (int trigger = 0; trigger < TRIGGERS.length; trigger++) {
+                if (TRIGGERS[trigger].contains(p)) {
+                    draggedTrigger = trigger;
+                    mouseDragged(e);
+                    return;
+                }
+            }
+        }
+
+        @Override
+        public void mouseDragged(MouseEvent e) {
+            if (draggedStick >= 0) {
+                Point c = STICK_CENTRES[draggedStick];
+                int axisX = draggedStick == 0 ? DesktopGamepads.AXIS_LEFTX : DesktopGamepads.AXIS_RIGHTX;
+                DesktopGamepads.pretendAxis(axisX, toAxis(e.getX() - c.x, STICK_RADIUS));
+                DesktopGamepads.pretendAxis(axisX + 1, toAxis(e.getY() - c.y, STICK_RADIUS));
+            } else if (draggedTrigger >= 0) {
+                Rectangle bar = TRIGGERS[draggedTrigger];
+                int pulled = bar.y + bar.height - e.getY();
+                // The joystick side of a trigger runs from -32768 (rest) to 32767.
+                int value = -32768 + (int) (65535L * Math.max(0, Math.min(bar.height, pulled)) / bar.height);
+                DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFT_TRIGGER + draggedTrigger, value);
+            }
+        }
+
+        @Override
+        public void mouseReleased(MouseEvent e) {
+            if (heldButton >= 0) {
+                DesktopGamepads.pretendButton(heldButton, false);
+            } else if (draggedStick >= 0) {
+                int axisX = draggedStick == 0 ? DesktopGamepads.AXIS_LEFTX : DesktopGamepads.AXIS_RIGHTX;
+                DesktopGamepads.pretendAxis(axisX, 0);
+                DesktopGamepads.pretendAxis(axisX + 1, 0);
+            } else if (draggedTrigger >= 0) {
+                DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFT_TRIGGER + draggedTrigger, -32768);
+            }
+            heldButton = -1;
+            draggedStick = -1;
+            draggedTrigger = -1;
+        }
+
+        private int toAxis(int offset, int range) {
+            long value = (long) offset * 32767 / range;
+            return (int) Math.max(-32768, Math.min(32767, value));
+        }
+    }
+}

@@ -1,0 +1,224 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import java.awt.BorderLayout;
+import java.awt.Rectangle;
+import java.awt.Robot;
+import java.awt.event.WindowAdapter;
+import java.awt.event.WindowEvent;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.util.LinkedHashMap;
+import java.util.Map;
+import javax.imageio.ImageIO;
+import javax.swing.BorderFactory;
+import javax.swing.Box;
+import javax.swing.BoxLayout;
+import javax.swing.JFrame;
+import javax.swing.JLabel;
+import javax.swing.JPanel;
+import javax.swing.JScrollPane;
+import javax.swing.JToggleButton;
+import javax.swing.SwingUtilities;
+import javax.swing.Timer;
+
+/**
+ * A window listing every connected gamepad and drawing its controls live. Everything, polling
+ * included, runs on the Swing event thread, which is the one thread that calls the library.
+ */
+public final class Viewer {
+    /** Poll period: about 66 polls a second. */
+    static final int POLL_MILLIS = 15;
+    private static final int PRETEND_VENDOR = 0x045e;
+    private static final int PRETEND_PRODUCT = 0x028e;
+
+    private final JFrame frame = new JFrame("Tidewell gamepad viewer");
+    private final JToggleButton pretendToggle = new JToggleButton("Plug pretend controller");
+    private final JLabel status = new JLabel(" ");
+    private final JPanel padList = new JPanel();
+    private final Map<Integer, PadView> pads = new LinkedHashMap<>();
+    private final GamepadEvents events = new GamepadEvents(256);
+    private final Timer timer = new Timer(POLL_MILLIS, e -> pollOnce());
+    private int pretendId;
+
+    public static void main(String[] args) throws Exception {
+        String screenshot = null;
+        if (args.length == 2 && args[0].equals("--screenshot")) {
+            screenshot = args[1];
+        } else if (args.length != 0) {
+            System.err.println("usage: viewer [--screenshot FILE]");
+            System.exit(2);
+        }
+        String target = screenshot;
+        SwingUtilities.invokeAndWait(() -> {
+            Viewer viewer = new Viewer();
+            if (!viewer.open()) {
+                System.exit(1);
+            }
+            if (target != null) {
+                viewer.runScreenshotScript(new File(target));
+            }
+        });
+    }
+
+    Viewer() {
+        padList.setLayout(new BoxLayout(padList, BoxLayout.Y_AXIS));
+        padList.setBorder(BorderFactory.createEmptyBorder(8, 8, 8, 8));
+        pretendToggle.addActionListener(e -> setPretendPlugged(pretendToggle.isSelected()));
+
+        JPanel top = new JPanel(new BorderLayout(12, 0));
+        top.setBorder(BorderFactory.createEmptyBorder(8, 8, 0, 8));
+        top.add(pretendToggle, BorderLayout.WEST);
+        top.add(status, BorderLayout.CENTER);
+
+        frame.setLayout(new BorderLayout());
+        frame.add(top, BorderLayout.NORTH);
+        frame.add(new JScrollPane(padList), BorderLayout.CENTER);
+        frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
+        frame.addWindowListener(new WindowAdapter() {
+            @Override
+            public void windowClosed(WindowEvent e) {
+                close();
+            }
+        });
+        frame.setSize(PadView.WIDTH + 60, PadView.HEIGHT * 2 + 90);
+    }
+
+    /** Starts the runtime and shows the window; false if the runtime would not start. */
+    boolean open() {
+        String error = DesktopGamepads.start();
+        if (error != null) {
+            System.err.println("The gamepad runtime did not start: " + error);
+            return false;
+        }
+        showCount();
+        frame.setLocation(0, 0);
+        frame.setVisible(true);
+        timer.start();
+        return true;
+    }
+
+    void close() {
+        if (!timer.isRunning()) {
+            return;
+        }
+        timer.stop();
+        DesktopGamepads.stop();
+        frame.dispose();
+    }
+
+    JFrame frame() {
+        return frame;
+    }
+
+    /** The view of a connected pad, or null. */
+    PadView pad(int instanceId) {
+        return pads.get(instanceId);
+    }
+
+    /** The pretend controller's instance ID, 0 when none is plugged. */
+    int pretendId() {
+        return pretendId;
+    }
+
+    void setPretendPlugged(boolean plugged) {
+        if (plugged && pretendId == 0) {
+            pretendId = DesktopGamepads.pretendPlug(PRETEND_VENDOR, PRETEND_PRODUCT);
+            if (pretendId == 0) {
+                status.setText("The pretend controller could not be plugged in.");
+            }
+        } else if (!plugged && pretendId != 0) {
+            DesktopGamepads.pretendUnplug();
+            pretendId = 0;
+        }
+        pretendToggle.setSelected(pretendId != 0);
+        pretendToggle.setText(pretendId != 0 ? "Unplug pretend controller" : "Plug pretend controller");
+    }
+
+    private void pollOnce() {
+        events.poll();
+        while (events.next()) {
+            int id = events.instanceId();
+            PadView pad = pads.get(id);
+            switch (events.kind()) {
+                case DesktopGamepads.KIND_ADDED:
+                    addPad(id);
+                    break;
+                case DesktopGamepads.KIND_REMOVED:
+                    removePad(id);
+                    break;
+                case DesktopGamepads.KIND_BUTTON:
+                    if (pad != null && events.button() < pad.buttons.length) {
+                        pad.buttons[events.button()] = events.pressed();
+                        pad.repaint();
+                    }
+                    break;
+                case DesktopGamepads.KIND_AXIS:
+                    if (pad != null && events.axis() < pad.axes.length) {
+                        pad.axes[events.axis()] = events.axisValue();
+                        pad.repaint();
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    private void addPad(int id) {
+        PadView pad = new PadView(id, DesktopGamepads.name(id), events.gamepadType(), events.vendorId(),
+                events.productId(), id == pretendId);
+        pads.put(id, pad);
+        padList.add(pad);
+        padList.add(Box.createVerticalStrut(8));
+        relayout();
+    }
+
+    private void removePad(int id) {
+        PadView pad = pads.remove(id);
+        if (pad == null) {
+            return;
+        }
+        int index = padList.getComponentZOrder(pad);
+        padList.remove(index + 1);
+        padList.remove(index);
+        relayout();
+    }
+
+    private void relayout() {
+        showCount();
+        padList.revalidate();
+        padList.repaint();
+    }
+
+    private void showCount() {
+        status.setText(pads.isEmpty() ? "No gamepads connected." : pads.size() + " gamepad(s) connected.");
+    }
+
+    /** Plugs the pretend controller, moves a few controls, saves a picture of the window, exits. */
+    private void runScreenshotScript(File target) {
+        setPretendPlugged(true);
+        Timer press = new Timer(400, e -> {
+            DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true);
+            DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_RIGHT_SHOULDER, true);
+            DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 24000);
+            DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTY, -16000);
+            DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_RIGHT_TRIGGER, 12000);
+        });
+        press.setRepeats(false);
+        press.start();
+        Timer shoot = new Timer(1200, e -> {
+            try {
+                Rectangle bounds = frame.getBounds();
+                BufferedImage image = new Robot().createScreenCapture(bounds);
+                ImageIO.write(image, "png", target);
+                System.out.println("Saved " + target);
+            } catch (Exception failure) {
+                System.err.println("Could not save the screenshot: " + failure);
+            }
+            close();
+            System.exit(0);
+        });
+        shoot.setRepeats(false);
+        shoot.start();
+    }
+}

@@ -1,0 +1,120 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.List;
+import java.util.Map;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/** The doctor against stand-in device trees, read as an ordinary user (uid 4242) would. */
+class DoctorTest {
+    @TempDir
+    Path root;
+
+    private String report;
+
+    private Path node(String path, String mode) throws Exception {
+        Path file = root.resolve(path);
+        Files.createDirectories(file.getParent());
+        Files.createFile(file);
+        Files.setPosixFilePermissions(file, PosixFilePermissions.fromString(mode));
+        return file;
+    }
+
+    private void user(int uid) throws Exception {
+        Path status = root.resolve("proc/self/status");
+        Files.createDirectories(status.getParent());
+        Files.writeString(status, "Name:\tjava\nUid:\t" + uid + "\t" + uid + "\t" + uid + "\t" + uid
+                + "\nGid:\t" + uid + "\t" + uid + "\t" + uid + "\t" + uid + "\nGroups:\t" + uid + " 27\n");
+    }
+
+    private void udevRunning() throws Exception {
+        node("run/udev/control", "rw-------");
+    }
+
+    private List<String> diagnose(Map<String, String> environment) throws Exception {
+        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        List<String> problems = new Doctor(root, environment, new PrintStream(bytes, true, StandardCharsets.UTF_8))
+                .diagnose();
+        report = bytes.toString(StandardCharsets.UTF_8);
+        return problems;
+    }
+
+    private void assertReportHas(String text) {
+        assertTrue(report.contains(text), "expected \"" + text + "\" in:\n" + report);
+    }
+
+    @Test
+    void readableDevicesAndUdevGiveNoDeviceProblem() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-r--r--");
+        node("dev/hidraw0", "rw-rw-rw-");
+        udevRunning();
+        List<String> problems = diagnose(Map.of());
+        assertReportHas(root.resolve("dev/input/event0") + "  readable");
+        assertReportHas(root.resolve("dev/hidraw0") + "  readable");
+        assertReportHas("udev: running");
+        assertReportHas("SDL 3 library: ");
+        assertReportHas("libSDL3.so");
+        assertEquals(1, problems.size(), report);
+        assertTrue(problems.get(0).contains("none of them is a gamepad"), report);
+    }
+
+    @Test
+    void nothingReadableAsksForGroupOrUdevRule() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-------");
+        node("dev/input/event1", "rw-rw----");
+        node("dev/hidraw3", "-w--w--w-");
+        udevRunning();
+        List<String> problems = diagnose(Map.of());
+        assertReportHas(root.resolve("dev/input/event0") + "  NOT readable");
+        assertReportHas(root.resolve("dev/input/event1") + "  NOT readable");
+        assertReportHas(root.resolve("dev/hidraw3") + "  NOT readable");
+        assertEquals(1, problems.size(), report);
+        assertTrue(problems.get(0).startsWith("You cannot read any input device"), report);
+        assertTrue(problems.get(0).contains("usermod -aG input"), report);
+        assertTrue(problems.get(0).contains("TAG+=\"uaccess\""), report);
+    }
+
+    @Test
+    void someUnreadableIsCountedAndUdevMissingIsExplained() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-r--r--");
+        node("dev/input/event5", "rw-------");
+        List<String> problems = diagnose(Map.of());
+        assertTrue(problems.stream().anyMatch(p -> p.startsWith("You cannot read 1 of 2 input devices")), report);
+        assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")), report);
+        assertReportHas("udev: not running");
+    }
+
+    @Test
+    void noDeviceNodesPointsAtContainers() throws Exception {
+        user(4242);
+        udevRunning();
+        List<String> problems = diagnose(Map.of());
+        assertReportHas("Input device nodes:\n  none");
+        assertTrue(problems.stream().anyMatch(p -> p.contains("In a container")), report);
+    }
+
+    @Test
+    void environmentOverridingAHintIsReported() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-r--r--");
+        udevRunning();
+        List<String> problems = diagnose(Map.of("SDL_JOYSTICK_THREAD", "0",
+                "SDL_JOYSTICK_MFI", "0", "SDL_HIDAPI_PS4", "1", "HOME", "/root"));
+        assertReportHas("  SDL_HIDAPI_PS4=1");
+        assertReportHas("  SDL_JOYSTICK_MFI=0");
+        assertTrue(problems.stream().anyMatch(p -> p.startsWith("SDL_JOYSTICK_THREAD=0 is set")), report);
+        assertTrue(problems.stream().noneMatch(p -> p.startsWith("SDL_JOYSTICK_MFI")), report);
+    }
+}

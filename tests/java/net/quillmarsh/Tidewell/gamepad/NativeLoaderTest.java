@@ -1,0 +1,78 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * Each case loads the library in a fresh JVM. The build passes the jars and the library file in
+ * system properties.
+ */
+class NativeLoaderTest {
+    private static final String JAR = System.getProperty("test.jar");
+    private static final String DECLARATIONS_JAR = System.getProperty("test.declarations.jar");
+    private static final String TESTS_JAR = System.getProperty("test.tests.jar");
+    private static final String LIBRARY = System.getProperty("test.library");
+
+    @TempDir
+    Path temporary;
+
+    private String probe(String classPath, String... properties) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>();
+        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("--enable-native-access=ALL-UNNAMED");
+        command.add("-Djava.io.tmpdir=" + temporary);
+        for (String property : properties) {
+            command.add("-D" + property);
+        }
+        command.add("-cp");
+        command.add(classPath);
+        command.add(LoaderProbe.class.getName());
+        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, process.waitFor(), output);
+        return output;
+    }
+
+    private long filesLeftInTemporary() throws IOException {
+        try (Stream<Path> files = Files.list(temporary)) {
+            return files.count();
+        }
+    }
+
+    @Test
+    void loadsFromTheJarAloneAndRemovesWhatItExtracted() throws Exception {
+        String output = probe(JAR + ":" + TESTS_JAR, "java.library.path=/nonexistent");
+        assertTrue(output.contains("loaded from: the jar's native/linux-"), output);
+        assertTrue(output.contains("start: ok"), output);
+        assertEquals(0, filesLeftInTemporary(), "extracted files are removed once loaded");
+    }
+
+    @Test
+    void systemPropertyComesFirst() throws Exception {
+        String output = probe(JAR + ":" + TESTS_JAR, NativeLoader.LIBRARY_PROPERTY + "=" + LIBRARY);
+        assertTrue(output.contains("loaded from: " + LIBRARY), output);
+        assertTrue(output.contains("start: ok"), output);
+    }
+
+    @Test
+    void failureNamesEveryPlaceTried() throws Exception {
+        String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR,
+                NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so",
+                "java.library.path=/nonexistent/lib");
+        assertTrue(output.contains("failed: Could not load the tidewell_gamepad native library"), output);
+        assertTrue(output.contains(NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so"), output);
+        assertTrue(output.contains("the jar's native/" + NativeLoader.platform() + "/: not packaged"), output);
+        assertTrue(output.contains("java.library.path=/nonexistent/lib"), output);
+    }
+}

@@ -1,0 +1,156 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
+
+import java.awt.Point;
+import java.awt.Rectangle;
+import java.awt.Robot;
+import java.awt.event.InputEvent;
+import java.awt.image.BufferedImage;
+import java.util.concurrent.Callable;
+import java.util.concurrent.atomic.AtomicReference;
+import javax.swing.SwingUtilities;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Tag;
+import org.junit.jupiter.api.Test;
+
+/** The viewer in a real window (under Xvfb in the test run), checked through screenshots. */
+@Tag("display")
+class ViewerTest {
+    private static final long PATIENCE_MILLIS = 5000;
+
+    private Viewer viewer;
+    private Robot robot;
+
+    /** Runs on the Swing thread, the one thread that calls the library while the viewer is open. */
+    private static <T> T onSwing(Callable<T> work) throws Exception {
+        AtomicReference<T> result = new AtomicReference<>();
+        AtomicReference<Exception> failure = new AtomicReference<>();
+        SwingUtilities.invokeAndWait(() -> {
+            try {
+                result.set(work.call());
+            } catch (Exception e) {
+                failure.set(e);
+            }
+        });
+        if (failure.get() != null) {
+            throw failure.get();
+        }
+        return result.get();
+    }
+
+    private static void waitUntil(String what, Callable<Boolean> condition) throws Exception {
+        long deadline = System.currentTimeMillis() + PATIENCE_MILLIS;
+        while (!onSwing(condition)) {
+            if (System.currentTimeMillis() > deadline) {
+                fail("gave up waiting until " + what);
+            }
+            Thread.sleep(20);
+        }
+    }
+
+    @BeforeEach
+    void openViewer() throws Exception {
+        robot = new Robot();
+        viewer = onSwing(() -> {
+            Viewer v = new Viewer();
+            assertTrue(v.open());
+            return v;
+        });
+        robot.waitForIdle();
+    }
+
+    @AfterEach
+    void closeViewer() throws Exception {
+        onSwing(() -> {
+            viewer.close();
+            return null;
+        });
+    }
+
+    /** The screen rectangle of an area of the pretend pad's view. */
+    private Rectangle onScreen(Rectangle area) throws Exception {
+        Point origin = onSwing(() -> viewer.pad(viewer.pretendId()).getLocationOnScreen());
+        return new Rectangle(origin.x + area.x, origin.y + area.y, area.width, area.height);
+    }
+
+    private int[] pixels(Rectangle area) throws Exception {
+        robot.waitForIdle();
+        Thread.sleep(2 * Viewer.POLL_MILLIS);
+        robot.waitForIdle();
+        BufferedImage image = robot.createScreenCapture(onScreen(area));
+        return image.getRGB(0, 0, area.width, area.height, null, 0, area.width);
+    }
+
+    private static int differing(int[] a, int[] b) {
+        int count = 0;
+        for (int i = 0; i < a.length; i++) {
+            if (a[i] != b[i]) {
+                count++;
+            }
+        }
+        return count;
+    }
+
+    private int plugPretend() throws Exception {
+        int id = onSwing(() -> {
+            viewer.setPretendPlugged(true);
+            return viewer.pretendId();
+        });
+        assertNotEquals(0, id);
+        waitUntil("the pretend controller is listed", () -> viewer.pad(id) != null);
+        String header = onSwing(() -> viewer.pad(id).header);
+        assertTrue(header.startsWith("Pretend controller  |  XBOX360  |  045e:028e  |  instance "), header);
+        return id;
+    }
+
+    @Test
+    void pressedButtonAndMovedStickRedrawWhereTheyAre() throws Exception {
+        int id = plugPretend();
+        Rectangle south = PadView.buttonBounds(DesktopGamepads.BUTTON_SOUTH);
+        Rectangle north = PadView.buttonBounds(DesktopGamepads.BUTTON_NORTH);
+        Rectangle leftStick = PadView.stickBounds(0);
+        int[] southAtRest = pixels(south);
+        int[] northAtRest = pixels(north);
+        int[] stickAtRest = pixels(leftStick);
+
+        onSwing(() -> DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true));
+        waitUntil("the press comes back from poll", () -> viewer.pad(id).buttons[DesktopGamepads.BUTTON_SOUTH]);
+        int[] southPressed = pixels(south);
+        assertTrue(differing(southAtRest, southPressed) > south.width * south.height / 4,
+                "the south button's pixels change when it is pressed");
+        assertEquals(0, differing(northAtRest, pixels(north)), "the north button stays as it was");
+        assertEquals(0, differing(stickAtRest, pixels(leftStick)), "the stick stays as it was");
+
+        onSwing(() -> DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 32767));
+        waitUntil("the stick move comes back from poll",
+                () -> viewer.pad(id).axes[DesktopGamepads.AXIS_LEFTX] == 32767);
+        assertTrue(differing(stickAtRest, pixels(leftStick)) > 100, "the left stick is redrawn moved");
+        assertEquals(0, differing(southPressed, pixels(south)), "the south button stays pressed");
+    }
+
+    @Test
+    void mousePressesThePretendControllersButtons() throws Exception {
+        int id = plugPretend();
+        Rectangle east = onScreen(PadView.buttonBounds(DesktopGamepads.BUTTON_EAST));
+        robot.mouseMove(east.x + east.width / 2, east.y + east.height / 2);
+        robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+        waitUntil("the mouse press comes back from poll", () -> viewer.pad(id).buttons[DesktopGamepads.BUTTON_EAST]);
+        robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+        waitUntil("the release comes back from poll", () -> !viewer.pad(id).buttons[DesktopGamepads.BUTTON_EAST]);
+    }
+
+    @Test
+    void unplugRemovesThePadFromTheList() throws Exception {
+        int id = plugPretend();
+        onSwing(() -> {
+            viewer.setPretendPlugged(false);
+            return null;
+        });
+        waitUntil("the pad is gone", () -> viewer.pad(id) == null);
+    }
+}
