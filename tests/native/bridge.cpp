@@ -29,7 +29,9 @@ std::vector<Record> Bridge::poll(int ints)
 {
     FakeIntArray array;
     array.ints.assign(static_cast<size_t>(ints), UNTOUCHED);
+    int refused_before = jni.out_of_bounds_writes;
     jint count = poll_into(array);
+    EXPECT_EQ(jni.out_of_bounds_writes, refused_before) << "a write went past the array's end";
     EXPECT_GE(count, 0);
     EXPECT_LE(count, ints / 4) << "more records than the array holds";
     std::vector<Record> records;
@@ -131,6 +133,7 @@ void RunningBridge::TearDown()
 {
     bridge.stop();
     EXPECT_EQ(bridge.jni.out_of_bounds_writes, 0);
+    EXPECT_EQ(bridge.jni.null_string_buffers, 0);
 }
 
 jint RunningBridge::plug_reported(jint vendor, jint product)

@@ -36,6 +36,8 @@ public:
 
     /* Writes that would have gone past an array's end (and were refused). */
     int out_of_bounds_writes = 0;
+    /* NewStringUTF calls given a null buffer. */
+    int null_string_buffers = 0;
     int set_int_array_region_calls = 0;
 
 private:
