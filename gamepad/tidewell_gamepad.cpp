@@ -18,7 +18,8 @@
 enum {
     MAX_GAMEPADS = 16,
     NAME_BUFFER_SIZE = 128,
-    RECORD_INTS = 4
+    RECORD_INTS = 4,
+    RECORD_BUFFER_RECORDS = 32
 };
 
 enum {
@@ -174,17 +175,29 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, j
     }
     jint capacity = env->GetArrayLength(out) / RECORD_INTS;
     jint written = 0;
+    /* Records gather on the stack and reach the array in as few
+     * SetIntArrayRegion calls as the buffer allows: each call crosses into
+     * the VM, which costs more than the copy. */
+    jint buffer[RECORD_BUFFER_RECORDS * RECORD_INTS];
+    jint buffered = 0;
 
-    while (written < capacity) {
+    while (written + buffered < capacity) {
         SDL_Event event;
         if (!SDL_PollEvent(&event)) {
             break;
         }
-        jint record[RECORD_INTS];
-        if (record_from_event(&event, record)) {
-            env->SetIntArrayRegion(out, written * RECORD_INTS, RECORD_INTS, record);
-            ++written;
+        if (record_from_event(&event, &buffer[buffered * RECORD_INTS])) {
+            ++buffered;
+            if (buffered == RECORD_BUFFER_RECORDS) {
+                env->SetIntArrayRegion(out, written * RECORD_INTS, buffered * RECORD_INTS, buffer);
+                written += buffered;
+                buffered = 0;
+            }
         }
+    }
+    if (buffered > 0) {
+        env->SetIntArrayRegion(out, written * RECORD_INTS, buffered * RECORD_INTS, buffer);
+        written += buffered;
     }
     return written;
 }

@@ -112,6 +112,37 @@ TEST_F(PollTest, FullArrayLeavesTheRestQueuedForTheNextCall)
     EXPECT_EQ(bridge.poll(), (std::vector<Record>{{KIND_BUTTON, id, 4, 1}}));
 }
 
+/* More records than fit one write to the array: the first axis move reports
+ * every axis twice (12 records), then 26 button presses. */
+class ManyRecordsTest : public RunningBridge, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ManyRecordsTest, KeepTheirOrderAndLeaveTheTailAlone)
+{
+    jint id = plug_reported();
+    bridge.pretend_axis(0, 100);
+    for (int button = 0; button < 26; ++button) {
+        bridge.pretend_button(button, true);
+    }
+    std::vector<Record> expected;
+    for (jint axis = 0; axis < 6; ++axis) {
+        jint value = axis == 0 ? 100 : 0;
+        expected.push_back({KIND_AXIS, id, axis, value});
+        expected.push_back({KIND_AXIS, id, axis, value});
+    }
+    for (jint button = 0; button < 26; ++button) {
+        expected.push_back({KIND_BUTTON, id, button, 1});
+    }
+
+    const int capacity = GetParam();
+    std::vector<Record> records = bridge.poll(4 * capacity + 3);
+    std::vector<Record> rest = bridge.poll();
+    records.insert(records.end(), rest.begin(), rest.end());
+    EXPECT_EQ(records, expected);
+    EXPECT_EQ(rest.size(), static_cast<size_t>(capacity >= 38 ? 0 : 38 - capacity));
+}
+
+INSTANTIATE_TEST_SUITE_P(Capacities, ManyRecordsTest, ::testing::Values(31, 32, 33, 38, 64, 100));
+
 TEST_F(PollTest, EmptyQueueReturnsNothing)
 {
     EXPECT_TRUE(bridge.poll().empty());

@@ -1,33 +1,45 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.io.BufferedReader;
 import java.io.IOException;
+import java.io.InputStreamReader;
 import java.io.PrintWriter;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
-import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
-import java.util.List;
 import java.util.Map;
-import java.util.TreeMap;
 
 /**
- * The cost of poll through the JVM next to SDL's own floor, measured in one run: each repetition
- * runs the C++ floor program once and then the same loops here, after a warm-up repetition that
- * is thrown away; every figure is the median over the repetitions. Compare the ratios, not the
- * absolute times, across runs.
+ * The cost of poll through the JVM next to SDL's own floor, measured side by side in one run.
+ *
+ * <p>Three sides run the same loops on the same kind of virtual gamepad: this JVM through the
+ * library, a C++ process through the library's exported functions, and the C++ floor directly on
+ * SDL. Every figure is measured in short blocks that take turns among the sides, after a warm-up
+ * round that is thrown away; each side's figure is the median of its blocks, and the ratio is the
+ * median of the per-round ratios, so slow drifts of a noisy machine cancel out. Compare ratios,
+ * never absolute times, across runs.
  *
  * <pre>
- * PollBenchmark --floor POLL_FLOOR --allocations POLL_ALLOCATIONS [--reps R] [--iterations N]
- *               [--heap-polls N] [--plot-data FILE]
+ * PollBenchmark --native POLL_NATIVE [--reps R] [--iterations N] [--heap-polls N] [--plot-data FILE]
  * </pre>
  */
 public final class PollBenchmark {
     private static final int[] OUT = new int[64 * DesktopGamepads.RECORD_INTS];
+    private static final int SWEEP_STEP = 2;
 
-    private PollBenchmark() {
+    private final int reps;
+    private final int iterations;
+    private final NativeSide floor;
+    private final NativeSide cpp;
+
+    private PollBenchmark(int reps, int iterations, NativeSide floor, NativeSide cpp) {
+        this.reps = reps;
+        this.iterations = iterations;
+        this.floor = floor;
+        this.cpp = cpp;
     }
 
     public static void main(String[] args) throws Exception {
@@ -35,66 +47,52 @@ public final class PollBenchmark {
         for (int i = 0; i + 1 < args.length; i += 2) {
             options.put(args[i], args[i + 1]);
         }
-        String floor = options.get("--floor");
-        String allocations = options.get("--allocations");
-        if (floor == null || allocations == null) {
-            System.err.println("usage: PollBenchmark --floor FILE --allocations FILE [--reps R] "
-                    + "[--iterations N] [--heap-polls N] [--plot-data FILE]");
+        String program = options.get("--native");
+        if (program == null) {
+            System.err.println("usage: PollBenchmark --native POLL_NATIVE [--reps R] [--iterations N] "
+                    + "[--heap-polls N] [--plot-data FILE]");
             System.exit(2);
         }
-        int reps = Integer.parseInt(options.getOrDefault("--reps", "7"));
-        int iterations = Integer.parseInt(options.getOrDefault("--iterations", "200000"));
+        int reps = Integer.parseInt(options.getOrDefault("--reps", "21"));
+        int iterations = Integer.parseInt(options.getOrDefault("--iterations", "20000"));
         int heapPolls = Integer.parseInt(options.getOrDefault("--heap-polls", "1000000"));
 
         String error = DesktopGamepads.start();
         if (error != null) {
             throw new IllegalStateException("start: " + error);
         }
-        plugAndSettle();
+        settle();
+        printHeader(program);
 
-        Map<String, List<Double>> library = new TreeMap<>();
-        Map<String, List<Double>> floorFigures = new TreeMap<>();
-        for (int rep = 0; rep <= reps; rep++) {
-            Map<String, Double> floorRun = run(floor, Integer.toString(iterations));
-            Map<String, Double> libraryRun = measure(iterations);
-            if (rep == 0) {
-                continue;  // warm-up for both sides
+        Map<String, Double> allocations;
+        try (NativeSide floor = new NativeSide(program, "floor");
+                NativeSide cpp = new NativeSide(program, "library")) {
+            PollBenchmark benchmark = new PollBenchmark(reps, iterations, floor, cpp);
+            System.out.printf("%-42s %13s %13s %13s %7s%n", "figure (median of " + reps + " rounds)",
+                    "Java", "C++ via lib", "C++ floor", "ratio");
+            benchmark.row("1 idle poll, ns per call", "idle " + iterations, false);
+            benchmark.row("2 one button change per frame, ns", "button " + iterations, false);
+            benchmark.row("3 burst of 32 changes, records per second", "burst " + (iterations / 10 + 1), true);
+            long heapBytes = heapBytesPerPolls(heapPolls);
+            System.out.printf("%-42s %13.3f %13s %13s %7s%n", "4 Java heap bytes per poll",
+                    (double) heapBytes / heapPolls, "", "", "");
+            allocations = run(program, "allocations", Integer.toString(heapPolls));
+            System.out.printf("%-42s %13s %13.3f %13s %7s%n", "5 library heap allocations per poll", "",
+                    allocations.get("library_allocations_per_poll"),
+                    String.format("SDL's %.3f", allocations.get("sdl_allocations_per_poll")), "");
+            System.out.println("ratio: Java cost / floor cost (1.00 = as fast as SDL alone); "
+                    + "figures 4 and 5 over " + heapPolls + " polls");
+
+            String plot = options.get("--plot-data");
+            if (plot != null) {
+                benchmark.sweep(plot);
             }
-            collect(floorFigures, floorRun);
-            collect(library, libraryRun);
-        }
-        long heapBytes = heapBytesPerPolls(heapPolls);
-        DesktopGamepads.stop();
-        Map<String, Double> native_ = run(allocations, Integer.toString(heapPolls));
-
-        printHeader(floor);
-        System.out.printf("%-44s %14s %14s %8s%n", "figure (median of " + reps + " runs)", "library",
-                "floor", "ratio");
-        printRow("1 idle poll, ns per call", median(library, "idle_ns"), median(floorFigures, "idle_ns"), false);
-        printRow("2 one button change per frame, ns", median(library, "button_ns"),
-                median(floorFigures, "button_ns"), false);
-        printRow("3 burst of 32 changes, records per second", median(library, "burst_records_per_s"),
-                median(floorFigures, "burst_records_per_s"), true);
-        System.out.printf("%-44s %14d %14s %8s%n", "4 Java heap bytes per poll (" + heapPolls + " polls)",
-                heapBytes / heapPolls, "", heapBytes == 0 ? "" : "NOT 0");
-        System.out.printf("%-44s %14.3f %14s %8s%n", "5 library heap allocations per poll",
-                native_.get("library_allocations_per_poll"),
-                String.format("SDL: %.3f", native_.get("sdl_allocations_per_poll")), "");
-        System.out.println("ratio: library cost / floor cost (1.00 = as fast as SDL alone)");
-
-        String plot = options.get("--plot-data");
-        if (plot != null) {
-            try (PrintWriter out = new PrintWriter(plot, StandardCharsets.UTF_8)) {
-                out.println("# records_per_poll library_ns floor_ns");
-                for (int changes = 0; changes <= 26; changes += 2) {
-                    String key = "sweep_" + changes + "_ns";
-                    out.printf("%d %.2f %.2f%n", changes, median(library, key), median(floorFigures, key));
-                }
-            }
+        } finally {
+            DesktopGamepads.stop();
         }
     }
 
-    private static void plugAndSettle() {
+    private static void settle() {
         DesktopGamepads.pretendPlug(0x1209, 0x0001);
         drain();
         // The first axis move reports every axis; get it out of the way.
@@ -104,8 +102,8 @@ public final class PollBenchmark {
         drain();
     }
 
-    private static int drain() {
-        int records = 0;
+    private static long drain() {
+        long records = 0;
         int count;
         do {
             count = DesktopGamepads.poll(OUT);
@@ -114,27 +112,30 @@ public final class PollBenchmark {
         return records;
     }
 
-    /** The Java side of one repetition: the same figures as the floor program prints. */
-    private static Map<String, Double> measure(int iterations) {
-        Map<String, Double> figures = new HashMap<>();
-        long[] records = new long[1];
-        frameNs(iterations, 1, records);  // warm-up
-        figures.put("idle_ns", frameNs(iterations, 0, records));
-        figures.put("button_ns", frameNs(iterations, 1, records));
-        figures.put("burst_records_per_s", burstRecordsPerSecond(iterations / 10 + 1));
-        for (int changes = 0; changes <= 26; changes += 2) {
-            figures.put("sweep_" + changes + "_ns", frameNs(iterations / 10 + 1, changes, records));
+    /** The Java side of one block, for the same command the native sides get. */
+    private static double javaBlock(String command) {
+        String[] words = command.split(" ");
+        switch (words[0]) {
+            case "idle":
+                return frameNs(Integer.parseInt(words[1]), 0);
+            case "button":
+                return frameNs(Integer.parseInt(words[1]), 1);
+            case "burst":
+                return burstRecordsPerSecond(Integer.parseInt(words[1]));
+            case "sweep":
+                return frameNs(Integer.parseInt(words[2]), Integer.parseInt(words[1]));
+            default:
+                throw new IllegalArgumentException(command);
         }
-        return figures;
     }
 
-    private static double frameNs(int iterations, int changes, long[] records) {
+    private static double frameNs(int iterations, int changes) {
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
             for (int button = 0; button < changes; button++) {
                 DesktopGamepads.pretendButton(button, (i & 1) == 0);
             }
-            records[0] += drain();
+            drain();
         }
         return (double) (System.nanoTime() - start) / iterations;
     }
@@ -158,6 +159,57 @@ public final class PollBenchmark {
         return records / ((System.nanoTime() - start) / 1e9);
     }
 
+    /** Medians of the three sides and of the per-round ratio, for one command. */
+    private double[] measure(String command, boolean rate) throws IOException {
+        double[] java = new double[reps];
+        double[] viaLibrary = new double[reps];
+        double[] onSdl = new double[reps];
+        double[] ratios = new double[reps];
+        for (int round = -1; round < reps; round++) {
+            double j = 0;
+            double c = 0;
+            double f = 0;
+            // Take turns in a different order each round.
+            for (int turn = 0; turn < 3; turn++) {
+                switch ((turn + Math.max(round, 0)) % 3) {
+                    case 0:
+                        j = javaBlock(command);
+                        break;
+                    case 1:
+                        c = cpp.ask(command);
+                        break;
+                    default:
+                        f = floor.ask(command);
+                        break;
+                }
+            }
+            if (round < 0) {
+                continue;  // warm-up round
+            }
+            java[round] = j;
+            viaLibrary[round] = c;
+            onSdl[round] = f;
+            ratios[round] = rate ? f / j : j / f;
+        }
+        return new double[] {median(java), median(viaLibrary), median(onSdl), median(ratios)};
+    }
+
+    private void row(String figure, String command, boolean rate) throws IOException {
+        double[] m = measure(command, rate);
+        System.out.printf("%-42s %13.1f %13.1f %13.1f %7.3f%n", figure, m[0], m[1], m[2], m[3]);
+    }
+
+    /** ns per frame against records per frame, for the plot. */
+    private void sweep(String file) throws IOException {
+        try (PrintWriter out = new PrintWriter(file, StandardCharsets.UTF_8)) {
+            out.println("# records_per_poll java_ns cpp_via_library_ns floor_ns");
+            for (int changes = 0; changes <= DesktopGamepads.BUTTON_COUNT; changes += SWEEP_STEP) {
+                double[] m = measure("sweep " + changes + " " + (iterations / 4 + 1), false);
+                out.printf("%d %.1f %.1f %.1f%n", changes, m[0], m[1], m[2]);
+            }
+        }
+    }
+
     private static long heapBytesPerPolls(int polls) {
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
@@ -174,48 +226,32 @@ public final class PollBenchmark {
         return threads.getCurrentThreadAllocatedBytes() - before;
     }
 
-    /** Runs a helper program and reads its "name value" lines. */
-    private static Map<String, Double> run(String program, String argument) throws IOException, InterruptedException {
-        Process process = new ProcessBuilder(program, argument).redirectError(ProcessBuilder.Redirect.INHERIT).start();
+    private static double median(double[] values) {
+        double[] sorted = values.clone();
+        Arrays.sort(sorted);
+        int middle = sorted.length / 2;
+        return sorted.length % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+    /** Runs the native program to the end and reads its "name value" lines. */
+    private static Map<String, Double> run(String... command) throws IOException, InterruptedException {
+        Process process = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.INHERIT).start();
         String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
         if (process.waitFor() != 0) {
-            throw new IllegalStateException(program + " failed:\n" + output);
+            throw new IllegalStateException(String.join(" ", command) + " failed:\n" + output);
         }
         Map<String, Double> figures = new HashMap<>();
         for (String line : output.split("\n")) {
             String[] parts = line.trim().split("\\s+");
             if (parts.length == 2) {
-                try {
-                    figures.put(parts[0], Double.parseDouble(parts[1]));
-                } catch (NumberFormatException notAFigure) {
-                    // "sdl_version 3.2.10" and the like
-                }
+                figures.put(parts[0], Double.parseDouble(parts[1]));
             }
         }
         return figures;
     }
 
-    private static void collect(Map<String, List<Double>> into, Map<String, Double> run) {
-        for (Map.Entry<String, Double> figure : run.entrySet()) {
-            into.computeIfAbsent(figure.getKey(), key -> new ArrayList<>()).add(figure.getValue());
-        }
-    }
-
-    private static double median(Map<String, List<Double>> figures, String key) {
-        double[] values = figures.get(key).stream().mapToDouble(Double::doubleValue).toArray();
-        Arrays.sort(values);
-        int middle = values.length / 2;
-        return values.length % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    }
-
-    /** A cost row; for a rate the cost ratio is floor rate over library rate. */
-    private static void printRow(String figure, double library, double floor, boolean rate) {
-        double ratio = rate ? floor / library : library / floor;
-        System.out.printf("%-44s %14.1f %14.1f %8.3f%n", figure, library, floor, ratio);
-    }
-
-    private static void printHeader(String floor) throws IOException, InterruptedException {
-        Process version = new ProcessBuilder(floor, "--version").start();
+    private static void printHeader(String program) throws IOException, InterruptedException {
+        Process version = new ProcessBuilder(program, "--version").start();
         String sdl = new String(version.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
         version.waitFor();
         String mapped = "unknown";
@@ -237,5 +273,37 @@ public final class PollBenchmark {
                 + System.getProperty("java.runtime.version"));
         System.out.println("CPU: " + cpu + ", " + Runtime.getRuntime().availableProcessors() + " cores");
         System.out.println();
+    }
+
+    /** A running poll_native process that answers one number per command line. */
+    private static final class NativeSide implements AutoCloseable {
+        private final Process process;
+        private final BufferedReader answers;
+        private final PrintWriter commands;
+
+        NativeSide(String program, String mode) throws IOException {
+            process = new ProcessBuilder(program, mode).redirectError(ProcessBuilder.Redirect.INHERIT).start();
+            answers = new BufferedReader(new InputStreamReader(process.getInputStream(), StandardCharsets.UTF_8));
+            commands = new PrintWriter(process.getOutputStream(), true, StandardCharsets.UTF_8);
+            String ready = answers.readLine();
+            if (!"ready".equals(ready)) {
+                throw new IOException(program + " " + mode + " did not start: " + ready);
+            }
+        }
+
+        double ask(String command) throws IOException {
+            commands.println(command);
+            String answer = answers.readLine();
+            if (answer == null) {
+                throw new IOException("poll_native stopped answering");
+            }
+            return Double.parseDouble(answer);
+        }
+
+        @Override
+        public void close() throws InterruptedException {
+            commands.close();
+            process.waitFor();
+        }
     }
 }
