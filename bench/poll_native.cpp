@@ -3,6 +3,10 @@
  *
  *   poll_native --version         the SDL version linked at run time
  *   poll_native floor             the floor: loops written directly against SDL
+ *   poll_native threaded-floor    the same floor in a process with one more (idle)
+ *                                 thread, as every JVM process is: the kernel and
+ *                                 the C library take slower paths for SDL's
+ *                                 per-cycle system calls and locks then
  *   poll_native library           the same loops through the library's exported
  *                                 functions, called from C++ (no VM)
  *   poll_native allocations N     heap allocations during N polls through the library
@@ -24,9 +28,12 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -325,12 +332,22 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], "floor") == 0) {
         return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain}) : 1;
     }
+    if (argc == 2 && std::strcmp(argv[1], "threaded-floor") == 0) {
+        std::thread([] {
+            std::mutex mutex;
+            std::condition_variable never;
+            std::unique_lock<std::mutex> lock(mutex);
+            never.wait(lock, [] { return false; });
+        }).detach();
+        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain}) : 1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "library") == 0) {
         return library_bring_up() ? serve(Side{library_button, library_axis, library_drain}) : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "allocations") == 0 && std::atol(argv[2]) > 0) {
         return count_allocations(std::atol(argv[2]));
     }
-    std::fprintf(stderr, "usage: poll_native --version | floor | library | allocations POLLS\n");
+    std::fprintf(stderr,
+                 "usage: poll_native --version | floor | threaded-floor | library | allocations POLLS\n");
     return 2;
 }

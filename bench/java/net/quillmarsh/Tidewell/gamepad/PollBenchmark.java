@@ -15,11 +15,12 @@ import java.util.Map;
 /**
  * The cost of poll through the JVM next to SDL's own floor, measured side by side in one run.
  *
- * <p>Three sides run the same loops on the same kind of virtual gamepad: this JVM through the
- * library, a C++ process through the library's exported functions, and the C++ floor directly on
- * SDL. Every figure is measured in short blocks that take turns among the sides, after a warm-up
+ * <p>Four sides run the same loops on the same kind of virtual gamepad: this JVM through the
+ * library, a C++ process through the library's exported functions, the C++ floor directly on SDL,
+ * and the same floor in a process with one more idle thread (a JVM process always has many, and
+ * that alone makes SDL's per-cycle system calls and locks dearer). Every figure is measured in short blocks that take turns among the sides, after a warm-up
  * round that is thrown away; each side's figure is the median of its blocks, and the ratio is the
- * median of the per-round ratios, so slow drifts of a noisy machine cancel out. Compare ratios,
+ * median of the per-round ratios to each floor, so slow drifts of a noisy machine cancel out. Compare ratios,
  * never absolute times, across runs.
  *
  * <pre>
@@ -32,14 +33,13 @@ public final class PollBenchmark {
 
     private final int reps;
     private final int iterations;
-    private final NativeSide floor;
-    private final NativeSide cpp;
+    private final NativeSide[] sides;
 
-    private PollBenchmark(int reps, int iterations, NativeSide floor, NativeSide cpp) {
+    /** The native sides, in column order after Java. */
+    private PollBenchmark(int reps, int iterations, NativeSide... sides) {
         this.reps = reps;
         this.iterations = iterations;
-        this.floor = floor;
-        this.cpp = cpp;
+        this.sides = sides;
     }
 
     public static void main(String[] args) throws Exception {
@@ -65,23 +65,24 @@ public final class PollBenchmark {
         printHeader(program);
 
         Map<String, Double> allocations;
-        try (NativeSide floor = new NativeSide(program, "floor");
-                NativeSide cpp = new NativeSide(program, "library")) {
-            PollBenchmark benchmark = new PollBenchmark(reps, iterations, floor, cpp);
-            System.out.printf("%-42s %13s %13s %13s %7s%n", "figure (median of " + reps + " rounds)",
-                    "Java", "C++ via lib", "C++ floor", "ratio");
+        try (NativeSide cpp = new NativeSide(program, "library");
+                NativeSide floor = new NativeSide(program, "floor");
+                NativeSide threadedFloor = new NativeSide(program, "threaded-floor")) {
+            PollBenchmark benchmark = new PollBenchmark(reps, iterations, cpp, floor, threadedFloor);
+            System.out.printf("%-42s %11s %11s %11s %11s %7s %8s%n", "figure (median of " + reps + " rounds)",
+                    "Java", "C++ via lib", "C++ floor", "threaded", "ratio", "threaded");
             benchmark.row("1 idle poll, ns per call", "idle " + iterations, false);
             benchmark.row("2 one button change per frame, ns", "button " + iterations, false);
             benchmark.row("3 burst of 32 changes, records per second", "burst " + (iterations / 10 + 1), true);
             long heapBytes = heapBytesPerPolls(heapPolls);
-            System.out.printf("%-42s %13.3f %13s %13s %7s%n", "4 Java heap bytes per poll",
-                    (double) heapBytes / heapPolls, "", "", "");
+            System.out.printf("%-42s %11.3f%n", "4 Java heap bytes per poll", (double) heapBytes / heapPolls);
             allocations = run(program, "allocations", Integer.toString(heapPolls));
-            System.out.printf("%-42s %13s %13.3f %13s %7s%n", "5 library heap allocations per poll", "",
+            System.out.printf("%-42s %11s %11.3f %11s%n", "5 library heap allocations per poll", "",
                     allocations.get("library_allocations_per_poll"),
-                    String.format("SDL's %.3f", allocations.get("sdl_allocations_per_poll")), "");
-            System.out.println("ratio: Java cost / floor cost (1.00 = as fast as SDL alone); "
-                    + "figures 4 and 5 over " + heapPolls + " polls");
+                    String.format("SDL's %.3f", allocations.get("sdl_allocations_per_poll")));
+            System.out.println("ratio: Java cost / floor cost (1.00 = as fast as SDL alone); threaded: the "
+                    + "same against the floor with one more thread");
+            System.out.println("figures 4 and 5 over " + heapPolls + " polls");
 
             String plot = options.get("--plot-data");
             if (plot != null) {
@@ -159,53 +160,49 @@ public final class PollBenchmark {
         return records / ((System.nanoTime() - start) / 1e9);
     }
 
-    /** Medians of the three sides and of the per-round ratio, for one command. */
+    /**
+     * Medians of Java and of each native side, then of the per-round ratios of Java to the floor
+     * and to the threaded floor, for one command.
+     */
     private double[] measure(String command, boolean rate) throws IOException {
-        double[] java = new double[reps];
-        double[] viaLibrary = new double[reps];
-        double[] onSdl = new double[reps];
-        double[] ratios = new double[reps];
-        for (int round = -1; round < reps; round++) {
-            double j = 0;
-            double c = 0;
-            double f = 0;
+        int columns = 1 + sides.length;
+        double[][] values = new double[columns + 2][reps];
+        double[] round = new double[columns];
+        for (int r = -1; r < reps; r++) {
             // Take turns in a different order each round.
-            for (int turn = 0; turn < 3; turn++) {
-                switch ((turn + Math.max(round, 0)) % 3) {
-                    case 0:
-                        j = javaBlock(command);
-                        break;
-                    case 1:
-                        c = cpp.ask(command);
-                        break;
-                    default:
-                        f = floor.ask(command);
-                        break;
-                }
+            for (int turn = 0; turn < columns; turn++) {
+                int side = (turn + Math.max(r, 0)) % columns;
+                round[side] = side == 0 ? javaBlock(command) : sides[side - 1].ask(command);
             }
-            if (round < 0) {
+            if (r < 0) {
                 continue;  // warm-up round
             }
-            java[round] = j;
-            viaLibrary[round] = c;
-            onSdl[round] = f;
-            ratios[round] = rate ? f / j : j / f;
+            for (int side = 0; side < columns; side++) {
+                values[side][r] = round[side];
+            }
+            values[columns][r] = rate ? round[2] / round[0] : round[0] / round[2];
+            values[columns + 1][r] = rate ? round[3] / round[0] : round[0] / round[3];
         }
-        return new double[] {median(java), median(viaLibrary), median(onSdl), median(ratios)};
+        double[] medians = new double[values.length];
+        for (int i = 0; i < values.length; i++) {
+            medians[i] = median(values[i]);
+        }
+        return medians;
     }
 
     private void row(String figure, String command, boolean rate) throws IOException {
         double[] m = measure(command, rate);
-        System.out.printf("%-42s %13.1f %13.1f %13.1f %7.3f%n", figure, m[0], m[1], m[2], m[3]);
+        System.out.printf("%-42s %11.1f %11.1f %11.1f %11.1f %7.3f %8.3f%n", figure, m[0], m[1], m[2], m[3],
+                m[4], m[5]);
     }
 
     /** ns per frame against records per frame, for the plot. */
     private void sweep(String file) throws IOException {
         try (PrintWriter out = new PrintWriter(file, StandardCharsets.UTF_8)) {
-            out.println("# records_per_poll java_ns cpp_via_library_ns floor_ns");
+            out.println("# records_per_poll java_ns cpp_via_library_ns floor_ns threaded_floor_ns");
             for (int changes = 0; changes <= DesktopGamepads.BUTTON_COUNT; changes += SWEEP_STEP) {
                 double[] m = measure("sweep " + changes + " " + (iterations / 4 + 1), false);
-                out.printf("%d %.1f %.1f %.1f%n", changes, m[0], m[1], m[2]);
+                out.printf("%d %.1f %.1f %.1f %.1f%n", changes, m[0], m[1], m[2], m[3]);
             }
         }
     }
@@ -262,16 +259,17 @@ public final class PollBenchmark {
             }
         }
         String cpu = "unknown";
+        int cores = 0;
         for (String line : Files.readAllLines(Paths.get("/proc/cpuinfo"), StandardCharsets.UTF_8)) {
-            if (line.startsWith("model name")) {
+            if (line.startsWith("model name") && cores++ == 0) {
                 cpu = line.substring(line.indexOf(':') + 1).trim();
-                break;
             }
         }
         System.out.println("SDL at run time: " + sdl + " (this JVM mapped " + mapped + ")");
         System.out.println("JDK: " + System.getProperty("java.vm.name") + " "
                 + System.getProperty("java.runtime.version"));
-        System.out.println("CPU: " + cpu + ", " + Runtime.getRuntime().availableProcessors() + " cores");
+        System.out.println("CPU: " + cpu + ", " + cores + " cores, " + Runtime.getRuntime().availableProcessors()
+                + " of them for this run");
         System.out.println();
     }
 

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up and builds, then runs the poll benchmark: prints its table and
+# redraws docs/poll-cost.png. Every side runs on the same single CPU, one at a
+# time, so that they meet the same conditions; compare the ratios.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${TIDEWELL_BUILD_DIR:-$root/build}
+
+"$root/scripts/setup.sh" >&2
+if ! command -v gnuplot >/dev/null; then
+    echo "run-bench: installing gnuplot-nox for the plot" >&2
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y -q gnuplot-nox >&2; else sudo apt-get install -y -q gnuplot-nox >&2; fi
+fi
+
+allowed=$(taskset -cp $$ | sed 's/.*: //')
+cpu=${allowed##*[-,]}
+mapfile -t command < "$build/bench/poll-benchmark-command"
+data="$build/bench/poll-cost.dat"
+taskset -c "$cpu" "${command[@]}" --plot-data "$data" "$@"
+
+mkdir -p "$root/docs"
+gnuplot -e "data='$data'; output='$root/docs/poll-cost.png'" "$root/bench/poll-cost.gp"
+echo "Plot: docs/poll-cost.png"
