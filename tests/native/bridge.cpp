@@ -101,6 +101,12 @@ jint Bridge::poll_null()
     return Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(jni.env(), nullptr, nullptr);
 }
 
+Record added_record(jint id, jint vendor, jint product)
+{
+    return Record{KIND_ADDED, id, static_cast<jint>((static_cast<uint32_t>(vendor) << 16) | product),
+                  SDL_GetRealGamepadTypeForID(static_cast<SDL_JoystickID>(id))};
+}
+
 std::vector<Record> of_kind(const std::vector<Record> &records, Kind kind)
 {
     std::vector<Record> kept;

@@ -60,6 +60,9 @@ public:
     FakeJni jni;
 };
 
+/* The KIND_ADDED record expected for a pretend controller plugged with these IDs. */
+Record added_record(jint id, jint vendor = 0x1209, jint product = 0x0001);
+
 /* The records of one kind, or for one instance ID. */
 std::vector<Record> of_kind(const std::vector<Record> &records, Kind kind);
 std::vector<Record> for_id(const std::vector<Record> &records, jint id);

@@ -12,9 +12,7 @@ TEST_F(PollTest, EachKindHasItsLayout)
 {
     jint id = bridge.pretend_plug(0x1209, 0x0001);
     ASSERT_NE(id, 0);
-    std::vector<Record> added = bridge.drain();
-    ASSERT_EQ(added.size(), 1u);
-    EXPECT_EQ(added[0], (Record{KIND_ADDED, id, 0x12090001, SDL_GetRealGamepadTypeForID(id)}));
+    EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(id)}));
 
     bridge.pretend_button(3, true);
     EXPECT_EQ(bridge.poll(), (std::vector<Record>{{KIND_BUTTON, id, 3, 1}}));
@@ -72,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PollTest, OneConnectionIsAnnouncedOnceAndTakesOneSlot)
 {
     jint id = bridge.pretend_plug(0x1209, 0x0001);
-    std::vector<Record> records = bridge.drain();
-    EXPECT_EQ(records, (std::vector<Record>{{KIND_ADDED, id, 0x12090001,
-                                             SDL_GetRealGamepadTypeForID(id)}}));
+    EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(id)}));
     EXPECT_EQ(open_gamepads(), 1);
 
     // One slot, so one removal closes it for good.
@@ -91,10 +87,7 @@ TEST_F(PollTest, ArraysShorterThanOneRecordTakeNothingFromTheQueue)
         EXPECT_TRUE(bridge.poll(ints).empty()) << ints << " ints";
     }
     EXPECT_EQ(bridge.poll_null(), 0);
-    std::vector<Record> records = bridge.drain();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].kind, KIND_ADDED);
-    EXPECT_EQ(records[0].id, id);
+    EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(id)}));
 }
 
 TEST_F(PollTest, FullArrayLeavesTheRestQueuedForTheNextCall)

@@ -20,10 +20,7 @@ TEST_F(PretendTest, StatesSetBeforeTheFirstPollAreNotReported)
     jint id = bridge.pretend_plug(0x1209, 0x0001);
     bridge.pretend_button(0, true);
     bridge.pretend_button(7, true);
-    std::vector<Record> records = bridge.drain();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].kind, KIND_ADDED);
-    EXPECT_EQ(records[0].id, id);
+    EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(id)}));
 }
 
 TEST_F(PretendTest, OnlyChangesSeenByAPollAreReported)
