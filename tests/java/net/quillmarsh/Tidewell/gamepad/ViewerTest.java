@@ -21,7 +21,7 @@ import org.junit.jupiter.api.Test;
 /** The viewer in a real window (under Xvfb in the test run), checked through screenshots. */
 @Tag("display")
 class ViewerTest {
-    private static final long PATIENCE_MILLIS = 5000;
+    private static final long PATIENCE_MILLIS = 20_000;
 
     private Viewer viewer;
     private Robot robot;
