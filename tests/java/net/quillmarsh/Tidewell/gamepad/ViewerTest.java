@@ -8,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.fail;
 import java.awt.Point;
 import java.awt.Rectangle;
 import java.awt.Robot;
+import java.awt.Toolkit;
 import java.awt.event.InputEvent;
 import java.awt.image.BufferedImage;
 import java.util.concurrent.Callable;
@@ -61,7 +62,6 @@ class ViewerTest {
             assertTrue(v.open());
             return v;
         });
-        robot.waitForIdle();
     }
 
     @AfterEach
@@ -78,12 +78,36 @@ class ViewerTest {
         return new Rectangle(origin.x + area.x, origin.y + area.y, area.width, area.height);
     }
 
+    /**
+     * Lets a few polls and the repaints they ask for happen, then flushes drawing to the X server.
+     * (Robot.waitForIdle would wait for an event queue that the poll timer never leaves empty.)
+     */
+    private static void settle() throws Exception {
+        Thread.sleep(3 * Viewer.POLL_MILLIS);
+        onSwing(() -> {
+            Toolkit.getDefaultToolkit().sync();
+            return null;
+        });
+    }
+
     private int[] pixels(Rectangle area) throws Exception {
-        robot.waitForIdle();
-        Thread.sleep(2 * Viewer.POLL_MILLIS);
-        robot.waitForIdle();
+        settle();
         BufferedImage image = robot.createScreenCapture(onScreen(area));
         return image.getRGB(0, 0, area.width, area.height, null, 0, area.width);
+    }
+
+    /** Takes screenshots of the area until more than `threshold` pixels differ from `before`. */
+    private int[] waitForChange(String what, Rectangle area, int[] before, int threshold) throws Exception {
+        long deadline = System.currentTimeMillis() + PATIENCE_MILLIS;
+        while (true) {
+            int[] now = pixels(area);
+            if (differing(before, now) > threshold) {
+                return now;
+            }
+            if (System.currentTimeMillis() > deadline) {
+                fail("gave up waiting until " + what + " (" + differing(before, now) + " pixels differ)");
+            }
+        }
     }
 
     private static int differing(int[] a, int[] b) {
@@ -120,16 +144,15 @@ class ViewerTest {
 
         onSwing(() -> DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true));
         waitUntil("the press comes back from poll", () -> viewer.pad(id).buttons[DesktopGamepads.BUTTON_SOUTH]);
-        int[] southPressed = pixels(south);
-        assertTrue(differing(southAtRest, southPressed) > south.width * south.height / 4,
-                "the south button's pixels change when it is pressed");
+        int[] southPressed = waitForChange("the south button is drawn pressed", south, southAtRest,
+                south.width * south.height / 4);
         assertEquals(0, differing(northAtRest, pixels(north)), "the north button stays as it was");
         assertEquals(0, differing(stickAtRest, pixels(leftStick)), "the stick stays as it was");
 
         onSwing(() -> DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 32767));
         waitUntil("the stick move comes back from poll",
                 () -> viewer.pad(id).axes[DesktopGamepads.AXIS_LEFTX] == 32767);
-        assertTrue(differing(stickAtRest, pixels(leftStick)) > 100, "the left stick is redrawn moved");
+        waitForChange("the left stick is drawn moved", leftStick, stickAtRest, 100);
         assertEquals(0, differing(southPressed, pixels(south)), "the south button stays pressed");
     }
 
