@@ -7,11 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TIDEWELL_BUILD_DIR:-$root/build}
 
-"$root/scripts/setup.sh" >&2
-if ! command -v gnuplot >/dev/null; then
-    echo "run-bench: installing gnuplot-nox for the plot" >&2
-    if [ "$(id -u)" -eq 0 ]; then apt-get install -y -q gnuplot-nox >&2; else sudo apt-get install -y -q gnuplot-nox >&2; fi
-fi
+# gnuplot draws the plot.
+"$root/scripts/setup.sh" gnuplot-nox >&2
 
 allowed=$(taskset -cp $$ | sed 's/.*: //')
 cpu=${allowed##*[-,]}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's archive (only what is missing),
 # then configures and builds everything into build/ (or $TIDEWELL_BUILD_DIR).
+# Arguments name more packages to install, for a command that needs them.
 # Where no SDL 3 is installed, the configure step builds one from Debian's
 # source package into the build tree, once.
 set -euo pipefail
@@ -18,6 +19,7 @@ packages=(
     libudev-dev
     # For fetching and unpacking Debian's SDL 3 source package.
     dpkg-dev debian-archive-keyring
+    "$@"
 )
 
 as_root() {
