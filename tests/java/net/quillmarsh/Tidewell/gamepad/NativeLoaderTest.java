@@ -66,6 +66,14 @@ class NativeLoaderTest {
     }
 
     @Test
+    void withoutPackagedFilesJavaLibraryPathIsSearched() throws Exception {
+        String directory = Paths.get(LIBRARY).getParent().toString();
+        String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR, "java.library.path=" + directory);
+        assertTrue(output.contains("loaded from: java.library.path"), output);
+        assertTrue(output.contains("start: ok"), output);
+    }
+
+    @Test
     void failureNamesEveryPlaceTried() throws Exception {
         String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR,
                 NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so",
