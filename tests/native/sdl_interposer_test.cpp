@@ -1,8 +1,9 @@
 /*
  * Tests that need to see or change what the library asks of SDL. SDL is
- * linked dynamically, so this executable's own SDL_Init, SDL_OpenGamepad and
- * SDL_CloseGamepad stand in front of SDL's for the library's calls, and pass
- * through to the real ones unless a fault is armed.
+ * linked dynamically, so this executable's own SDL_Init, SDL_OpenGamepad,
+ * SDL_CloseGamepad, SDL_AttachVirtualJoystick and SDL_OpenJoystick stand in
+ * front of SDL's for the library's calls, and pass through to the real ones
+ * unless a fault is armed.
  */
 #include "bridge.h"
 
@@ -16,6 +17,8 @@
 namespace {
 
 const char *armed_init_error = nullptr;
+bool armed_attach_failure = false;
+bool armed_open_joystick_failure = false;
 int library_gamepad_references = 0;
 
 template <typename Function>
@@ -55,6 +58,26 @@ extern "C" void SDL_CloseGamepad(SDL_Gamepad *gamepad)
     close(gamepad);
 }
 
+extern "C" SDL_JoystickID SDL_AttachVirtualJoystick(const SDL_VirtualJoystickDesc *desc)
+{
+    if (armed_attach_failure) {
+        SDL_SetError("no room for another virtual joystick");
+        return 0;
+    }
+    static auto attach = real<SDL_JoystickID (*)(const SDL_VirtualJoystickDesc *)>("SDL_AttachVirtualJoystick");
+    return attach(desc);
+}
+
+extern "C" SDL_Joystick *SDL_OpenJoystick(SDL_JoystickID id)
+{
+    if (armed_open_joystick_failure) {
+        SDL_SetError("joystick busy");
+        return nullptr;
+    }
+    static auto open = real<SDL_Joystick *(*)(SDL_JoystickID)>("SDL_OpenJoystick");
+    return open(id);
+}
+
 namespace {
 
 TEST(StartFailure, ReturnsSdlsTextAndLeavesTheRuntimeDown)
@@ -80,6 +103,44 @@ TEST(StartFailure, ReturnsSdlsTextAndLeavesTheRuntimeDown)
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].id, id);
     bridge.stop();
+}
+
+TEST(PretendFailure, FailedAttachForgetsTheEarlierHandle)
+{
+    Bridge bridge;
+    ASSERT_FALSE(bridge.start().has_value());
+    jint first = bridge.pretend_plug(0x1209, 0x0001);
+    ASSERT_NE(first, 0);
+    bridge.drain();
+    ASSERT_TRUE(bridge.pretend_button(0, true));
+
+    armed_attach_failure = true;
+    EXPECT_EQ(bridge.pretend_plug(0x1209, 0x0002), 0);
+    armed_attach_failure = false;
+    EXPECT_FALSE(bridge.pretend_button(0, false));
+    bridge.pretend_unplug();
+    // The first pad stays attached and open until the runtime stops.
+    EXPECT_EQ(of_kind(bridge.drain(), KIND_REMOVED).size(), 0u);
+    EXPECT_EQ(bridge.name(first), "Pretend controller");
+    bridge.stop();
+}
+
+TEST(PretendFailure, FailedOpenStillReportsThePadAtRest)
+{
+    Bridge bridge;
+    ASSERT_FALSE(bridge.start().has_value());
+    armed_open_joystick_failure = true;
+    jint id = bridge.pretend_plug(0x1209, 0x0001);
+    armed_open_joystick_failure = false;
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(id)}));
+    EXPECT_FALSE(bridge.pretend_button(0, true));
+    EXPECT_FALSE(bridge.pretend_axis(0, 1000));
+    bridge.pretend_unplug();
+    EXPECT_TRUE(bridge.drain().empty());
+    EXPECT_EQ(bridge.name(id), "Pretend controller");
+    bridge.stop();
+    EXPECT_EQ(library_gamepad_references, 0);
 }
 
 TEST(Cycles, EveryStopReleasesEveryGamepadTheLibraryOpened)
