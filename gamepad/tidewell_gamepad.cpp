@@ -166,6 +166,14 @@ static bool record_from_event(const SDL_Event *event, jint record[RECORD_INTS])
     }
 }
 
+/* Writes `count` buffered records after the `written` already in the array;
+ * returns the new number written. */
+static jint write_records(JNIEnv *env, jintArray out, jint written, const jint *buffer, jint count)
+{
+    env->SetIntArrayRegion(out, written * RECORD_INTS, count * RECORD_INTS, buffer);
+    return written + count;
+}
+
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, jintArray out)
 {
@@ -189,15 +197,13 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, j
         if (record_from_event(&event, &buffer[buffered * RECORD_INTS])) {
             ++buffered;
             if (buffered == RECORD_BUFFER_RECORDS) {
-                env->SetIntArrayRegion(out, written * RECORD_INTS, buffered * RECORD_INTS, buffer);
-                written += buffered;
+                written = write_records(env, out, written, buffer, buffered);
                 buffered = 0;
             }
         }
     }
     if (buffered > 0) {
-        env->SetIntArrayRegion(out, written * RECORD_INTS, buffered * RECORD_INTS, buffer);
-        written += buffered;
+        written = write_records(env, out, written, buffer, buffered);
     }
     return written;
 }

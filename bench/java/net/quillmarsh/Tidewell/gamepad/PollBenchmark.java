@@ -251,13 +251,7 @@ public final class PollBenchmark {
         Process version = new ProcessBuilder(program, "--version").start();
         String sdl = new String(version.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
         version.waitFor();
-        String mapped = "unknown";
-        for (String line : Files.readAllLines(Paths.get("/proc/self/maps"), StandardCharsets.UTF_8)) {
-            if (line.contains("libSDL3.so") && line.indexOf('/') >= 0) {
-                mapped = line.substring(line.indexOf('/'));
-                break;
-            }
-        }
+        String mapped = String.join(", ", Doctor.mappedSdlLibraries());
         String cpu = "unknown";
         int cores = 0;
         for (String line : Files.readAllLines(Paths.get("/proc/cpuinfo"), StandardCharsets.UTF_8)) {

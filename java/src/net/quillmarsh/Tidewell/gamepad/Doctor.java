@@ -16,6 +16,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.TreeMap;
+import java.util.TreeSet;
 
 /**
  * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
@@ -125,16 +126,22 @@ public final class Doctor {
         return gamepads;
     }
 
-    /** The SDL 3 file mapped into this process, read from its own memory map. */
-    private void reportSdlLibrary() {
-        Set<String> files = new HashSet<>();
-        try {
-            for (String line : Files.readAllLines(Paths.get("/proc/self/maps"), StandardCharsets.UTF_8)) {
-                int slash = line.indexOf('/');
-                if (slash >= 0 && line.contains("libSDL3.so")) {
-                    files.add(line.substring(slash));
-                }
+    /** The SDL 3 files mapped into this process, read from its own memory map. */
+    static Set<String> mappedSdlLibraries() throws IOException {
+        Set<String> files = new TreeSet<>();
+        for (String line : Files.readAllLines(Paths.get("/proc/self/maps"), StandardCharsets.UTF_8)) {
+            int slash = line.indexOf('/');
+            if (slash >= 0 && line.contains("libSDL3.so")) {
+                files.add(line.substring(slash));
             }
+        }
+        return files;
+    }
+
+    private void reportSdlLibrary() {
+        Set<String> files;
+        try {
+            files = mappedSdlLibraries();
         } catch (IOException e) {
             out.println("SDL 3 library: cannot read /proc/self/maps (" + e.getMessage() + ")");
             return;

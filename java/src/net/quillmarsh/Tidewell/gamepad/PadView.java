@@ -198,7 +198,7 @@ final class PadView extends JComponent {
         public void mouseDragged(MouseEvent e) {
             if (draggedStick >= 0) {
                 Point c = STICK_CENTRES[draggedStick];
-                int axisX = draggedStick == 0 ? DesktopGamepads.AXIS_LEFTX : DesktopGamepads.AXIS_RIGHTX;
+                int axisX = stickAxisX(draggedStick);
                 DesktopGamepads.pretendAxis(axisX, toAxis(e.getX() - c.x, STICK_RADIUS));
                 DesktopGamepads.pretendAxis(axisX + 1, toAxis(e.getY() - c.y, STICK_RADIUS));
             } else if (draggedTrigger >= 0) {
@@ -215,7 +215,7 @@ final class PadView extends JComponent {
             if (heldButton >= 0) {
                 DesktopGamepads.pretendButton(heldButton, false);
             } else if (draggedStick >= 0) {
-                int axisX = draggedStick == 0 ? DesktopGamepads.AXIS_LEFTX : DesktopGamepads.AXIS_RIGHTX;
+                int axisX = stickAxisX(draggedStick);
                 DesktopGamepads.pretendAxis(axisX, 0);
                 DesktopGamepads.pretendAxis(axisX + 1, 0);
             } else if (draggedTrigger >= 0) {
@@ -224,6 +224,11 @@ final class PadView extends JComponent {
             heldButton = -1;
             draggedStick = -1;
             draggedTrigger = -1;
+        }
+
+        /** The X axis of stick 0 (left) or 1 (right); its Y axis follows it. */
+        private int stickAxisX(int stick) {
+            return stick == 0 ? DesktopGamepads.AXIS_LEFTX : DesktopGamepads.AXIS_RIGHTX;
         }
 
         private int toAxis(int offset, int range) {
