@@ -2,12 +2,13 @@
 # Fails unless the library's dynamic symbol table defines exactly the eight
 # JNI functions of DesktopGamepads.
 set -euo pipefail
-library=${1:?usage: check-exports.sh LIBRARY}
+nm=${1:?usage: check-exports.sh NM LIBRARY}
+library=${2:?usage: check-exports.sh NM LIBRARY}
 
 expected=$(for method in name poll pretendAxis pretendButton pretendPlug pretendUnplug start stop; do
     echo "Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_$method"
 done | sort)
-actual=$(nm -D --defined-only "$library" | awk '{print $NF}' | sort)
+actual=$("$nm" -D --defined-only "$library" | awk '{print $NF}' | sort)
 
 if [ "$expected" != "$actual" ]; then
     echo "Exported symbols of $library differ from the eight JNI functions:"

@@ -18,9 +18,10 @@ import java.util.Locale;
  *
  * <ol>
  *   <li>the file named by the system property {@value #LIBRARY_PROPERTY};
- *   <li>the copy packaged in the jar under {@code native/<os>-<arch>/}, together with the SDL 3
+ *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the SDL 3
  *       library it was built with, extracted to a fresh private temporary directory that is
- *       removed again once they are loaded;
+ *       removed again once they are loaded; the jar's {@code native/targets.txt}, the build's own
+ *       table of targets, names the folder for this OS and architecture;
  *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path}.
  * </ol>
  */
@@ -30,6 +31,8 @@ final class NativeLoader {
 
     /** Lists the folder's libraries, one file name a line, in the order they must be loaded. */
     private static final String INDEX_FILE = "libraries.txt";
+    /** One line a target: its folder, an os.name prefix, then the os.arch values it serves. */
+    private static final String TARGETS_FILE = "native/targets.txt";
 
     private static String loadedFrom;
 
@@ -59,15 +62,21 @@ final class NativeLoader {
             }
         }
 
-        String folder = "native/" + platform();
         try {
-            if (loadFromJar(folder)) {
-                loadedFrom = "the jar's " + folder;
+            List<String> targets = readLines(TARGETS_FILE);
+            String target = targets == null ? null : targetFor(os(), arch(), targets);
+            if (target == null) {
+                tried.add("the jar's natives: none for os.name=" + os() + ", os.arch=" + arch()
+                        + "; the jar carries " + carriedTargets(targets));
+            } else if (loadFromJar("native/" + target)) {
+                loadedFrom = "the jar's native/" + target;
                 return;
+            } else {
+                tried.add("the jar's native/" + target + "/: not packaged; the jar carries "
+                        + carriedTargets(targets));
             }
-            tried.add("the jar's " + folder + "/: not packaged for this platform");
         } catch (IOException | UnsatisfiedLinkError | UnsupportedOperationException e) {
-            tried.add("the jar's " + folder + "/: " + e);
+            tried.add("the jar's natives: " + e);
         }
 
         try {
@@ -82,23 +91,52 @@ final class NativeLoader {
                 + " native library. Tried:\n  " + String.join("\n  ", tried));
     }
 
-    /** The folder name for this OS and architecture, such as "linux-x86_64". */
-    static String platform() {
-        String os = System.getProperty("os.name").toLowerCase(Locale.ROOT);
-        if (os.startsWith("linux")) {
-            os = "linux";
-        } else if (os.startsWith("mac")) {
-            os = "macos";
-        } else if (os.startsWith("windows")) {
-            os = "windows";
+    private static String os() {
+        return System.getProperty("os.name");
+    }
+
+    private static String arch() {
+        return System.getProperty("os.arch");
+    }
+
+    /**
+     * The folder of the first line of the targets table that serves this OS and architecture, or
+     * null. A line is a folder name, a prefix of the lower-case os.name, then os.arch values; text
+     * after a # is a comment.
+     */
+    static String targetFor(String osName, String osArch, List<String> targets) {
+        String os = osName.toLowerCase(Locale.ROOT);
+        String arch = osArch.toLowerCase(Locale.ROOT);
+        for (String line : targets) {
+            String[] fields = fields(line);
+            if (fields.length < 3 || !os.startsWith(fields[1])) {
+                continue;
+            }
+            for (int i = 2; i < fields.length; i++) {
+                if (fields[i].equals(arch)) {
+                    return fields[0];
+                }
+            }
         }
-        String arch = System.getProperty("os.arch").toLowerCase(Locale.ROOT);
-        if (arch.equals("amd64") || arch.equals("x86_64")) {
-            arch = "x86_64";
-        } else if (arch.equals("arm64") || arch.equals("aarch64")) {
-            arch = "aarch64";
+        return null;
+    }
+
+    private static String[] fields(String line) {
+        return line.replaceFirst("#.*", "").trim().split("\\s+");
+    }
+
+    /** The targets of the table whose natives the jar really holds, for error messages. */
+    private static String carriedTargets(List<String> targets) throws IOException {
+        List<String> carried = new ArrayList<>();
+        if (targets != null) {
+            for (String line : targets) {
+                String folder = fields(line)[0];
+                if (!folder.isEmpty() && readLines("native/" + folder + "/" + INDEX_FILE) != null) {
+                    carried.add(folder);
+                }
+            }
         }
-        return os + "-" + arch;
+        return carried.isEmpty() ? "no natives" : String.join(", ", carried);
     }
 
     private static boolean loadFromJar(String folder) throws IOException {
@@ -135,24 +173,37 @@ final class NativeLoader {
     }
 
     private static List<String> readIndex(String folder) throws IOException {
-        try (InputStream in = resource(folder + "/" + INDEX_FILE)) {
+        List<String> lines = readLines(folder + "/" + INDEX_FILE);
+        if (lines == null) {
+            return null;
+        }
+        List<String> libraries = new ArrayList<>();
+        for (String line : lines) {
+            String name = line.trim();
+            // Only plain file names: nothing in the index may point outside the directory.
+            if (name.isEmpty()) {
+                continue;
+            }
+            if (name.contains("/") || name.contains("\\") || name.startsWith(".")) {
+                throw new IOException("bad library name in " + INDEX_FILE + ": " + name);
+            }
+            libraries.add(name);
+        }
+        return libraries;
+    }
+
+    /** The lines of a resource of the jar, or null when it has none by that name. */
+    private static List<String> readLines(String path) throws IOException {
+        try (InputStream in = resource(path)) {
             if (in == null) {
                 return null;
             }
-            List<String> libraries = new ArrayList<>();
             BufferedReader reader = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
+            List<String> lines = new ArrayList<>();
             for (String line = reader.readLine(); line != null; line = reader.readLine()) {
-                String name = line.trim();
-                // Only plain file names: nothing in the index may point outside the directory.
-                if (name.isEmpty()) {
-                    continue;
-                }
-                if (name.contains("/") || name.contains("\\") || name.startsWith(".")) {
-                    throw new IOException("bad library name in " + INDEX_FILE + ": " + name);
-                }
-                libraries.add(name);
+                lines.add(line);
             }
-            return libraries;
+            return lines;
         }
     }
 

@@ -1,9 +1,11 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -80,7 +82,37 @@ class NativeLoaderTest {
                 "java.library.path=/nonexistent/lib");
         assertTrue(output.contains("failed: Could not load the tidewell_gamepad native library"), output);
         assertTrue(output.contains(NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so"), output);
-        assertTrue(output.contains("the jar's native/" + NativeLoader.platform() + "/: not packaged"), output);
+        assertTrue(output.contains("the jar's natives: none for os.name="), output);
         assertTrue(output.contains("java.library.path=/nonexistent/lib"), output);
+    }
+
+    @Test
+    void anArchitectureTheJarDoesNotCarryIsNamedWithWhatItCarries() throws Exception {
+        String output = probe(JAR + ":" + TESTS_JAR, "os.arch=riscv64", "java.library.path=/nonexistent");
+        assertTrue(output.contains("the jar's natives: none for os.name=Linux, os.arch=riscv64; the jar carries "
+                + "linux-x86_64"), output);
+    }
+
+    @Test
+    void theTargetsTablePicksTheFolderForEachOsAndArchitecture() throws IOException {
+        List<String> table;
+        try (InputStream in = NativeLoader.class.getClassLoader().getResourceAsStream("native/targets.txt")) {
+            assertNotNull(in, "the jar carries the targets table");
+            table = List.of(new String(in.readAllBytes(), StandardCharsets.UTF_8).split("\n"));
+        }
+        String[][] cases = {
+            {"Linux", "amd64", "linux-x86_64"},
+            {"Linux", "x86_64", "linux-x86_64"},
+            {"Linux", "aarch64", "linux-aarch64"},
+            {"Windows 11", "amd64", "windows-x86_64"},
+            {"Windows Server 2022", "AMD64", "windows-x86_64"},
+            {"Linux", "riscv64", null},
+            {"Linux", "arm", null},
+            {"Mac OS X", "aarch64", null},
+            {"FreeBSD", "amd64", null},
+        };
+        for (String[] c : cases) {
+            assertEquals(c[2], NativeLoader.targetFor(c[0], c[1], table), c[0] + " " + c[1]);
+        }
     }
 }

@@ -1,0 +1,32 @@
+# For a Linux target: unpacks the baseline sysroot, Debian 11's C library and
+# udev headers for the target's architecture, into the build tree once, and
+# links what the jar ships against it.
+#
+# Sets TIDEWELL_BASELINE_ROOT and TIDEWELL_GLIBC_COMPAT_HEADER; provides
+# tidewell_link_against_baseline(target).
+
+set(baseline_dir "${CMAKE_BINARY_DIR}/baseline")
+set(TIDEWELL_BASELINE_ROOT "${baseline_dir}/root")
+if(NOT EXISTS "${baseline_dir}/unpacked")
+  message(STATUS "Unpacking Debian 11's C library for ${TIDEWELL_DEBIAN_ARCH} into ${TIDEWELL_BASELINE_ROOT}")
+  execute_process(
+    COMMAND "${CMAKE_CURRENT_LIST_DIR}/fetch-debian.sh" root "${baseline_dir}" bullseye
+            "${TIDEWELL_DEBIAN_ARCH}" libc6 libc6-dev linux-libc-dev libudev1 libudev-dev
+    OUTPUT_FILE "${baseline_dir}.log"
+    ERROR_FILE "${baseline_dir}.log"
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(TOUCH "${baseline_dir}/unpacked")
+endif()
+
+# glibc 2.27 and 2.29 gave libm's exp, log and pow families new default
+# versions; the versions from glibc's first release for the architecture are
+# still there and compute the same results. Binding to them keeps SDL's needs
+# at that first release.
+set(TIDEWELL_GLIBC_COMPAT_HEADER "${baseline_dir}/glibc-compat.h")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/glibc-compat.h.in" "${TIDEWELL_GLIBC_COMPAT_HEADER}" @ONLY)
+
+function(tidewell_link_against_baseline target)
+  tidewell_baseline_link_options("${TIDEWELL_BASELINE_ROOT}" link_options)
+  target_compile_options(${target} PRIVATE "--sysroot=${TIDEWELL_BASELINE_ROOT}")
+  target_link_options(${target} PRIVATE ${link_options})
+endfunction()
