@@ -5,18 +5,11 @@
 # Sets TIDEWELL_BASELINE_ROOT and TIDEWELL_GLIBC_COMPAT_HEADER; provides
 # tidewell_link_against_baseline(target).
 
+include(DebianRoot)
 set(baseline_dir "${CMAKE_BINARY_DIR}/baseline")
+tidewell_debian_root("${baseline_dir}" bullseye "${TIDEWELL_DEBIAN_ARCH}"
+                     libc6 libc6-dev linux-libc-dev libudev1 libudev-dev)
 set(TIDEWELL_BASELINE_ROOT "${baseline_dir}/root")
-if(NOT EXISTS "${baseline_dir}/unpacked")
-  message(STATUS "Unpacking Debian 11's C library for ${TIDEWELL_DEBIAN_ARCH} into ${TIDEWELL_BASELINE_ROOT}")
-  execute_process(
-    COMMAND "${CMAKE_CURRENT_LIST_DIR}/fetch-debian.sh" root "${baseline_dir}" bullseye
-            "${TIDEWELL_DEBIAN_ARCH}" libc6 libc6-dev linux-libc-dev libudev1 libudev-dev
-    OUTPUT_FILE "${baseline_dir}.log"
-    ERROR_FILE "${baseline_dir}.log"
-    COMMAND_ERROR_IS_FATAL ANY)
-  file(TOUCH "${baseline_dir}/unpacked")
-endif()
 
 # glibc 2.27 and 2.29 gave libm's exp, log and pow families new default
 # versions; the versions from glibc's first release for the architecture are

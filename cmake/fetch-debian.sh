@@ -65,6 +65,7 @@ configure_apt() {
         -o "Dir::Cache=$apt_dir/cache"
         -o Dir::State::status=/dev/null
         -o Debug::NoLocking=1
+        -o APT::Sandbox::User=root
     )
     [ -n "$arch" ] && apt_options+=(-o "APT::Architecture=$arch" -o "APT::Architectures::=$arch")
     apt-get "${apt_options[@]}" -q update

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs every test through ctest: first the normal
-# build (native tests, export check, JVM tests on every installed JDK), then
+# Sets up and builds for every target, then runs every test through ctest:
+# first the normal build (native tests, export checks, JVM tests on every
+# installed JDK, each target's native tests, the jar's natives on an arm64 JVM
+# under qemu and in a Debian 11 userland), then
 # the native tests again built with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -10,7 +12,7 @@ build=${TIDEWELL_BUILD_DIR:-$root/build}
 sanitize_build=$build-sanitize
 jobs=$(nproc)
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --all-targets
 (cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs")
 
 # Reuse the SDL 3 that the first build found or built.

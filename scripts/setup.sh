@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's archive (only what is missing),
 # then configures and builds everything into build/ (or $TIDEWELL_BUILD_DIR).
-# Arguments name more packages to install, for a command that needs them.
 # Where no SDL 3 is installed, the configure step builds one from Debian's
 # source package into the build tree, once.
+#
+#   setup.sh [--all-targets] [PACKAGE...]
+#
+# --all-targets also builds the natives of every target in cmake/targets.txt
+# into the jar, with the cross compilers and emulators their tests need.
+# Other arguments name more packages to install, for a command that needs them.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TIDEWELL_BUILD_DIR:-$root/build}
+
+all_targets=false
+if [ "${1:-}" = --all-targets ]; then
+    all_targets=true
+    shift
+fi
 
 packages=(
     g++ cmake ninja-build pkg-config binutils
@@ -21,6 +32,15 @@ packages=(
     dpkg-dev debian-archive-keyring
     "$@"
 )
+if $all_targets; then
+    packages+=(
+        # linux-aarch64: the cross compiler, and qemu-user to run its tests
+        # and an arm64 JVM.
+        g++-aarch64-linux-gnu qemu-user
+        # GoogleTest's sources, built for each target.
+        googletest
+    )
+fi
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -49,5 +69,7 @@ install_missing_packages() {
 }
 
 install_missing_packages
-cmake -S "$root" -B "$build" -G Ninja
+configure_options=()
+$all_targets && configure_options+=(-DTIDEWELL_JAR_TARGETS=all)
+cmake -S "$root" -B "$build" -G Ninja "${configure_options[@]}"
 cmake --build "$build"

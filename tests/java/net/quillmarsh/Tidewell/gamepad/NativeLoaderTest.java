@@ -18,20 +18,22 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * Each case loads the library in a fresh JVM. The build passes the jars and the library file in
- * system properties.
+ * system properties, and where the suite runs under an emulator, the command that starts a JVM
+ * there (test.java.command, its words separated by spaces).
  */
 class NativeLoaderTest {
     private static final String JAR = System.getProperty("test.jar");
     private static final String DECLARATIONS_JAR = System.getProperty("test.declarations.jar");
     private static final String TESTS_JAR = System.getProperty("test.tests.jar");
     private static final String LIBRARY = System.getProperty("test.library");
+    private static final String JAVA_COMMAND = System.getProperty("test.java.command",
+            Paths.get(System.getProperty("java.home"), "bin", "java").toString());
 
     @TempDir
     Path temporary;
 
     private String probe(String classPath, String... properties) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>();
-        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        List<String> command = new ArrayList<>(List.of(JAVA_COMMAND.split(" ")));
         command.add("--enable-native-access=ALL-UNNAMED");
         command.add("-Djava.io.tmpdir=" + temporary);
         for (String property : properties) {
