@@ -40,14 +40,14 @@ function(tidewell_stage_natives library)
   get_target_property(sdl3_location SDL3::SDL3-shared LOCATION)
   file(REAL_PATH "${sdl3_location}" sdl3_file)
   cmake_path(GET sdl3_file FILENAME sdl3_name)
-  set(library_name "${CMAKE_SHARED_LIBRARY_PREFIX}${library}${CMAKE_SHARED_LIBRARY_SUFFIX}")
-  file(WRITE "${stage}/libraries.txt" "${sdl3_name}\n${library_name}\n")
+  file(GENERATE OUTPUT "${stage}/libraries.txt"
+       CONTENT "${sdl3_name}\n$<TARGET_FILE_NAME:${library}>\n")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${library}_natives.stamp")
   add_custom_command(
-    OUTPUT "${stage}/${sdl3_name}" "${stage}/${library_name}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${sdl3_file}" "${stage}/${sdl3_name}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${library}>" "${stage}/${library_name}"
+    OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${sdl3_file}" "$<TARGET_FILE:${library}>" "${stage}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${library} "${sdl3_file}"
     COMMENT "Staging the ${TIDEWELL_NATIVE_FOLDER} natives for the jar")
-  add_custom_target(${library}_natives ALL
-    DEPENDS "${stage}/${sdl3_name}" "${stage}/${library_name}")
+  add_custom_target(${library}_natives ALL DEPENDS "${stamp}")
 endfunction()

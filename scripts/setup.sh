@@ -37,6 +37,9 @@ if $all_targets; then
         # linux-aarch64: the cross compiler, and qemu-user to run its tests
         # and an arm64 JVM.
         g++-aarch64-linux-gnu qemu-user
+        # windows-x86_64: mingw-w64's compilers with posix threads, and Wine
+        # to run its tests.
+        g++-mingw-w64-x86-64-posix wine64
         # GoogleTest's sources, built for each target.
         googletest
     )

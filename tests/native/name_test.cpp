@@ -75,7 +75,8 @@ TEST_F(NameLookupTest, NameLastsUntilThePollThatReportsTheRemoval)
 TEST_F(NameLookupTest, UnknownIdsHaveNoName)
 {
     jint id = plug_reported();
-    for (jint other : {0, -1, id + 1, static_cast<jint>(0x80000000u), 0x7fffffff}) {
+    const jint others[] = {0, -1, id + 1, static_cast<jint>(0x80000000u), 0x7fffffff};
+    for (jint other : others) {
         EXPECT_FALSE(bridge.name(other).has_value()) << other;
     }
 }

@@ -1,18 +1,43 @@
 #!/usr/bin/env bash
-# Fails unless the library's dynamic symbol table defines exactly the eight
-# JNI functions of DesktopGamepads.
+# Fails unless the library exports exactly the eight JNI functions of
+# DesktopGamepads, read from its dynamic symbol table (ELF) or its export
+# table (a Windows DLL). A DLL must also import nothing but SDL3.dll and
+# Windows' own DLLs: no runtime of the compiler's.
 set -euo pipefail
-nm=${1:?usage: check-exports.sh NM LIBRARY}
-library=${2:?usage: check-exports.sh NM LIBRARY}
+usage="usage: check-exports.sh NM OBJDUMP LIBRARY"
+nm=${1:?$usage}
+objdump=${2:?$usage}
+library=${3:?$usage}
 
 expected=$(for method in name poll pretendAxis pretendButton pretendPlug pretendUnplug start stop; do
     echo "Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_$method"
 done | sort)
-actual=$("$nm" -D --defined-only "$library" | awk '{print $NF}' | sort)
+
+failed=false
+if "$objdump" -f "$library" | grep -q 'file format pei-'; then
+    headers=$("$objdump" -p "$library")
+    actual=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+        sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' | sort)
+    imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
+    echo "imports: $(echo $imports)"
+    system_dlls='^(SDL3|KERNEL32|USER32|ADVAPI32|GDI32|SHELL32|OLE32|OLEAUT32|WINMM|SETUPAPI|IMM32|VERSION|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
+    foreign=$(echo "$imports" | grep -viE "$system_dlls" || true)
+    if [ -n "$foreign" ]; then
+        echo "$library imports DLLs that are neither SDL3.dll nor Windows' own: $(echo $foreign)"
+        failed=true
+    fi
+    if ! echo "$imports" | grep -qx SDL3.dll; then
+        echo "$library does not import SDL3.dll"
+        failed=true
+    fi
+else
+    actual=$("$nm" -D --defined-only "$library" | awk '{print $NF}' | sort)
+fi
 
 if [ "$expected" != "$actual" ]; then
     echo "Exported symbols of $library differ from the eight JNI functions:"
     diff <(echo "$expected") <(echo "$actual") | sed -n 's/^</missing:/p; s/^>/extra:  /p'
-    exit 1
+    failed=true
 fi
+$failed && exit 1
 echo "exactly the eight JNI functions are exported"

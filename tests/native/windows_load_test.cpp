@@ -1,0 +1,96 @@
+/*
+ * Windows only: loads tidewell_gamepad.dll the way a JVM does, with
+ * LoadLibraryW, finds the eight functions by their undecorated names with
+ * GetProcAddress, and drives the pretend controller's whole road through them.
+ */
+#include "fake_jni.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+struct Library {
+    jstring(JNICALL *start)(JNIEnv *, jclass);
+    void(JNICALL *stop)(JNIEnv *, jclass);
+    jint(JNICALL *poll)(JNIEnv *, jclass, jintArray);
+    jstring(JNICALL *name)(JNIEnv *, jclass, jint);
+    jint(JNICALL *pretend_plug)(JNIEnv *, jclass, jint, jint);
+    void(JNICALL *pretend_unplug)(JNIEnv *, jclass);
+    jboolean(JNICALL *pretend_axis)(JNIEnv *, jclass, jint, jint);
+    jboolean(JNICALL *pretend_button)(JNIEnv *, jclass, jint, jboolean);
+};
+
+template <typename Function>
+void resolve(HMODULE module, const char *method, Function *function)
+{
+    std::string symbol = std::string("Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_") + method;
+    *function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, symbol.c_str())));
+    ASSERT_NE(*function, nullptr) << symbol << " is not exported under its undecorated name";
+}
+
+/* Polls until a poll returns nothing; the records, four ints each. */
+std::vector<jint> drain(const Library &library, FakeJni &jni)
+{
+    std::vector<jint> all;
+    for (int round = 0; round < 16; ++round) {
+        FakeIntArray array;
+        array.ints.assign(4 * 64, 0);
+        jint count = library.poll(jni.env(), nullptr, jni.ref(array));
+        if (count == 0) {
+            break;
+        }
+        all.insert(all.end(), array.ints.begin(), array.ints.begin() + 4 * count);
+    }
+    return all;
+}
+
+TEST(WindowsLoad, ThePretendControllersRoadThroughLoadLibraryAndGetProcAddress)
+{
+    HMODULE module = LoadLibraryW(L"tidewell_gamepad.dll");
+    ASSERT_NE(module, nullptr) << "LoadLibraryW failed with error " << GetLastError();
+    Library library{};
+    resolve(module, "start", &library.start);
+    resolve(module, "stop", &library.stop);
+    resolve(module, "poll", &library.poll);
+    resolve(module, "name", &library.name);
+    resolve(module, "pretendPlug", &library.pretend_plug);
+    resolve(module, "pretendUnplug", &library.pretend_unplug);
+    resolve(module, "pretendAxis", &library.pretend_axis);
+    resolve(module, "pretendButton", &library.pretend_button);
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    FakeJni jni;
+    JNIEnv *env = jni.env();
+    jstring error = library.start(env, nullptr);
+    ASSERT_EQ(error, nullptr) << *FakeJni::text(error);
+
+    jint id = library.pretend_plug(env, nullptr, 0x045e, 0x028e);
+    ASSERT_NE(id, 0);
+    std::vector<jint> added = drain(library, jni);
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(added[0], 1);
+    EXPECT_EQ(added[1], id);
+    EXPECT_EQ(added[2], (0x045e << 16) | 0x028e);
+    jstring name = library.name(env, nullptr, id);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(*FakeJni::text(name), "Pretend controller");
+
+    EXPECT_EQ(library.pretend_button(env, nullptr, 0, JNI_TRUE), JNI_TRUE);
+    EXPECT_EQ(drain(library, jni), (std::vector<jint>{3, id, 0, 1}));
+    EXPECT_EQ(library.pretend_button(env, nullptr, 0, JNI_FALSE), JNI_TRUE);
+    EXPECT_EQ(drain(library, jni), (std::vector<jint>{3, id, 0, 0}));
+
+    library.pretend_unplug(env, nullptr);
+    EXPECT_EQ(drain(library, jni), (std::vector<jint>{2, id, 0, 0}));
+    EXPECT_EQ(library.name(env, nullptr, id), nullptr);
+
+    library.stop(env, nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+}  // namespace
