@@ -10,8 +10,10 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 
 /**
  * Loads the native library, trying in turn:
@@ -21,13 +23,18 @@ import java.util.Locale;
  *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the SDL 3
  *       library it was built with, extracted to a fresh private temporary directory that is
  *       removed again once they are loaded; the jar's {@code native/targets.txt}, the build's own
- *       table of targets, names the folder for this OS and architecture;
+ *       table of targets, names the folder for this OS and architecture; on Windows, which does not
+ *       let a loaded library's file be deleted, into a per-user cache instead (see
+ *       {@link NativeCache}), under the directory named by the system property
+ *       {@value #CACHE_PROPERTY} if it is set;
  *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path}.
  * </ol>
  */
 final class NativeLoader {
     static final String LIBRARY_PROPERTY = "tidewell.gamepad.library";
     static final String LIBRARY_NAME = "tidewell_gamepad";
+    /** Where the native files are cached on systems that keep a loaded library's file. */
+    static final String CACHE_PROPERTY = "tidewell.gamepad.cache";
 
     /** Lists the folder's libraries, one file name a line, in the order they must be loaded. */
     private static final String INDEX_FILE = "libraries.txt";
@@ -144,16 +151,39 @@ final class NativeLoader {
         if (libraries == null) {
             return false;
         }
+        if (os().toLowerCase(Locale.ROOT).startsWith("windows")) {
+            loadThroughCache(folder, libraries);
+        } else {
+            loadFromPrivateCopies(folder, libraries);
+        }
+        return true;
+    }
+
+    /** Windows does not let a loaded library's file be deleted: keep one copy per user instead. */
+    private static void loadThroughCache(String folder, List<String> libraries) throws IOException {
+        Map<String, byte[]> files = new LinkedHashMap<>();
+        for (String library : libraries) {
+            try (InputStream in = packaged(folder, library)) {
+                files.put(library, in.readAllBytes());
+            }
+        }
+        String root = System.getProperty(CACHE_PROPERTY);
+        NativeCache cache = new NativeCache(root != null ? Path.of(root) : NativeCache.defaultRoot());
+        // Dependencies come first, so the library finds them already loaded.
+        for (Path library : cache.provide(files)) {
+            System.load(library.toString());
+        }
+    }
+
+    /** Loads fresh copies from a private temporary directory, deleted again once loaded. */
+    private static void loadFromPrivateCopies(String folder, List<String> libraries) throws IOException {
         Path directory = Files.createTempDirectory("tidewell-gamepad-",
                 PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
         List<Path> extracted = new ArrayList<>();
         try {
             for (String library : libraries) {
                 Path target = directory.resolve(library);
-                try (InputStream in = resource(folder + "/" + library)) {
-                    if (in == null) {
-                        throw new IOException(library + " is listed but not packaged");
-                    }
+                try (InputStream in = packaged(folder, library)) {
                     Files.copy(in, target, StandardCopyOption.REPLACE_EXISTING);
                 }
                 extracted.add(target);
@@ -162,7 +192,6 @@ final class NativeLoader {
             for (Path library : extracted) {
                 System.load(library.toString());
             }
-            return true;
         } finally {
             // A loaded library stays mapped after its file is gone.
             for (Path library : extracted) {
@@ -205,6 +234,14 @@ final class NativeLoader {
             }
             return lines;
         }
+    }
+
+    private static InputStream packaged(String folder, String library) throws IOException {
+        InputStream in = resource(folder + "/" + library);
+        if (in == null) {
+            throw new IOException(library + " is listed but not packaged");
+        }
+        return in;
     }
 
     private static InputStream resource(String path) {

@@ -1,5 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -10,9 +11,12 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
+import java.util.Collections;
 import java.util.List;
 import java.util.stream.Stream;
+import org.junit.jupiter.api.Tag;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -26,6 +30,7 @@ class NativeLoaderTest {
     private static final String DECLARATIONS_JAR = System.getProperty("test.declarations.jar");
     private static final String TESTS_JAR = System.getProperty("test.tests.jar");
     private static final String LIBRARY = System.getProperty("test.library");
+    private static final String WINDOWS_RULES_JAR = System.getProperty("test.windows.rules.jar");
     private static final String JAVA_COMMAND = System.getProperty("test.java.command",
             Paths.get(System.getProperty("java.home"), "bin", "java").toString());
 
@@ -116,5 +121,95 @@ class NativeLoaderTest {
         for (String[] c : cases) {
             assertEquals(c[2], NativeLoader.targetFor(c[0], c[1], table), c[0] + " " + c[1]);
         }
+    }
+
+    /**
+     * Loads as on Windows: the windows-x86_64 folder, through a per-user cache. The folder holds
+     * this host's own natives under the Windows names (tag windows-rules: only where the suite
+     * runs on the host's JDKs).
+     */
+    private String probeAsWindows(Path cache) throws IOException, InterruptedException {
+        return probe(DECLARATIONS_JAR + ":" + WINDOWS_RULES_JAR + ":" + TESTS_JAR, "os.name=Windows 11",
+                NativeLoader.CACHE_PROPERTY + "=" + cache, "java.library.path=/nonexistent");
+    }
+
+    private static List<Path> filesIn(Path cache) throws IOException {
+        try (Stream<Path> files = Files.walk(cache)) {
+            return files.filter(Files::isRegularFile).sorted().toList();
+        }
+    }
+
+    @Test
+    @Tag("windows-rules")
+    void onWindowsTheFilesStayInAPrivateCacheNamedByTheirHashAndAreReused() throws Exception {
+        Path cache = temporary.resolve("cache");
+        String output = probeAsWindows(cache);
+        assertTrue(output.contains("loaded from: the jar's native/windows-x86_64"), output);
+        assertTrue(output.contains("start: ok"), output);
+
+        List<Path> files = filesIn(cache);
+        assertEquals(2, files.size(), "only the two libraries, no partial files: " + files);
+        Path directory = files.get(0).getParent();
+        assertTrue(directory.getFileName().toString().matches("[0-9a-f]{64}"), directory.toString());
+        assertEquals(List.of("SDL3.dll", "tidewell_gamepad.dll"),
+                files.stream().map(file -> file.getFileName().toString()).toList());
+        assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(cache)));
+        assertEquals(0, filesLeftInTemporary() - 1, "nothing but the cache is left behind");
+
+        Object[] before = {Files.getAttribute(files.get(1), "fileKey"), Files.getLastModifiedTime(files.get(1))};
+        assertTrue(probeAsWindows(cache).contains("start: ok"));
+        Object[] after = {Files.getAttribute(files.get(1), "fileKey"), Files.getLastModifiedTime(files.get(1))};
+        assertArrayEquals(before, after, "a good cached file is used as it is");
+    }
+
+    @Test
+    @Tag("windows-rules")
+    void onWindowsATamperedCachedFileIsReplacedNotLoaded() throws Exception {
+        Path cache = temporary.resolve("cache");
+        assertTrue(probeAsWindows(cache).contains("start: ok"));
+        Path library = filesIn(cache).get(1);
+        byte[] good = Files.readAllBytes(library);
+        Files.write(library, "not a library".getBytes(StandardCharsets.US_ASCII));
+
+        String output = probeAsWindows(cache);
+        assertTrue(output.contains("start: ok"), output);
+        assertArrayEquals(good, Files.readAllBytes(library));
+    }
+
+    @Test
+    @Tag("windows-rules")
+    void onWindowsJvmsStartingAtOnceShareTheCache() throws Exception {
+        Path cache = temporary.resolve("cache");
+        List<Thread> threads = new ArrayList<>();
+        List<String> outputs = Collections.synchronizedList(new ArrayList<>());
+        for (int i = 0; i < 4; i++) {
+            Thread thread = new Thread(() -> {
+                try {
+                    outputs.add(probeAsWindows(cache));
+                } catch (Exception | AssertionError e) {
+                    outputs.add(e.toString());
+                }
+            });
+            threads.add(thread);
+            thread.start();
+        }
+        for (Thread thread : threads) {
+            thread.join();
+        }
+        for (String output : outputs) {
+            assertTrue(output.contains("start: ok"), output);
+        }
+        assertEquals(2, filesIn(cache).size(), filesIn(cache).toString());
+    }
+
+    @Test
+    @Tag("windows-rules")
+    void onWindowsACacheOthersMayWriteIsNotUsed() throws Exception {
+        Path cache = Files.createDirectories(temporary.resolve("cache"));
+        Files.setPosixFilePermissions(cache, PosixFilePermissions.fromString("rwxrwxrwx"));
+        String output = probeAsWindows(cache);
+        assertTrue(output.contains("failed: Could not load"), output);
+        assertTrue(output.contains("the native cache directory is writable by others"), output);
+        assertEquals(List.of(), filesIn(cache));
     }
 }
