@@ -15,23 +15,23 @@
 #define SDL_MAIN_HANDLED
 #include <SDL3/SDL_main.h>
 
+/* The record layout and the counts the Java side relies on are constants of
+ * the Java class, which javac writes into the generated header. */
 enum {
-    MAX_GAMEPADS = 16,
+    MAX_GAMEPADS = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_MAX_GAMEPADS,
+    RECORD_INTS = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_RECORD_INTS,
+    KIND_ADDED = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_ADDED,
+    KIND_REMOVED = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_REMOVED,
+    KIND_BUTTON = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_BUTTON,
+    KIND_AXIS = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_AXIS,
+    /* The pretend controller has every axis and button SDL 3 defines. */
+    PRETEND_AXES = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_COUNT,
+    PRETEND_BUTTONS = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_COUNT
+};
+
+enum {
     NAME_BUFFER_SIZE = 128,
-    RECORD_INTS = 4,
     RECORD_BUFFER_RECORDS = 32
-};
-
-enum {
-    KIND_ADDED = 1,
-    KIND_REMOVED = 2,
-    KIND_BUTTON = 3,
-    KIND_AXIS = 4
-};
-
-enum {
-    PRETEND_AXES = 6,
-    PRETEND_BUTTONS = 26
 };
 
 static SDL_Gamepad *gamepad_slots[MAX_GAMEPADS];
@@ -71,14 +71,15 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_stop(JNIEnv *, jclass)
 
 /* ---- Event poll ------------------------------------------------------- */
 
-static bool slot_table_holds(SDL_JoystickID id)
+/* The lowest slot that holds the gamepad with this instance ID, or -1. */
+static int slot_of(SDL_JoystickID id)
 {
     for (int slot = 0; slot < MAX_GAMEPADS; ++slot) {
         if (gamepad_slots[slot] && SDL_GetGamepadID(gamepad_slots[slot]) == id) {
-            return true;
+            return slot;
         }
     }
-    return false;
+    return -1;
 }
 
 static int lowest_free_slot(void)
@@ -97,7 +98,7 @@ static bool open_added_gamepad(SDL_JoystickID id, jint record[RECORD_INTS])
 {
     /* SDL releases before 3.2.20 announce an automatically mapped device
      * twice; one connection must take one slot and one record. */
-    if (slot_table_holds(id)) {
+    if (slot_of(id) >= 0) {
         return false;
     }
     SDL_Gamepad *gamepad = SDL_OpenGamepad(id);
@@ -120,19 +121,18 @@ static bool open_added_gamepad(SDL_JoystickID id, jint record[RECORD_INTS])
     return true;
 }
 
+/* Closes and empties every slot that holds the removed gamepad. */
 static void close_removed_gamepad(SDL_JoystickID id)
 {
-    for (int slot = 0; slot < MAX_GAMEPADS; ++slot) {
-        if (gamepad_slots[slot] && SDL_GetGamepadID(gamepad_slots[slot]) == id) {
-            SDL_CloseGamepad(gamepad_slots[slot]);
-            gamepad_slots[slot] = NULL;
-        }
+    for (int slot = slot_of(id); slot >= 0; slot = slot_of(id)) {
+        SDL_CloseGamepad(gamepad_slots[slot]);
+        gamepad_slots[slot] = NULL;
     }
 }
 
-/* Turns one SDL event into a record. Returns false for events that are
- * dropped without a record. */
-static bool record_from_event(const SDL_Event *event, jint record[RECORD_INTS])
+/* Handles one SDL event: opens an added gamepad, closes a removed one, and
+ * fills the event's record. Returns false for events dropped without one. */
+static bool handle_event(const SDL_Event *event, jint record[RECORD_INTS])
 {
     record[0] = record[1] = record[2] = record[3] = 0;
 
@@ -194,7 +194,7 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, j
         if (!SDL_PollEvent(&event)) {
             break;
         }
-        if (record_from_event(&event, &buffer[buffered * RECORD_INTS])) {
+        if (handle_event(&event, &buffer[buffered * RECORD_INTS])) {
             ++buffered;
             if (buffered == RECORD_BUFFER_RECORDS) {
                 written = write_records(env, out, written, buffer, buffered);
@@ -262,6 +262,8 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclas
     desc.nbuttons = PRETEND_BUTTONS;
     desc.name = "Pretend controller";
 
+    /* A second plug takes the handle over: the first pad stays attached and
+     * open, out of reach of the pretend calls, until the runtime stops. */
     SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     if (id == 0) {
         pretend_joystick = NULL;
@@ -288,6 +290,10 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendAxis(JNIEnv *, jclass,
                                                                  jint axis, jint value)
 {
+    /* SDL's own check for a null handle can be compiled out. */
+    if (!pretend_joystick) {
+        return JNI_FALSE;
+    }
     return SDL_SetJoystickVirtualAxis(pretend_joystick, axis, (Sint16)value) ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -295,6 +301,9 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendButton(JNIEnv *, jclass,
                                                                    jint button, jboolean pressed)
 {
+    if (!pretend_joystick) {
+        return JNI_FALSE;
+    }
     return SDL_SetJoystickVirtualButton(pretend_joystick, button, pressed == JNI_TRUE) ? JNI_TRUE
                                                                                       : JNI_FALSE;
 }

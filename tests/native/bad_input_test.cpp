@@ -8,7 +8,8 @@ using BadInputTest = RunningBridge;
 
 TEST_F(BadInputTest, AxisValuesKeepTheirLow16BitsAsASignedNumber)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     bridge.pretend_axis(1, 1);
     bridge.drain();  // the first move reports every axis
 

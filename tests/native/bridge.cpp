@@ -142,14 +142,16 @@ void RunningBridge::TearDown()
     EXPECT_EQ(bridge.jni.null_string_buffers, 0);
 }
 
-jint RunningBridge::plug_reported(jint vendor, jint product)
+void RunningBridge::plug_reported(jint *id)
 {
-    jint id = bridge.pretend_plug(vendor, product);
-    EXPECT_NE(id, 0);
+    jint plugged = bridge.pretend_plug(0x1209, 0x0001);
+    ASSERT_NE(plugged, 0);
     std::vector<Record> added = of_kind(bridge.drain(), KIND_ADDED);
-    EXPECT_EQ(added.size(), 1u);
-    EXPECT_TRUE(!added.empty() && added[0].id == id);
-    return id;
+    ASSERT_EQ(added.size(), 1u);
+    ASSERT_EQ(added[0].id, plugged);
+    if (id) {
+        *id = plugged;
+    }
 }
 
 int attached_joysticks()

@@ -75,8 +75,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /* Plugs a pretend controller and polls until its KIND_ADDED arrives. */
-    jint plug_reported(jint vendor = 0x1209, jint product = 0x0001);
+    /* Plugs a pretend controller (0x1209:0x0001) and polls until its
+     * KIND_ADDED arrives; its instance ID goes to *id. Fails fatally
+     * otherwise: call it inside ASSERT_NO_FATAL_FAILURE. */
+    void plug_reported(jint *id = nullptr);
 
     Bridge bridge;
 };

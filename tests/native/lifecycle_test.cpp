@@ -16,12 +16,20 @@ void expect_every_call_inert(Bridge &bridge)
     EXPECT_EQ(bridge.pretend_plug(0x1209, 0x0001), 0);
 }
 
-TEST(Lifecycle, StopBeforeAnyStartAndTwiceAfterIsHarmless)
+TEST(Lifecycle, StopBeforeAnyStartAndTwiceAfterAStartIsHarmless)
 {
     Bridge bridge;
     bridge.stop();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+
+    ASSERT_FALSE(bridge.start().has_value());
+    ASSERT_NE(bridge.pretend_plug(0x1209, 0x0001), 0);
+    ASSERT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), 1u);
     bridge.stop();
     EXPECT_EQ(SDL_WasInit(0), 0u);
+    bridge.stop();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    expect_every_call_inert(bridge);
 }
 
 TEST(Lifecycle, CallsBeforeStartAndAfterStopDoNothing)

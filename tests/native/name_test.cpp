@@ -59,13 +59,15 @@ using NameLookupTest = RunningBridge;
 
 TEST_F(NameLookupTest, PretendControllerIsNamed)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     EXPECT_EQ(bridge.name(id), "Pretend controller");
 }
 
 TEST_F(NameLookupTest, NameLastsUntilThePollThatReportsTheRemoval)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     bridge.pretend_unplug();
     EXPECT_EQ(bridge.name(id), "Pretend controller");
     bridge.drain();
@@ -74,7 +76,8 @@ TEST_F(NameLookupTest, NameLastsUntilThePollThatReportsTheRemoval)
 
 TEST_F(NameLookupTest, UnknownIdsHaveNoName)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     const jint others[] = {0, -1, id + 1, static_cast<jint>(0x80000000u), 0x7fffffff};
     for (jint other : others) {
         EXPECT_FALSE(bridge.name(other).has_value()) << other;

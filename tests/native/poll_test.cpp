@@ -52,8 +52,13 @@ TEST_P(AddedRecordTest, CarriesVendorProductAndRealType)
     std::vector<Record> added = bridge.drain();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0], (Record{KIND_ADDED, id, c.first, c.type}));
-    EXPECT_EQ(static_cast<jint>(static_cast<uint32_t>(added[0].first) >> 16),
-              c.vendor == 0 ? 0 : c.vendor);
+    // The Java side splits the first value with >>> 16 and & 0xffff; a vendor
+    // with its top bit set makes it negative, and a vendor of 0 drops the
+    // product too.
+    uint32_t first = static_cast<uint32_t>(added[0].first);
+    EXPECT_EQ(first >> 16, static_cast<uint32_t>(c.vendor));
+    EXPECT_EQ(first & 0xffff, c.vendor == 0 ? 0u : static_cast<uint32_t>(c.product));
+    EXPECT_EQ(added[0].first < 0, (c.vendor & 0x8000) != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +97,8 @@ TEST_F(PollTest, ArraysShorterThanOneRecordTakeNothingFromTheQueue)
 
 TEST_F(PollTest, FullArrayLeavesTheRestQueuedForTheNextCall)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     for (int button = 0; button < 3; ++button) {
         bridge.pretend_button(button, true);
     }
@@ -111,7 +117,8 @@ class ManyRecordsTest : public RunningBridge, public ::testing::WithParamInterfa
 
 TEST_P(ManyRecordsTest, KeepTheirOrderAndLeaveTheTailAlone)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     bridge.pretend_axis(0, 100);
     for (int button = 0; button < 26; ++button) {
         bridge.pretend_button(button, true);
@@ -139,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Capacities, ManyRecordsTest, ::testing::Values(31, 32, 
 TEST_F(PollTest, EmptyQueueReturnsNothing)
 {
     EXPECT_TRUE(bridge.poll().empty());
-    plug_reported();
+    ASSERT_NO_FATAL_FAILURE(plug_reported());
     EXPECT_TRUE(bridge.poll().empty());
 }
 
@@ -174,7 +181,8 @@ TEST_F(PollTest, SixteenSlotsAndTheSeventeenthPadIsNeverReported)
 
 TEST_F(PollTest, UnplugReleasesHeldControlsBeforeTheRemoval)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     bridge.pretend_axis(2, 20000);
     bridge.drain();
     bridge.pretend_button(1, true);

@@ -25,7 +25,8 @@ TEST_F(PretendTest, StatesSetBeforeTheFirstPollAreNotReported)
 
 TEST_F(PretendTest, OnlyChangesSeenByAPollAreReported)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     ASSERT_TRUE(bridge.pretend_button(0, true));
     EXPECT_EQ(bridge.poll(), (std::vector<Record>{{KIND_BUTTON, id, 0, 1}}));
     ASSERT_TRUE(bridge.pretend_button(0, true));
@@ -38,7 +39,8 @@ TEST_F(PretendTest, OnlyChangesSeenByAPollAreReported)
 
 TEST_F(PretendTest, FirstAxisMoveReportsEveryAxisTwice)
 {
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     ASSERT_TRUE(bridge.pretend_axis(0, -32768));
     std::vector<Record> expected;
     const jint values[6] = {-32768, 0, 0, 0, 0, 0};
@@ -56,7 +58,8 @@ TEST_F(PretendTest, FirstAxisMoveReportsEveryAxisTwice)
 
 TEST_F(PretendTest, IndicesOutsideTheGamepadAreRefused)
 {
-    plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     for (jint axis : {-5, -1, 6, 40}) {
         EXPECT_FALSE(bridge.pretend_axis(axis, 1000)) << axis;
     }
@@ -65,14 +68,25 @@ TEST_F(PretendTest, IndicesOutsideTheGamepadAreRefused)
     }
     EXPECT_TRUE(bridge.pretend_axis(5, 1000));
     EXPECT_TRUE(bridge.pretend_button(25, true));
-    EXPECT_TRUE(bridge.drain().size() > 0);
+    // Only what the two accepted calls changed: the first move's report of
+    // every axis twice (triggers at rest read 0; the right trigger's 1000
+    // rescaled to 0..32767 reads 16883), and the last button.
+    std::vector<Record> expected;
+    for (jint axis = 0; axis < 6; ++axis) {
+        jint value = axis == 5 ? 16883 : 0;
+        expected.push_back({KIND_AXIS, id, axis, value});
+        expected.push_back({KIND_AXIS, id, axis, value});
+    }
+    expected.push_back({KIND_BUTTON, id, 25, 1});
+    EXPECT_EQ(bridge.drain(), expected);
 }
 
 TEST_F(PretendTest, UnplugTwiceOrWithNothingPluggedDoesNothing)
 {
     bridge.pretend_unplug();
     EXPECT_TRUE(bridge.drain().empty());
-    jint id = plug_reported();
+    jint id = 0;
+    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
     bridge.pretend_unplug();
     bridge.pretend_unplug();
     EXPECT_EQ(bridge.drain(), (std::vector<Record>{{KIND_REMOVED, id, 0, 0}}));

@@ -1,9 +1,9 @@
 /*
  * Tests that need to see or change what the library asks of SDL. SDL is
  * linked dynamically, so this executable's own SDL_Init, SDL_OpenGamepad,
- * SDL_CloseGamepad, SDL_AttachVirtualJoystick and SDL_OpenJoystick stand in
- * front of SDL's for the library's calls, and pass through to the real ones
- * unless a fault is armed.
+ * SDL_CloseGamepad, SDL_AttachVirtualJoystick, SDL_OpenJoystick and the two
+ * virtual joystick setters stand in front of SDL's for the library's calls,
+ * and pass through to the real ones unless a fault is armed.
  */
 #include "bridge.h"
 
@@ -20,6 +20,9 @@ const char *armed_init_error = nullptr;
 bool armed_attach_failure = false;
 bool armed_open_joystick_failure = false;
 int library_gamepad_references = 0;
+/* Calls that handed SDL a null joystick: an SDL built without its parameter
+ * checks would crash on them. */
+int null_joystick_calls = 0;
 
 template <typename Function>
 Function real(const char *name)
@@ -78,7 +81,43 @@ extern "C" SDL_Joystick *SDL_OpenJoystick(SDL_JoystickID id)
     return open(id);
 }
 
+extern "C" bool SDL_SetJoystickVirtualAxis(SDL_Joystick *joystick, int axis, Sint16 value)
+{
+    if (!joystick) {
+        ++null_joystick_calls;
+    }
+    static auto set = real<bool (*)(SDL_Joystick *, int, Sint16)>("SDL_SetJoystickVirtualAxis");
+    return set(joystick, axis, value);
+}
+
+extern "C" bool SDL_SetJoystickVirtualButton(SDL_Joystick *joystick, int button, bool down)
+{
+    if (!joystick) {
+        ++null_joystick_calls;
+    }
+    static auto set = real<bool (*)(SDL_Joystick *, int, bool)>("SDL_SetJoystickVirtualButton");
+    return set(joystick, button, down);
+}
+
 namespace {
+
+TEST(PretendWithoutHandle, NeverHandsSdlANullJoystick)
+{
+    Bridge bridge;
+    null_joystick_calls = 0;
+    EXPECT_FALSE(bridge.pretend_axis(0, 1000));
+    EXPECT_FALSE(bridge.pretend_button(0, true));
+    ASSERT_FALSE(bridge.start().has_value());
+    EXPECT_FALSE(bridge.pretend_axis(0, 1000));
+    EXPECT_FALSE(bridge.pretend_button(0, true));
+    ASSERT_NE(bridge.pretend_plug(0x1209, 0x0001), 0);
+    bridge.pretend_unplug();
+    EXPECT_FALSE(bridge.pretend_axis(0, 1000));
+    EXPECT_FALSE(bridge.pretend_button(0, true));
+    bridge.stop();
+    EXPECT_FALSE(bridge.pretend_button(0, true));
+    EXPECT_EQ(null_joystick_calls, 0);
+}
 
 TEST(StartFailure, ReturnsSdlsTextAndLeavesTheRuntimeDown)
 {

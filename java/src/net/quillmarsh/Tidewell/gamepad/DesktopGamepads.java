@@ -23,6 +23,9 @@ public final class DesktopGamepads {
     /** Ints per event record. */
     public static final int RECORD_INTS = 4;
 
+    /** How many gamepads can be open at a time; a further one is not reported. */
+    public static final int MAX_GAMEPADS = 16;
+
     // Gamepad buttons, as SDL_GamepadButton numbers them.
     public static final int BUTTON_SOUTH = 0;
     public static final int BUTTON_EAST = 1;
@@ -73,6 +76,17 @@ public final class DesktopGamepads {
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_LEFT = 8;
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_RIGHT = 9;
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_PAIR = 10;
+
+    /**
+     * The SDL hints that the native {@link #start()} sets, with their values; an environment
+     * variable of the same name wins over each.
+     */
+    static final String[][] START_HINTS = {
+        {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+        {"SDL_JOYSTICK_THREAD", "1"},
+        {"SDL_JOYSTICK_MFI", "0"},
+        {"SDL_NO_SIGNAL_HANDLERS", "1"},
+    };
 
     private static final String[] KIND_NAMES = {
         "UNKNOWN", "KIND_ADDED", "KIND_REMOVED", "KIND_BUTTON", "KIND_AXIS"

@@ -31,14 +31,6 @@ import java.util.TreeSet;
 public final class Doctor {
     static final String ROOT_PROPERTY = "tidewell.doctor.root";
 
-    /** The hints that start() sets, with its values; an environment variable of the name wins. */
-    static final String[][] HINTS = {
-        {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
-        {"SDL_JOYSTICK_THREAD", "1"},
-        {"SDL_JOYSTICK_MFI", "0"},
-        {"SDL_NO_SIGNAL_HANDLERS", "1"},
-    };
-
     private static final int POLLS = 10;
     private static final long POLL_MILLIS = 50;
 
@@ -173,7 +165,7 @@ public final class Doctor {
         for (Map.Entry<String, String> entry : sdl.entrySet()) {
             out.println("  " + entry.getKey() + "=" + entry.getValue());
         }
-        for (String[] hint : HINTS) {
+        for (String[] hint : DesktopGamepads.START_HINTS) {
             String value = environment.get(hint[0]);
             if (value != null && !value.equals(hint[1])) {
                 problems.add(hint[0] + "=" + value + " is set in the environment and overrides the value "

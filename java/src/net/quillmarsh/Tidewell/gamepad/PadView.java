@@ -39,8 +39,8 @@ final class PadView extends JComponent {
 
     final int instanceId;
     final String header;
-    final boolean[] buttons = new boolean[DesktopGamepads.BUTTON_COUNT];
-    final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
+    private final boolean[] buttons = new boolean[DesktopGamepads.BUTTON_COUNT];
+    private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
     private final boolean pretend;
 
     PadView(int instanceId, String name, int type, int vendorId, int productId, boolean pretend) {
@@ -59,6 +59,30 @@ final class PadView extends JComponent {
             addMouseListener(mouse);
             addMouseMotionListener(mouse);
         }
+    }
+
+    /** Shows a button's state from a record; buttons this view does not draw are ignored. */
+    void showButton(int button, boolean pressed) {
+        if (button >= 0 && button < buttons.length) {
+            buttons[button] = pressed;
+            repaint();
+        }
+    }
+
+    /** Shows an axis value from a record; axes this view does not draw are ignored. */
+    void showAxis(int axis, int value) {
+        if (axis >= 0 && axis < axes.length) {
+            axes[axis] = value;
+            repaint();
+        }
+    }
+
+    boolean pressed(int button) {
+        return buttons[button];
+    }
+
+    int axis(int axis) {
+        return axes[axis];
     }
 
     /** Where a button is drawn, in this component's coordinates. */

@@ -147,15 +147,13 @@ public final class Viewer {
                     removePad(id);
                     break;
                 case DesktopGamepads.KIND_BUTTON:
-                    if (pad != null && events.button() < pad.buttons.length) {
-                        pad.buttons[events.button()] = events.pressed();
-                        pad.repaint();
+                    if (pad != null) {
+                        pad.showButton(events.button(), events.pressed());
                     }
                     break;
                 case DesktopGamepads.KIND_AXIS:
-                    if (pad != null && events.axis() < pad.axes.length) {
-                        pad.axes[events.axis()] = events.axisValue();
-                        pad.repaint();
+                    if (pad != null) {
+                        pad.showAxis(events.axis(), events.axisValue());
                     }
                     break;
                 default:

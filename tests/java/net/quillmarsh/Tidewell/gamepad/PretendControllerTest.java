@@ -6,6 +6,7 @@ import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.KIND_BUTTON;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.KIND_REMOVED;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -52,8 +53,24 @@ class PretendControllerTest {
         assertNotEquals(0, id);
         List<int[]> records = drain();
         assertEquals(1, records.size());
-        assertEquals(KIND_ADDED, records.get(0)[0]);
+        assertArrayEquals(new int[] {KIND_ADDED, id}, Arrays.copyOf(records.get(0), 2));
         return id;
+    }
+
+    /** Fails unless the records are exactly these, in this order. */
+    private static void assertRecords(List<int[]> actual, int[]... expected) {
+        assertEquals(Arrays.deepToString(expected), Arrays.deepToString(actual.toArray()));
+    }
+
+    /** The last record for this axis among the records. */
+    private static int[] lastOfAxis(List<int[]> records, int axis) {
+        int[] last = null;
+        for (int[] record : records) {
+            if (record[0] == KIND_AXIS && record[2] == axis) {
+                last = record;
+            }
+        }
+        return last;
     }
 
     @Test
@@ -70,19 +87,32 @@ class PretendControllerTest {
         assertEquals("Pretend controller", DesktopGamepads.name(id));
 
         assertTrue(DesktopGamepads.pretendButton(0, true));
-        assertArrayEquals(new int[] {KIND_BUTTON, id, 0, 1}, drain().get(0));
+        assertRecords(drain(), new int[] {KIND_BUTTON, id, 0, 1});
         assertTrue(DesktopGamepads.pretendButton(0, false));
-        assertArrayEquals(new int[] {KIND_BUTTON, id, 0, 0}, drain().get(0));
+        assertRecords(drain(), new int[] {KIND_BUTTON, id, 0, 0});
 
+        // The first move brings every axis twice, in axis order.
         assertTrue(DesktopGamepads.pretendAxis(0, -32768));
-        List<int[]> burst = drain();
-        assertArrayEquals(new int[] {KIND_AXIS, id, 0, -32768}, burst.get(0));
+        assertRecords(drain(),
+                new int[] {KIND_AXIS, id, 0, -32768}, new int[] {KIND_AXIS, id, 0, -32768},
+                new int[] {KIND_AXIS, id, 1, 0}, new int[] {KIND_AXIS, id, 1, 0},
+                new int[] {KIND_AXIS, id, 2, 0}, new int[] {KIND_AXIS, id, 2, 0},
+                new int[] {KIND_AXIS, id, 3, 0}, new int[] {KIND_AXIS, id, 3, 0},
+                new int[] {KIND_AXIS, id, 4, 0}, new int[] {KIND_AXIS, id, 4, 0},
+                new int[] {KIND_AXIS, id, 5, 0}, new int[] {KIND_AXIS, id, 5, 0});
         assertTrue(DesktopGamepads.pretendAxis(4, 32767));
-        assertArrayEquals(new int[] {KIND_AXIS, id, 4, 32767}, drain().get(0));
+        assertRecords(drain(), new int[] {KIND_AXIS, id, 4, 32767});
 
+        // Unplugged, both moved axes come back to rest before the removal.
         DesktopGamepads.pretendUnplug();
         List<int[]> last = drain();
         assertArrayEquals(new int[] {KIND_REMOVED, id, 0, 0}, last.get(last.size() - 1));
+        for (int[] release : last.subList(0, last.size() - 1)) {
+            assertEquals(KIND_AXIS, release[0], Arrays.toString(release));
+            assertEquals(id, release[1], Arrays.toString(release));
+        }
+        assertArrayEquals(new int[] {KIND_AXIS, id, 0, 0}, lastOfAxis(last, 0));
+        assertArrayEquals(new int[] {KIND_AXIS, id, 4, 0}, lastOfAxis(last, 4));
         assertNull(DesktopGamepads.name(id));
     }
 
@@ -120,8 +150,8 @@ class PretendControllerTest {
         DesktopGamepads.stop();
         assertEquals(0, DesktopGamepads.poll(new int[64]));
         assertNull(DesktopGamepads.name(id));
-        assertEquals(false, DesktopGamepads.pretendButton(0, true));
-        assertEquals(false, DesktopGamepads.pretendAxis(0, 100));
+        assertFalse(DesktopGamepads.pretendButton(0, true));
+        assertFalse(DesktopGamepads.pretendAxis(0, 100));
         DesktopGamepads.pretendUnplug();
         assertEquals(0, DesktopGamepads.pretendPlug(0x1209, 0x0001));
     }
