@@ -4,8 +4,10 @@ package net.quillmarsh.Tidewell.gamepad;
  * Game controllers through the native library {@code tidewell_gamepad}, which is loaded when this
  * class is first used (see the README for where it is looked for).
  *
- * <p>Call {@link #start()} once, then {@link #poll(int[])} every frame from one thread, and
- * {@link #stop()} at the end. {@code poll} fills the array with four-int event records: kind,
+ * <p>Call {@link #start()} once, then {@link #poll(int[])} every frame, and {@link #stop()} at the
+ * end; {@link GamepadTracker} does the polling and keeps each pad's state for a game. The native
+ * methods are synchronized on this class: calls from several threads take turns, so a
+ * {@code stop()} in a shutdown hook waits for a {@code poll()} in the game loop to finish. {@code poll} fills the array with four-int event records: kind,
  * instance ID, first value, second value; {@link GamepadEvents} walks them without allocating.
  * Buttons, axes and types are numbered as SDL 3 numbers them ({@code SDL_GamepadButton},
  * {@code SDL_GamepadAxis}, {@code SDL_GamepadType}).
@@ -26,55 +28,100 @@ public final class DesktopGamepads {
     /** How many gamepads can be open at a time; a further one is not reported. */
     public static final int MAX_GAMEPADS = 16;
 
-    // Gamepad buttons, as SDL_GamepadButton numbers them.
+    // Gamepad buttons, as SDL_GamepadButton numbers them: by position, not by label.
+    /** The bottom face button (A on Xbox pads, Cross on PlayStation, B on Nintendo). */
     public static final int BUTTON_SOUTH = 0;
+    /** The right face button (B on Xbox pads, Circle on PlayStation, A on Nintendo). */
     public static final int BUTTON_EAST = 1;
+    /** The left face button (X on Xbox pads, Square on PlayStation, Y on Nintendo). */
     public static final int BUTTON_WEST = 2;
+    /** The top face button (Y on Xbox pads, Triangle on PlayStation, X on Nintendo). */
     public static final int BUTTON_NORTH = 3;
+    /** The back, view, share or minus button. */
     public static final int BUTTON_BACK = 4;
+    /** The guide button (Xbox, PS or Home); its release can come a quarter second late. */
     public static final int BUTTON_GUIDE = 5;
+    /** The start, menu, options or plus button. */
     public static final int BUTTON_START = 6;
+    /** Pressing the left stick. */
     public static final int BUTTON_LEFT_STICK = 7;
+    /** Pressing the right stick. */
     public static final int BUTTON_RIGHT_STICK = 8;
+    /** The left shoulder button. */
     public static final int BUTTON_LEFT_SHOULDER = 9;
+    /** The right shoulder button. */
     public static final int BUTTON_RIGHT_SHOULDER = 10;
+    /** D-pad up. */
     public static final int BUTTON_DPAD_UP = 11;
+    /** D-pad down. */
     public static final int BUTTON_DPAD_DOWN = 12;
+    /** D-pad left. */
     public static final int BUTTON_DPAD_LEFT = 13;
+    /** D-pad right. */
     public static final int BUTTON_DPAD_RIGHT = 14;
+    /** An additional button (Xbox Series share, PS5 microphone, Switch Pro capture). */
     public static final int BUTTON_MISC1 = 15;
+    /** The upper or primary paddle under the right hand. */
     public static final int BUTTON_RIGHT_PADDLE1 = 16;
+    /** The upper or primary paddle under the left hand. */
     public static final int BUTTON_LEFT_PADDLE1 = 17;
+    /** The lower or secondary paddle under the right hand. */
     public static final int BUTTON_RIGHT_PADDLE2 = 18;
+    /** The lower or secondary paddle under the left hand. */
     public static final int BUTTON_LEFT_PADDLE2 = 19;
+    /** The PS4 and PS5 touchpad button. */
     public static final int BUTTON_TOUCHPAD = 20;
+    /** An additional button. */
     public static final int BUTTON_MISC2 = 21;
+    /** An additional button. */
     public static final int BUTTON_MISC3 = 22;
+    /** An additional button. */
     public static final int BUTTON_MISC4 = 23;
+    /** An additional button. */
     public static final int BUTTON_MISC5 = 24;
+    /** An additional button. */
     public static final int BUTTON_MISC6 = 25;
+    /** The number of buttons SDL 3 defines: buttons are 0 to {@code BUTTON_COUNT - 1}. */
     public static final int BUTTON_COUNT = 26;
 
     // Gamepad axes, as SDL_GamepadAxis numbers them. Triggers read 0 to 32767.
+    /** The left stick, left (negative) to right (positive). */
     public static final int AXIS_LEFTX = 0;
+    /** The left stick, up (negative) to down (positive). */
     public static final int AXIS_LEFTY = 1;
+    /** The right stick, left (negative) to right (positive). */
     public static final int AXIS_RIGHTX = 2;
+    /** The right stick, up (negative) to down (positive). */
     public static final int AXIS_RIGHTY = 3;
+    /** The left trigger, 0 (released) to 32767 (pulled fully). */
     public static final int AXIS_LEFT_TRIGGER = 4;
+    /** The right trigger, 0 (released) to 32767 (pulled fully). */
     public static final int AXIS_RIGHT_TRIGGER = 5;
+    /** The number of axes SDL 3 defines: axes are 0 to {@code AXIS_COUNT - 1}. */
     public static final int AXIS_COUNT = 6;
 
     // Gamepad types, as SDL_GamepadType numbers them.
+    /** A pad of no type SDL knows. */
     public static final int TYPE_UNKNOWN = 0;
+    /** A standard pad with no more specific type. */
     public static final int TYPE_STANDARD = 1;
+    /** An Xbox 360 pad. */
     public static final int TYPE_XBOX360 = 2;
+    /** An Xbox One or Series pad. */
     public static final int TYPE_XBOXONE = 3;
+    /** A PlayStation 3 pad. */
     public static final int TYPE_PS3 = 4;
+    /** A PlayStation 4 pad. */
     public static final int TYPE_PS4 = 5;
+    /** A PlayStation 5 pad. */
     public static final int TYPE_PS5 = 6;
+    /** A Nintendo Switch Pro controller. */
     public static final int TYPE_NINTENDO_SWITCH_PRO = 7;
+    /** A left Nintendo Switch Joy-Con on its own. */
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_LEFT = 8;
+    /** A right Nintendo Switch Joy-Con on its own. */
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_RIGHT = 9;
+    /** A pair of Nintendo Switch Joy-Cons used as one pad. */
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_PAIR = 10;
 
     /**
@@ -113,59 +160,125 @@ public final class DesktopGamepads {
     private DesktopGamepads() {
     }
 
-    /** Brings up the gamepad runtime; returns null on success, else the reason it failed. */
-    public static native String start();
+    /**
+     * Brings up the gamepad runtime. Every pad already connected is then announced by the next
+     * polls, like one plugged in later.
+     *
+     * @return null when the runtime came up, else SDL's text of why it could not
+     */
+    public static synchronized native String start();
 
     /** Closes every gamepad and shuts the runtime down; {@link #start()} may follow again. */
-    public static native void stop();
+    public static synchronized native void stop();
 
     /**
-     * Drains pending events into {@code out} as records and returns how many were written, at
-     * most {@code out.length / 4}; the rest of the array is left as it was. Never blocks.
+     * Drains pending events into {@code out} as four-int records: kind, instance ID, first value,
+     * second value. Never blocks; events that do not fit stay queued for the next call.
+     *
+     * @param out the destination; elements past the last record written keep their contents
+     * @return the number of records written, at most {@code out.length / 4}; 0 for a null array
      */
-    public static native int poll(int[] out);
+    public static synchronized native int poll(int[] out);
 
-    /** The gamepad's display name in printable ASCII, or null when it is not open. */
-    public static native String name(int instanceId);
+    /**
+     * The display name of an open gamepad.
+     *
+     * @param instanceId an instance ID from a {@link #KIND_ADDED} record
+     * @return the name in printable ASCII, at most 127 characters, or null when no gamepad is
+     *     open under that ID (it stays available until the poll that reports its removal)
+     */
+    public static synchronized native String name(int instanceId);
 
-    /** Attaches a virtual gamepad (low 16 bits of each ID count); its instance ID, or 0. */
-    public static native int pretendPlug(int vendorId, int productId);
+    /**
+     * Attaches the pretend controller, a virtual gamepad named "Pretend controller" with every
+     * button and axis; the next poll reports it added. Plugging another while one is plugged
+     * leaves the first attached, and only the last one can be driven or unplugged.
+     *
+     * @param vendorId the USB vendor ID it reports (low 16 bits)
+     * @param productId the USB product ID it reports (low 16 bits)
+     * @return its instance ID, or 0 when it could not be attached or the runtime is not running
+     */
+    public static synchronized native int pretendPlug(int vendorId, int productId);
 
-    /** Detaches the virtual gamepad plugged last; does nothing if there is none. */
-    public static native void pretendUnplug();
+    /** Detaches the pretend controller plugged last; does nothing if there is none. */
+    public static synchronized native void pretendUnplug();
 
-    /** Sets one axis of the virtual gamepad (-32768 to 32767); false if refused. */
-    public static native boolean pretendAxis(int axis, int value);
+    /**
+     * Sets one axis of the pretend controller; the next poll reports the change. Triggers rest at
+     * -32768 on this side and read back as 0 to 32767 (so 0 here reads back as 16383).
+     *
+     * @param axis a {@code AXIS_*} value
+     * @param value -32768 to 32767 (low 16 bits)
+     * @return false if refused: no pretend controller, or an axis outside 0 to 5
+     */
+    public static synchronized native boolean pretendAxis(int axis, int value);
 
-    /** Sets one button of the virtual gamepad; false if refused. */
-    public static native boolean pretendButton(int button, boolean pressed);
+    /**
+     * Sets one button of the pretend controller; the next poll reports the change. A press and a
+     * release with no poll between them are never seen.
+     *
+     * @param button a {@code BUTTON_*} value
+     * @param pressed true to press it, false to release it
+     * @return false if refused: no pretend controller, or a button outside 0 to 25
+     */
+    public static synchronized native boolean pretendButton(int button, boolean pressed);
 
-    /** The vendor ID in a {@link #KIND_ADDED} record's first value. */
+    /**
+     * The vendor ID in a {@link #KIND_ADDED} record's first value.
+     *
+     * @param addedFirstValue the record's first value
+     * @return 0 to 0xffff
+     */
     public static int vendorId(int addedFirstValue) {
         return addedFirstValue >>> 16;
     }
 
-    /** The product ID in a {@link #KIND_ADDED} record's first value. */
+    /**
+     * The product ID in a {@link #KIND_ADDED} record's first value.
+     *
+     * @param addedFirstValue the record's first value
+     * @return 0 to 0xffff
+     */
     public static int productId(int addedFirstValue) {
         return addedFirstValue & 0xffff;
     }
 
-    /** The name of a record kind, such as "KIND_ADDED", or "UNKNOWN". */
+    /**
+     * The name of a record kind.
+     *
+     * @param kind a {@code KIND_*} value
+     * @return such as "KIND_ADDED", or "UNKNOWN"
+     */
     public static String kindName(int kind) {
         return nameIn(KIND_NAMES, kind, KIND_NAMES[0]);
     }
 
-    /** The name of a button, such as "SOUTH", or "INVALID". */
+    /**
+     * The name of a button in SDL's positional numbering.
+     *
+     * @param button a {@code BUTTON_*} value
+     * @return such as "SOUTH", or "INVALID"; {@link ButtonLabels} has what pads print on them
+     */
     public static String buttonName(int button) {
         return nameIn(BUTTON_NAMES, button, "INVALID");
     }
 
-    /** The name of an axis, such as "LEFTX", or "INVALID". */
+    /**
+     * The name of an axis.
+     *
+     * @param axis a {@code AXIS_*} value
+     * @return such as "LEFTX", or "INVALID"
+     */
     public static String axisName(int axis) {
         return nameIn(AXIS_NAMES, axis, "INVALID");
     }
 
-    /** The name of a gamepad type, such as "PS5", or "UNKNOWN". */
+    /**
+     * The name of a gamepad type.
+     *
+     * @param type a {@code TYPE_*} value
+     * @return such as "PS5", or "UNKNOWN"
+     */
     public static String typeName(int type) {
         return nameIn(TYPE_NAMES, type, TYPE_NAMES[0]);
     }

@@ -47,6 +47,12 @@ public final class Doctor {
         this.out = out;
     }
 
+    /**
+     * Prints the report; exits with status 1 when it found a problem, 0 when not.
+     *
+     * @param args nothing, or {@code --root DIR}
+     * @throws InterruptedException if interrupted while polling
+     */
     public static void main(String[] args) throws InterruptedException {
         String root = System.getProperty(ROOT_PROPERTY, "/");
         if (args.length == 2 && args[0].equals("--root")) {
@@ -55,7 +61,9 @@ public final class Doctor {
             System.err.println("usage: doctor [--root DIR]");
             System.exit(2);
         }
-        new Doctor(Paths.get(root), System.getenv(), System.out).diagnose();
+        // Scripts can tell from the exit status whether anything was found.
+        List<String> problems = new Doctor(Paths.get(root), System.getenv(), System.out).diagnose();
+        System.exit(problems.isEmpty() ? 0 : 1);
     }
 
     /** Prints the whole report; returns the problems found, each with its remedy. */

@@ -21,24 +21,54 @@ public final class GamepadEvents {
     private int count;
     private int offset;
 
-    /** A cursor with room for {@code capacity} records per poll. */
+    /**
+     * A cursor with room for {@code capacity} records per poll.
+     *
+     * @param capacity records per poll, at least 1
+     * @throws IllegalArgumentException if the capacity is less than 1 or too large for an array
+     */
     public GamepadEvents(int capacity) {
-        this(new int[capacity * DesktopGamepads.RECORD_INTS]);
+        this(newRecordArray(capacity));
     }
 
-    /** A cursor over the caller's array, which {@link #poll()} fills. */
+    /**
+     * A cursor over the caller's array, which {@link #poll()} fills.
+     *
+     * @param records the array, room for {@code records.length / 4} records
+     * @throws IllegalArgumentException if the array is null
+     */
     public GamepadEvents(int[] records) {
+        if (records == null) {
+            throw new IllegalArgumentException("the records array is null");
+        }
         this.records = records;
         reset(0);
     }
 
-    /** Polls into the array and rewinds; returns the number of records. */
+    private static int[] newRecordArray(int capacity) {
+        if (capacity < 1 || capacity > Integer.MAX_VALUE / DesktopGamepads.RECORD_INTS) {
+            throw new IllegalArgumentException("a capacity is 1 to "
+                    + Integer.MAX_VALUE / DesktopGamepads.RECORD_INTS + " records, not " + capacity);
+        }
+        return new int[capacity * DesktopGamepads.RECORD_INTS];
+    }
+
+    /**
+     * Polls into the array and rewinds to before its first record.
+     *
+     * @return the number of records polled
+     */
     public int poll() {
         reset(DesktopGamepads.poll(records));
         return count;
     }
 
-    /** Rewinds over the first {@code count} records, for an array filled elsewhere. */
+    /**
+     * Rewinds over the first {@code count} records, for an array filled elsewhere.
+     *
+     * @param count how many records the array holds
+     * @throws IllegalArgumentException if the array has room for fewer
+     */
     public void reset(int count) {
         if (count < 0 || count > records.length / DesktopGamepads.RECORD_INTS) {
             throw new IllegalArgumentException("count " + count + " for " + records.length + " ints");
@@ -47,7 +77,11 @@ public final class GamepadEvents {
         this.offset = -DesktopGamepads.RECORD_INTS;
     }
 
-    /** Moves to the next record; false when there is none. */
+    /**
+     * Moves to the next record.
+     *
+     * @return false when there is none
+     */
     public boolean next() {
         if (offset + DesktopGamepads.RECORD_INTS >= count * DesktopGamepads.RECORD_INTS) {
             return false;
@@ -56,52 +90,92 @@ public final class GamepadEvents {
         return true;
     }
 
-    /** Records in the last poll or reset. */
+    /**
+     * Records in the last poll or reset.
+     *
+     * @return the number of records
+     */
     public int count() {
         return count;
     }
 
-    /** {@link DesktopGamepads#KIND_ADDED}, {@code KIND_REMOVED}, {@code KIND_BUTTON} or {@code KIND_AXIS}. */
+    /**
+     * {@link DesktopGamepads#KIND_ADDED}, {@code KIND_REMOVED}, {@code KIND_BUTTON} or {@code KIND_AXIS}.
+     *
+     * @return {@link DesktopGamepads#KIND_ADDED}, {@code KIND_REMOVED}, {@code KIND_BUTTON} or {@code KIND_AXIS}.
+     */
     public int kind() {
         return field(0);
     }
 
-    /** The gamepad's instance ID (compare as an unsigned int; never 0). */
+    /**
+     * The gamepad's instance ID (compare as an unsigned int; never 0).
+     *
+     * @return the gamepad's instance ID (compare as an unsigned int; never 0).
+     */
     public int instanceId() {
         return field(1);
     }
 
-    /** {@code KIND_ADDED}: the vendor ID, 0 to 0xffff. */
+    /**
+     * {@code KIND_ADDED}: the vendor ID, 0 to 0xffff.
+     *
+     * @return {@code KIND_ADDED}: the vendor ID, 0 to 0xffff.
+     */
     public int vendorId() {
         return DesktopGamepads.vendorId(field(2));
     }
 
-    /** {@code KIND_ADDED}: the product ID, 0 to 0xffff. */
+    /**
+     * {@code KIND_ADDED}: the product ID, 0 to 0xffff.
+     *
+     * @return {@code KIND_ADDED}: the product ID, 0 to 0xffff.
+     */
     public int productId() {
         return DesktopGamepads.productId(field(2));
     }
 
-    /** {@code KIND_ADDED}: the gamepad type, a {@code DesktopGamepads.TYPE_*} value. */
+    /**
+     * {@code KIND_ADDED}: the gamepad type, a {@code DesktopGamepads.TYPE_*} value.
+     *
+     * @return {@code KIND_ADDED}: the gamepad type, a {@code DesktopGamepads.TYPE_*} value.
+     */
     public int gamepadType() {
         return field(3);
     }
 
-    /** {@code KIND_BUTTON}: the button, a {@code DesktopGamepads.BUTTON_*} value. */
+    /**
+     * {@code KIND_BUTTON}: the button, a {@code DesktopGamepads.BUTTON_*} value.
+     *
+     * @return {@code KIND_BUTTON}: the button, a {@code DesktopGamepads.BUTTON_*} value.
+     */
     public int button() {
         return field(2);
     }
 
-    /** {@code KIND_BUTTON}: true when pressed. */
+    /**
+     * {@code KIND_BUTTON}: true when pressed.
+     *
+     * @return {@code KIND_BUTTON}: true when pressed.
+     */
     public boolean pressed() {
         return field(3) != 0;
     }
 
-    /** {@code KIND_AXIS}: the axis, a {@code DesktopGamepads.AXIS_*} value. */
+    /**
+     * {@code KIND_AXIS}: the axis, a {@code DesktopGamepads.AXIS_*} value.
+     *
+     * @return {@code KIND_AXIS}: the axis, a {@code DesktopGamepads.AXIS_*} value.
+     */
     public int axis() {
         return field(2);
     }
 
-    /** {@code KIND_AXIS}: the value, -32768 to 32767 (triggers 0 to 32767). */
+    /**
+     * {@code KIND_AXIS}: the value, -32768 to 32767 (triggers 0 to 32767).
+     *
+     * @return {@code KIND_AXIS}: the value, -32768 to 32767 (triggers 0 to 32767).
+     */
     public int axisValue() {
         return field(3);
     }

@@ -11,11 +11,18 @@ public final class Main {
             "  viewer               a window that shows every controller live",
             "  viewer --screenshot FILE   save a picture of the viewer driving the pretend controller",
             "  doctor               explain why a controller does not show up",
-            "  doctor --root DIR    the same, reading the device tree under DIR");
+            "  doctor --root DIR    the same, reading the device tree under DIR",
+            "  --help               this text");
 
     private Main() {
     }
 
+    /**
+     * Runs one of the jar's tools.
+     *
+     * @param args the tool's name, then its options
+     * @throws Exception if the tool fails
+     */
     public static void main(String[] args) throws Exception {
         if (args.length == 0) {
             System.err.println(USAGE);
@@ -23,10 +30,20 @@ public final class Main {
         }
         String[] rest = Arrays.copyOfRange(args, 1, args.length);
         switch (args[0]) {
+            case "--help":
+            case "-h":
+            case "help":
+                System.out.println(USAGE);
+                break;
             case "monitor":
                 Monitor.main(rest);
                 break;
             case "viewer":
+                // A runtime made for a game that only polls may have no windowing at all.
+                if (ModuleLayer.boot().findModule("java.desktop").isEmpty()) {
+                    System.err.println("viewer: this Java runtime has no java.desktop module, which the viewer needs");
+                    System.exit(1);
+                }
                 Viewer.main(rest);
                 break;
             case "doctor":

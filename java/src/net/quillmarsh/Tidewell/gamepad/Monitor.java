@@ -15,6 +15,16 @@ public final class Monitor {
     private final GamepadEvents events = new GamepadEvents(64);
     private volatile boolean running = true;
 
+    private Monitor() {
+    }
+
+    /**
+     * Runs the pretend controller's script, or with {@code --listen} prints real controllers'
+     * records until interrupted.
+     *
+     * @param args nothing, or {@code --listen}
+     * @throws InterruptedException if interrupted between frames
+     */
     public static void main(String[] args) throws InterruptedException {
         boolean listen = false;
         for (String arg : args) {

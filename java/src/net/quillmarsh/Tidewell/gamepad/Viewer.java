@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.awt.BorderLayout;
+import java.awt.GraphicsEnvironment;
 import java.awt.Rectangle;
 import java.awt.Robot;
 import java.awt.event.WindowAdapter;
@@ -40,6 +41,12 @@ public final class Viewer {
     private final Timer timer = new Timer(POLL_MILLIS, e -> pollOnce());
     private int pretendId;
 
+    /**
+     * Opens the viewer's window; exits with status 1 when there is no display.
+     *
+     * @param args nothing, or {@code --screenshot FILE}
+     * @throws Exception if the window cannot be made
+     */
     public static void main(String[] args) throws Exception {
         String screenshot = null;
         if (args.length == 2 && args[0].equals("--screenshot")) {
@@ -47,6 +54,11 @@ public final class Viewer {
         } else if (args.length != 0) {
             System.err.println("usage: viewer [--screenshot FILE]");
             System.exit(2);
+        }
+        if (GraphicsEnvironment.isHeadless()) {
+            System.err.println("viewer: no display to open a window on (is DISPLAY set?); "
+                    + "run it on a desktop, or use monitor instead");
+            System.exit(1);
         }
         String target = screenshot;
         SwingUtilities.invokeAndWait(() -> {

@@ -1,0 +1,13 @@
+/**
+ * Game controllers for Java desktop games, through SDL 3 in a small native library: the event
+ * records of {@link net.quillmarsh.Tidewell.gamepad.DesktopGamepads}, the per-pad state of
+ * {@link net.quillmarsh.Tidewell.gamepad.GamepadTracker}, and the pretend controller for tests
+ * without hardware.
+ *
+ * <p>Only the jar's viewer tool needs {@code java.desktop}; a game that only polls does not.
+ */
+module net.quillmarsh.tidewell.gamepad {
+    requires static java.desktop;
+
+    exports net.quillmarsh.Tidewell.gamepad;
+}
