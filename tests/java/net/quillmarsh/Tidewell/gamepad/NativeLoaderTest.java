@@ -22,8 +22,7 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * Each case loads the library in a fresh JVM. The build passes the jars and the library file in
- * system properties, and where the suite runs under an emulator, the command that starts a JVM
- * there (test.java.command, its words separated by spaces).
+ * system properties.
  */
 class NativeLoaderTest {
     private static final String JAR = System.getProperty("test.jar");
@@ -31,26 +30,19 @@ class NativeLoaderTest {
     private static final String TESTS_JAR = System.getProperty("test.tests.jar");
     private static final String LIBRARY = System.getProperty("test.library");
     private static final String WINDOWS_RULES_JAR = System.getProperty("test.windows.rules.jar");
-    private static final String JAVA_COMMAND = System.getProperty("test.java.command",
-            Paths.get(System.getProperty("java.home"), "bin", "java").toString());
 
     @TempDir
     Path temporary;
 
     private String probe(String classPath, String... properties) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>(List.of(JAVA_COMMAND.split(" ")));
-        command.add("--enable-native-access=ALL-UNNAMED");
-        command.add("-Djava.io.tmpdir=" + temporary);
+        List<String> options = new ArrayList<>();
+        options.add("-Djava.io.tmpdir=" + temporary);
         for (String property : properties) {
-            command.add("-D" + property);
+            options.add("-D" + property);
         }
-        command.add("-cp");
-        command.add(classPath);
-        command.add(LoaderProbe.class.getName());
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertEquals(0, process.waitFor(), output);
-        return output;
+        Jvm.Result result = Jvm.run(options, classPath, LoaderProbe.class.getName());
+        assertEquals(0, result.status, result.output);
+        return result.output;
     }
 
     private long filesLeftInTemporary() throws IOException {

@@ -1,0 +1,56 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.nio.file.Path;
+import java.util.List;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/** The jar's tools as a script sees them: exit statuses and what they print. */
+class ToolsTest {
+    private static final String JAR = System.getProperty("test.jar");
+
+    @TempDir
+    Path root;
+
+    private static Jvm.Result main(List<String> options, String... args) throws Exception {
+        return Jvm.run(options, JAR, Main.class.getName(), args);
+    }
+
+    @Test
+    void helpExitsZeroAndNamesEveryTool() throws Exception {
+        Jvm.Result result = main(List.of(), "--help");
+        assertEquals(0, result.status, result.output);
+        for (String tool : List.of("monitor", "viewer", "doctor")) {
+            assertTrue(result.output.contains(tool), result.output);
+        }
+        assertEquals(2, main(List.of(), "nonsense").status);
+    }
+
+    @Test
+    void viewerWithoutADisplaySaysSoInOneLineAndFails() throws Exception {
+        Jvm.Result result = main(List.of("-Djava.awt.headless=true"), "viewer");
+        assertEquals(1, result.status, result.output);
+        assertEquals(1, result.output.strip().lines().count(), result.output);
+        assertTrue(result.output.startsWith("viewer: no display"), result.output);
+    }
+
+    @Test
+    void doctorFailsWhenItFindsAProblem() throws Exception {
+        // An empty stand-in tree: no device nodes and no udev.
+        Jvm.Result result = main(List.of(), "doctor", "--root", root.toString());
+        assertEquals(1, result.status, result.output);
+        assertTrue(result.output.contains("Problems"), result.output);
+    }
+
+    @Test
+    void badConstructorArgumentsAreRefusedWithAMessage() {
+        IllegalArgumentException negative = assertThrows(IllegalArgumentException.class, () -> new GamepadEvents(-1));
+        assertTrue(negative.getMessage().contains("-1"), negative.getMessage());
+        assertThrows(IllegalArgumentException.class, () -> new GamepadEvents(0));
+        assertThrows(IllegalArgumentException.class, () -> new GamepadEvents((int[]) null));
+    }
+}
