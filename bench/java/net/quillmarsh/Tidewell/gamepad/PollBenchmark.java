@@ -83,6 +83,7 @@ public final class PollBenchmark {
             System.out.println("ratio: Java cost / floor cost (1.00 = as fast as SDL alone); threaded: the "
                     + "same against the floor with one more thread");
             System.out.println("figures 4 and 5 over " + heapPolls + " polls");
+            javaOnlyFigures(reps, iterations);
 
             String plot = options.get("--plot-data");
             if (plot != null) {
@@ -205,6 +206,83 @@ public final class PollBenchmark {
                 out.printf("%d %.1f %.1f %.1f %.1f%n", changes, m[0], m[1], m[2], m[3]);
             }
         }
+    }
+
+    private static final GamepadEvents CURSOR = new GamepadEvents(OUT);
+    private static final GamepadTracker TRACKER = new GamepadTracker();
+    private static volatile int sink;
+
+    /**
+     * Figures of the Java side alone: a frame through the tracker against the same frame through
+     * the raw cursor, and the monitor that every native call now takes, as an empty synchronized
+     * static method against an empty plain one (neither inlined: the run command says so).
+     */
+    private static void javaOnlyFigures(int reps, int iterations) {
+        TRACKER.update();
+        double[][] frames = new double[2][reps];
+        double[][] calls = new double[2][reps];
+        for (int r = -1; r < reps; r++) {
+            double cursor = cursorFrameNs(iterations);
+            double tracker = trackerFrameNs(iterations);
+            double plain = callNs(iterations * 50, false);
+            double locked = callNs(iterations * 50, true);
+            if (r >= 0) {
+                frames[0][r] = cursor;
+                frames[1][r] = tracker;
+                calls[0][r] = plain;
+                calls[1][r] = locked;
+            }
+        }
+        System.out.printf("%-42s %11s %11s %11s%n", "Java side (median of " + reps + " rounds)", "cursor",
+                "tracker", "difference");
+        System.out.printf("%-42s %11.1f %11.1f %11.1f%n", "6 one button change per frame, ns",
+                median(frames[0]), median(frames[1]), median(frames[1]) - median(frames[0]));
+        System.out.printf("%-42s %11s %11s %11s%n", "", "plain", "synchronized", "difference");
+        System.out.printf("%-42s %11.2f %11.2f %11.2f%n", "7 an empty static call, ns", median(calls[0]),
+                median(calls[1]), median(calls[1]) - median(calls[0]));
+    }
+
+    private static double cursorFrameNs(int iterations) {
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++) {
+            DesktopGamepads.pretendButton(0, (i & 1) == 0);
+            CURSOR.poll();
+            while (CURSOR.next()) {
+                if (CURSOR.kind() == DesktopGamepads.KIND_BUTTON) {
+                    sink += CURSOR.button();
+                }
+            }
+        }
+        return (double) (System.nanoTime() - start) / iterations;
+    }
+
+    private static double trackerFrameNs(int iterations) {
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++) {
+            DesktopGamepads.pretendButton(0, (i & 1) == 0);
+            TRACKER.update();
+        }
+        return (double) (System.nanoTime() - start) / iterations;
+    }
+
+    private static double callNs(int calls, boolean locked) {
+        long start = System.nanoTime();
+        for (int i = 0; i < calls; i++) {
+            if (locked) {
+                emptyCallSynchronized();
+            } else {
+                emptyCallPlain();
+            }
+        }
+        return (double) (System.nanoTime() - start) / calls;
+    }
+
+    private static void emptyCallPlain() {
+        sink++;
+    }
+
+    private static synchronized void emptyCallSynchronized() {
+        sink++;
     }
 
     private static long heapBytesPerPolls(int polls) {

@@ -37,18 +37,16 @@ final class PadView extends JComponent {
     private static final Color OUTLINE = new Color(0x37474f);
     private static final Color FACE = new Color(0xeceff1);
 
-    final int instanceId;
+    private final Gamepad gamepad;
     final String header;
-    private final boolean[] buttons = new boolean[DesktopGamepads.BUTTON_COUNT];
-    private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
     private final boolean pretend;
 
-    PadView(int instanceId, String name, int type, int vendorId, int productId, boolean pretend) {
-        this.instanceId = instanceId;
+    PadView(Gamepad gamepad, boolean pretend) {
+        this.gamepad = gamepad;
         this.pretend = pretend;
-        this.header = String.format("%s  |  %s  |  %04x:%04x  |  instance %s",
-                name == null ? "(no name)" : name, DesktopGamepads.typeName(type), vendorId, productId,
-                Integer.toUnsignedString(instanceId));
+        this.header = String.format("Player %d  |  %s  |  %s  |  %04x:%04x  |  instance %s", gamepad.player(),
+                gamepad.name().isEmpty() ? "(no name)" : gamepad.name(), DesktopGamepads.typeName(gamepad.type()),
+                gamepad.vendorId(), gamepad.productId(), Integer.toUnsignedString(gamepad.instanceId()));
         Dimension size = new Dimension(WIDTH, HEIGHT);
         setPreferredSize(size);
         setMinimumSize(size);
@@ -61,28 +59,9 @@ final class PadView extends JComponent {
         }
     }
 
-    /** Shows a button's state from a record; buttons this view does not draw are ignored. */
-    void showButton(int button, boolean pressed) {
-        if (button >= 0 && button < buttons.length) {
-            buttons[button] = pressed;
-            repaint();
-        }
-    }
-
-    /** Shows an axis value from a record; axes this view does not draw are ignored. */
-    void showAxis(int axis, int value) {
-        if (axis >= 0 && axis < axes.length) {
-            axes[axis] = value;
-            repaint();
-        }
-    }
-
-    boolean pressed(int button) {
-        return buttons[button];
-    }
-
-    int axis(int axis) {
-        return axes[axis];
+    /** The state this view draws. */
+    Gamepad gamepad() {
+        return gamepad;
     }
 
     /** Where a button is drawn, in this component's coordinates. */
@@ -145,20 +124,20 @@ final class PadView extends JComponent {
 
         for (int button = 0; button < BUTTONS.length; button++) {
             Shape shape = BUTTONS[button];
-            g.setColor(buttons[button] ? PRESSED : FACE);
+            g.setColor(gamepad.isDown(button) ? PRESSED : FACE);
             g.fill(shape);
             g.setColor(OUTLINE);
             g.draw(shape);
             Rectangle bounds = shape.getBounds();
             String label = SHORT_LABELS[button];
-            g.setColor(buttons[button] ? Color.WHITE : OUTLINE);
+            g.setColor(gamepad.isDown(button) ? Color.WHITE : OUTLINE);
             g.drawString(label, bounds.x + (bounds.width - g.getFontMetrics().stringWidth(label)) / 2,
                     bounds.y + bounds.height / 2 + 4);
         }
-        drawStick(g, 0, axes[DesktopGamepads.AXIS_LEFTX], axes[DesktopGamepads.AXIS_LEFTY]);
-        drawStick(g, 1, axes[DesktopGamepads.AXIS_RIGHTX], axes[DesktopGamepads.AXIS_RIGHTY]);
-        drawTrigger(g, TRIGGERS[0], axes[DesktopGamepads.AXIS_LEFT_TRIGGER], "LT");
-        drawTrigger(g, TRIGGERS[1], axes[DesktopGamepads.AXIS_RIGHT_TRIGGER], "RT");
+        drawStick(g, 0, gamepad.rawAxis(DesktopGamepads.AXIS_LEFTX), gamepad.rawAxis(DesktopGamepads.AXIS_LEFTY));
+        drawStick(g, 1, gamepad.rawAxis(DesktopGamepads.AXIS_RIGHTX), gamepad.rawAxis(DesktopGamepads.AXIS_RIGHTY));
+        drawTrigger(g, TRIGGERS[0], gamepad.rawAxis(DesktopGamepads.AXIS_LEFT_TRIGGER), "LT");
+        drawTrigger(g, TRIGGERS[1], gamepad.rawAxis(DesktopGamepads.AXIS_RIGHT_TRIGGER), "RT");
         g.dispose();
     }
 

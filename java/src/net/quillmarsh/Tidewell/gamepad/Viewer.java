@@ -37,8 +37,8 @@ public final class Viewer {
     private final JLabel status = new JLabel(" ");
     private final JPanel padList = new JPanel();
     private final Map<Integer, PadView> pads = new LinkedHashMap<>();
-    private final GamepadEvents events = new GamepadEvents(256);
-    private final Timer timer = new Timer(POLL_MILLIS, e -> pollOnce());
+    private final GamepadTracker tracker = new GamepadTracker();
+    private final Timer timer = new Timer(POLL_MILLIS, e -> tracker.update());
     private int pretendId;
 
     /**
@@ -73,6 +73,7 @@ public final class Viewer {
     }
 
     Viewer() {
+        tracker.setListener(new Changes());
         padList.setLayout(new BoxLayout(padList, BoxLayout.Y_AXIS));
         padList.setBorder(BorderFactory.createEmptyBorder(8, 8, 8, 8));
         pretendToggle.addActionListener(e -> setPretendPlugged(pretendToggle.isSelected()));
@@ -146,38 +147,39 @@ public final class Viewer {
         pretendToggle.setText(pretendId != 0 ? "Unplug pretend controller" : "Plug pretend controller");
     }
 
-    private void pollOnce() {
-        events.poll();
-        while (events.next()) {
-            int id = events.instanceId();
-            PadView pad = pads.get(id);
-            switch (events.kind()) {
-                case DesktopGamepads.KIND_ADDED:
-                    addPad(id);
-                    break;
-                case DesktopGamepads.KIND_REMOVED:
-                    removePad(id);
-                    break;
-                case DesktopGamepads.KIND_BUTTON:
-                    if (pad != null) {
-                        pad.showButton(events.button(), events.pressed());
-                    }
-                    break;
-                case DesktopGamepads.KIND_AXIS:
-                    if (pad != null) {
-                        pad.showAxis(events.axis(), events.axisValue());
-                    }
-                    break;
-                default:
-                    break;
-            }
+    /** Shows each change the tracker reports, on the Swing thread that updates it. */
+    private final class Changes implements GamepadListener {
+        @Override
+        public void connected(Gamepad pad) {
+            addPad(pad);
+        }
+
+        @Override
+        public void disconnected(Gamepad pad) {
+            removePad(pad.instanceId());
+        }
+
+        @Override
+        public void button(Gamepad pad, int button, boolean pressed) {
+            repaintPad(pad);
+        }
+
+        @Override
+        public void axis(Gamepad pad, int axis, float value) {
+            repaintPad(pad);
         }
     }
 
-    private void addPad(int id) {
-        PadView pad = new PadView(id, DesktopGamepads.name(id), events.gamepadType(), events.vendorId(),
-                events.productId(), id == pretendId);
-        pads.put(id, pad);
+    private void repaintPad(Gamepad pad) {
+        PadView view = pads.get(pad.instanceId());
+        if (view != null) {
+            view.repaint();
+        }
+    }
+
+    private void addPad(Gamepad gamepad) {
+        PadView pad = new PadView(gamepad, gamepad.instanceId() == pretendId);
+        pads.put(gamepad.instanceId(), pad);
         padList.add(pad);
         padList.add(Box.createVerticalStrut(8));
         relayout();

@@ -128,7 +128,7 @@ class ViewerTest {
         assertNotEquals(0, id);
         waitUntil("the pretend controller is listed", () -> viewer.pad(id) != null);
         String header = onSwing(() -> viewer.pad(id).header);
-        assertTrue(header.startsWith("Pretend controller  |  XBOX360  |  045e:028e  |  instance "), header);
+        assertTrue(header.startsWith("Player 1  |  Pretend controller  |  XBOX360  |  045e:028e  |  instance "), header);
         return id;
     }
 
@@ -143,7 +143,7 @@ class ViewerTest {
         int[] stickAtRest = pixels(leftStick);
 
         onSwing(() -> DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true));
-        waitUntil("the press comes back from poll", () -> viewer.pad(id).pressed(DesktopGamepads.BUTTON_SOUTH));
+        waitUntil("the press comes back from poll", () -> viewer.pad(id).gamepad().isDown(DesktopGamepads.BUTTON_SOUTH));
         int[] southPressed = waitForChange("the south button is drawn pressed", south, southAtRest,
                 south.width * south.height / 4);
         assertEquals(0, differing(northAtRest, pixels(north)), "the north button stays as it was");
@@ -151,7 +151,7 @@ class ViewerTest {
 
         onSwing(() -> DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 32767));
         waitUntil("the stick move comes back from poll",
-                () -> viewer.pad(id).axis(DesktopGamepads.AXIS_LEFTX) == 32767);
+                () -> viewer.pad(id).gamepad().rawAxis(DesktopGamepads.AXIS_LEFTX) == 32767);
         waitForChange("the left stick is drawn moved", leftStick, stickAtRest, 100);
         assertEquals(0, differing(southPressed, pixels(south)), "the south button stays pressed");
     }
@@ -162,9 +162,9 @@ class ViewerTest {
         Rectangle east = onScreen(PadView.buttonBounds(DesktopGamepads.BUTTON_EAST));
         robot.mouseMove(east.x + east.width / 2, east.y + east.height / 2);
         robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
-        waitUntil("the mouse press comes back from poll", () -> viewer.pad(id).pressed(DesktopGamepads.BUTTON_EAST));
+        waitUntil("the mouse press comes back from poll", () -> viewer.pad(id).gamepad().isDown(DesktopGamepads.BUTTON_EAST));
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
-        waitUntil("the release comes back from poll", () -> !viewer.pad(id).pressed(DesktopGamepads.BUTTON_EAST));
+        waitUntil("the release comes back from poll", () -> !viewer.pad(id).gamepad().isDown(DesktopGamepads.BUTTON_EAST));
     }
 
     @Test
