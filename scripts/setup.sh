@@ -42,6 +42,9 @@ if $all_targets; then
         g++-mingw-w64-x86-64-posix wine64
         # GoogleTest's sources, built for each target.
         googletest
+        # A game's Maven build against the artifact, offline.
+        maven libmaven-compiler-plugin-java libmaven-resources-plugin-java
+        libmaven-jar-plugin-java libmaven-install-plugin-java libsurefire-java
     )
 fi
 
