@@ -45,9 +45,15 @@ foreach(target IN LISTS jar_targets)
   add_dependencies(tidewell_gamepad_jar natives_${target})
   list(APPEND jar_natives -C "${target_build}/natives" "native/${target}")
   if(BUILD_TESTING)
+    set(repeat "")
+    if(target MATCHES "^windows-")
+      # Under ctest, about one Wine process in 500 dies of SIGSEGV after its
+      # program has passed and returned; a failed test gets two more runs.
+      set(repeat --repeat until-pass:3)
+    endif()
     add_test(NAME native_tests_${target}
       COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${target_build}" --output-on-failure
-              --timeout 600)
+              --timeout 600 ${repeat})
   endif()
 endforeach()
 
