@@ -10,13 +10,17 @@ set(version_dir "${artifact_dir}/${VERSION}")
 set(base "${version_dir}/${ARTIFACT}-${VERSION}")
 file(MAKE_DIRECTORY "${version_dir}")
 
+function(write_checksums file)
+  foreach(algorithm MD5 SHA1 SHA256 SHA512)
+    file(${algorithm} "${file}" sum)
+    string(TOLOWER "${algorithm}" extension)
+    file(WRITE "${file}.${extension}" "${sum}")
+  endforeach()
+endfunction()
+
 function(publish source target)
   file(COPY_FILE "${source}" "${target}" ONLY_IF_DIFFERENT)
-  foreach(algorithm MD5 SHA1 SHA256 SHA512)
-    file(${algorithm} "${target}" sum)
-    string(TOLOWER "${algorithm}" extension)
-    file(WRITE "${target}.${extension}" "${sum}")
-  endforeach()
+  write_checksums("${target}")
 endfunction()
 
 publish("${POM}" "${base}.pom")
@@ -25,7 +29,7 @@ publish("${SOURCES}" "${base}-sources.jar")
 publish("${JAVADOC}" "${base}-javadoc.jar")
 
 string(TIMESTAMP updated "%Y%m%d%H%M%S" UTC)
-file(WRITE "${artifact_dir}/maven-metadata.xml.new"
+file(WRITE "${artifact_dir}/maven-metadata.xml"
 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 <metadata>
   <groupId>${GROUP}</groupId>
@@ -40,7 +44,4 @@ file(WRITE "${artifact_dir}/maven-metadata.xml.new"
   </versioning>
 </metadata>
 ")
-publish("${artifact_dir}/maven-metadata.xml.new" "${artifact_dir}/maven-metadata.xml")
-file(REMOVE "${artifact_dir}/maven-metadata.xml.new" "${artifact_dir}/maven-metadata.xml.new.md5"
-     "${artifact_dir}/maven-metadata.xml.new.sha1" "${artifact_dir}/maven-metadata.xml.new.sha256"
-     "${artifact_dir}/maven-metadata.xml.new.sha512")
+write_checksums("${artifact_dir}/maven-metadata.xml")

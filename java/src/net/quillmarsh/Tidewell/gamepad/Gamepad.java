@@ -232,10 +232,6 @@ public final class Gamepad {
         return true;
     }
 
-    int buttonsDown() {
-        return down;
-    }
-
     void disconnect() {
         connected = false;
     }
