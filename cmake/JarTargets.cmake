@@ -47,13 +47,15 @@ foreach(target IN LISTS jar_targets)
   if(BUILD_TESTING)
     set(repeat "")
     if(target MATCHES "^windows-")
-      # Under ctest, about one Wine process in 500 dies of SIGSEGV after its
-      # program has passed and returned; a failed test gets two more runs.
+      # Wine itself now and then dies after a test program has passed and
+      # returned; a failed test gets two more runs.
       set(repeat --repeat until-pass:3)
     endif()
     add_test(NAME native_tests_${target}
-      COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${target_build}" --output-on-failure
-              --timeout 600 ${repeat})
+      COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${target_build}" --output-on-failure ${repeat})
+    # Each of the target's tests has a timeout of its own (45 s at most, and
+    # fewer than 60 tests); the lane's is well above their sum.
+    set_tests_properties(native_tests_${target} PROPERTIES TIMEOUT 3600)
   endif()
 endforeach()
 

@@ -24,5 +24,8 @@ if(NOT TIDEWELL_QEMU)
   message(FATAL_ERROR "linux-aarch64: qemu-aarch64 is missing (Debian package qemu-user)")
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${TIDEWELL_QEMU};-L;/usr/aarch64-linux-gnu")
+# Seconds one test may take under qemu: the slowest, the start/stop cycles,
+# takes about 11 s.
+set(TIDEWELL_TEST_TIMEOUT 45)
 
 include("${CMAKE_CURRENT_LIST_DIR}/linux-baseline.cmake")

@@ -25,6 +25,8 @@ find_program(TIDEWELL_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(NOT TIDEWELL_WINE)
   message(FATAL_ERROR "windows-x86_64: Wine is missing (Debian package wine64)")
 endif()
+# Seconds one test may take under Wine: each takes well under one.
+set(TIDEWELL_TEST_TIMEOUT 20)
 # A Wine prefix of the build's own; Wine's chatter off.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all "${TIDEWELL_WINE}")

@@ -90,7 +90,10 @@ TEST(WindowsLoad, ThePretendControllersRoadThroughLoadLibraryAndGetProcAddress)
     EXPECT_EQ(library.name(env, nullptr, id), nullptr);
 
     library.stop(env, nullptr);
+    // stop() has shut SDL down, its threads with it; only then is the DLL
+    // freed, and SDL3.dll, loaded for it alone, goes with it.
     EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(GetModuleHandleW(L"SDL3.dll"), nullptr) << "SDL3.dll stayed loaded after FreeLibrary";
 }
 
 }  // namespace
