@@ -81,10 +81,10 @@ long floor_drain()
 
 bool floor_bring_up()
 {
-    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
-    SDL_SetHint("SDL_JOYSTICK_THREAD", "1");
-    SDL_SetHint("SDL_JOYSTICK_MFI", "0");
-    SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
     if (!SDL_Init(SDL_INIT_GAMEPAD)) {
         return false;

@@ -1,8 +1,12 @@
 # Which natives the host build's jar carries. TIDEWELL_JAR_TARGETS names
 # targets of cmake/targets.txt ("all" for every one); each is built by a
 # target build of this same project with its toolchain file, under
-# build/targets/<target>, whose native tests become one test here. Left
-# empty, the jar carries only this build's own natives.
+# build/targets/<target>, which publishes its natives in its natives/
+# directory (see tidewell_stage_natives). Left empty, the jar carries only
+# this build's own natives. For the lanes that test them, the global property
+# TIDEWELL_JAR_TARGETS lists the targets, TIDEWELL_BUILD_<target> names each
+# target's build and TIDEWELL_NATIVES_<target> the directory of its natives
+# (TIDEWELL_NATIVES_HOST: this build's own).
 
 set(TIDEWELL_JAR_TARGETS "" CACHE STRING
     "Targets whose natives the jar carries, built with their toolchain files (\"all\": every target)")
@@ -15,6 +19,7 @@ endif()
 # The jar's loader reads the same table to find its folder.
 configure_file("${TIDEWELL_TARGETS_TABLE}" "${TIDEWELL_NATIVES_DIR}/native/targets.txt" COPYONLY)
 set(jar_natives -C "${TIDEWELL_NATIVES_DIR}" native/targets.txt)
+set_property(GLOBAL PROPERTY TIDEWELL_NATIVES_HOST "${TIDEWELL_NATIVES_DIR}/native/${TIDEWELL_NATIVE_FOLDER}")
 if(NOT TIDEWELL_NATIVE_FOLDER IN_LIST jar_targets)
   list(APPEND jar_natives -C "${TIDEWELL_NATIVES_DIR}" "native/${TIDEWELL_NATIVE_FOLDER}")
   add_dependencies(tidewell_gamepad_jar tidewell_gamepad_natives)
@@ -36,7 +41,7 @@ foreach(target IN LISTS jar_targets)
     BINARY_DIR "${target_build}"
     CMAKE_GENERATOR "${CMAKE_GENERATOR}"
     CMAKE_ARGS
-      "--toolchain=${PROJECT_SOURCE_DIR}/cmake/toolchains/${target}.cmake"
+      "--toolchain=${TIDEWELL_TARGETS_DIR}/${target}/toolchain.cmake"
       "-DTIDEWELL_SDL3_SOURCE=${CMAKE_BINARY_DIR}/sdl3/src"
       "-DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}"
       "-DBUILD_TESTING=${BUILD_TESTING}"
@@ -44,19 +49,8 @@ foreach(target IN LISTS jar_targets)
     INSTALL_COMMAND "")
   add_dependencies(tidewell_gamepad_jar natives_${target})
   list(APPEND jar_natives -C "${target_build}/natives" "native/${target}")
-  if(BUILD_TESTING)
-    set(repeat "")
-    if(target MATCHES "^windows-")
-      # Wine itself now and then dies after a test program has passed and
-      # returned; a failed test gets two more runs.
-      set(repeat --repeat until-pass:3)
-    endif()
-    add_test(NAME native_tests_${target}
-      COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${target_build}" --output-on-failure ${repeat})
-    # Each of the target's tests has a timeout of its own (45 s at most, and
-    # fewer than 60 tests); the lane's is well above their sum.
-    set_tests_properties(native_tests_${target} PROPERTIES TIMEOUT 3600)
-  endif()
+  set_property(GLOBAL PROPERTY TIDEWELL_BUILD_${target} "${target_build}")
+  set_property(GLOBAL PROPERTY TIDEWELL_NATIVES_${target} "${target_build}/natives/native/${target}")
 endforeach()
 
 # The native files are build outputs, so they go into the jar after it is made

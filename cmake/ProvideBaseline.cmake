@@ -1,14 +1,15 @@
-# For a Linux target: unpacks the baseline sysroot, Debian 11's C library and
-# udev headers for the target's architecture, into the build tree once, and
-# links what the jar ships against it.
+# For a target with a baseline (its target.cmake names the Debian suite and
+# packages): unpacks the baseline sysroot, an old C library and udev headers
+# for the target's architecture, into the build tree once, and links what the
+# jar ships against it.
 #
 # Sets TIDEWELL_BASELINE_ROOT and TIDEWELL_GLIBC_COMPAT_HEADER; provides
 # tidewell_link_against_baseline(target).
 
 include(DebianRoot)
 set(baseline_dir "${CMAKE_BINARY_DIR}/baseline")
-tidewell_debian_root("${baseline_dir}" bullseye "${TIDEWELL_DEBIAN_ARCH}"
-                     libc6 libc6-dev linux-libc-dev libudev1 libudev-dev)
+tidewell_debian_root("${baseline_dir}" ${TIDEWELL_BASELINE_SUITE} "${TIDEWELL_DEBIAN_ARCH}"
+                     ${TIDEWELL_BASELINE_PACKAGES})
 set(TIDEWELL_BASELINE_ROOT "${baseline_dir}/root")
 
 # glibc 2.27 and 2.29 gave libm's exp, log and pow families new default

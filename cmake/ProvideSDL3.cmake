@@ -1,8 +1,8 @@
 # Provides the imported target SDL3::SDL3-shared.
 #
 # The host build uses an SDL 3 that find_package can see (a system package, or
-# CMAKE_PREFIX_PATH) as it is. A target build (a toolchain file from
-# cmake/toolchains), or a host without SDL 3, builds Debian's libsdl3 source
+# CMAKE_PREFIX_PATH) as it is. A target build (a target's toolchain file), or
+# a host without SDL 3, builds Debian's libsdl3 source
 # package once into a prefix inside the build tree, with only the subsystems
 # the library needs, for the toolchain's target and, on Linux, against the
 # baseline sysroot. TIDEWELL_SDL3_SOURCE names an unpacked source tree to use
@@ -25,6 +25,10 @@ endfunction()
 
 # Configures, builds and installs SDL from SOURCE into PREFIX.
 function(tidewell_build_sdl3 source work prefix)
+  if(NOT DEFINED TIDEWELL_TARGET)
+    # The host's row of the table says which options SDL needs here.
+    include("${TIDEWELL_TARGET_DIR}/target.cmake" OPTIONAL)
+  endif()
   set(target_options "")
   if(CMAKE_TOOLCHAIN_FILE)
     file(REAL_PATH "${CMAKE_TOOLCHAIN_FILE}" toolchain BASE_DIRECTORY "${CMAKE_SOURCE_DIR}")
@@ -49,7 +53,7 @@ function(tidewell_build_sdl3 source work prefix)
             -DSDL_VIDEO=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF
             -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_DIALOG=OFF
             -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON
-            -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_LIBUDEV=ON
+            -DSDL_VIRTUAL_JOYSTICK=ON ${TIDEWELL_SDL_OPTIONS}
             -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF
     OUTPUT_FILE "${work}/configure.log"
     ERROR_FILE "${work}/configure.log"

@@ -1,38 +1,59 @@
-# The table of targets (targets.txt beside this file) and the staging of one
-# build's natives for the jar.
+# The table of targets (targets.txt beside this file), each target's folder
+# (targets/<target>/ beside it), and the staging of one build's natives for
+# the jar.
 #
-# Sets TIDEWELL_ALL_TARGETS and TIDEWELL_NATIVE_FOLDER, this build's own
-# target: the toolchain's TIDEWELL_TARGET, or the host's row of the table.
-# Provides tidewell_stage_natives(library), which copies the library and the
-# SDL 3 it links into ${CMAKE_BINARY_DIR}/natives/native/<target>/ with an
-# index, libraries.txt, that lists them in load order (dependency first).
+# A target's folder holds everything true of that target alone: target.cmake
+# (its facts: baseline sysroot, C library ceiling, SDL options, test timeout),
+# toolchain.cmake (how a target build compiles for it), lanes.cmake (how the
+# host build tests its natives) and packages.txt (the Debian packages its
+# tools come from).
+#
+# Sets TIDEWELL_ALL_TARGETS, TIDEWELL_NATIVE_FOLDER (this build's own target:
+# the toolchain's TIDEWELL_TARGET, or the host's row of the table) and
+# TIDEWELL_TARGET_DIR (its folder).
+# Provides tidewell_target_for(os arch out) and tidewell_stage_natives(library),
+# which copies the library and the SDL 3 it links into
+# ${CMAKE_BINARY_DIR}/natives/native/<target>/ with an index, libraries.txt,
+# that lists them in load order (dependency first).
 
 set(TIDEWELL_TARGETS_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
+set(TIDEWELL_TARGETS_DIR "${CMAKE_CURRENT_LIST_DIR}/targets")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TIDEWELL_TARGETS_TABLE}")
-file(STRINGS "${TIDEWELL_TARGETS_TABLE}" target_rows REGEX "^[a-z]")
+file(STRINGS "${TIDEWELL_TARGETS_TABLE}" TIDEWELL_TARGET_ROWS REGEX "^[a-z]")
+
+# The first target of the table for this OS (a lower-case prefix of its name)
+# and processor, or empty.
+function(tidewell_target_for os arch out)
+  string(TOLOWER "${os}" os)
+  string(TOLOWER "${arch}" arch)
+  foreach(row IN LISTS TIDEWELL_TARGET_ROWS)
+    string(REGEX MATCHALL "[^ \t]+" fields "${row}")
+    list(POP_FRONT fields folder prefix)
+    if(os MATCHES "^${prefix}" AND arch IN_LIST fields)
+      set(${out} "${folder}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
 
 set(TIDEWELL_ALL_TARGETS "")
-string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
-string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" system_processor)
-foreach(row IN LISTS target_rows)
-  string(REGEX MATCHALL "[^ \t]+" fields "${row}")
-  list(POP_FRONT fields folder os)
+foreach(row IN LISTS TIDEWELL_TARGET_ROWS)
+  string(REGEX MATCH "^[^ \t]+" folder "${row}")
   list(APPEND TIDEWELL_ALL_TARGETS "${folder}")
-  if(NOT DEFINED TIDEWELL_TARGET AND NOT DEFINED host_folder
-     AND system_name MATCHES "^${os}" AND system_processor IN_LIST fields)
-    set(host_folder "${folder}")
-  endif()
 endforeach()
 
 if(DEFINED TIDEWELL_TARGET)
   set(TIDEWELL_NATIVE_FOLDER "${TIDEWELL_TARGET}")
-elseif(DEFINED host_folder)
-  set(TIDEWELL_NATIVE_FOLDER "${host_folder}")
 else()
-  set(TIDEWELL_NATIVE_FOLDER "${system_name}-${system_processor}")
-  message(WARNING "This host (${TIDEWELL_NATIVE_FOLDER}) is not in ${TIDEWELL_TARGETS_TABLE}: "
-                  "the jar's loader will not pick its natives")
+  tidewell_target_for("${CMAKE_SYSTEM_NAME}" "${CMAKE_SYSTEM_PROCESSOR}" TIDEWELL_NATIVE_FOLDER)
+  if(NOT TIDEWELL_NATIVE_FOLDER)
+    string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" TIDEWELL_NATIVE_FOLDER)
+    message(WARNING "This host (${TIDEWELL_NATIVE_FOLDER}) is not in ${TIDEWELL_TARGETS_TABLE}: "
+                    "the jar's loader will not pick its natives")
+  endif()
 endif()
+set(TIDEWELL_TARGET_DIR "${TIDEWELL_TARGETS_DIR}/${TIDEWELL_NATIVE_FOLDER}")
 set(TIDEWELL_NATIVES_DIR "${CMAKE_BINARY_DIR}/natives")
 
 function(tidewell_stage_natives library)

@@ -34,6 +34,60 @@ enum {
     RECORD_BUFFER_RECORDS = 32
 };
 
+/* ---- SDL's numbering ------------------------------------------------ */
+
+/* The Java class numbers buttons, axes and types as SDL does, and records
+ * carry SDL's values as they are: the build fails where the two differ. */
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_SOUTH == SDL_GAMEPAD_BUTTON_SOUTH, "BUTTON_SOUTH");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_EAST == SDL_GAMEPAD_BUTTON_EAST, "BUTTON_EAST");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_WEST == SDL_GAMEPAD_BUTTON_WEST, "BUTTON_WEST");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_NORTH == SDL_GAMEPAD_BUTTON_NORTH, "BUTTON_NORTH");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_BACK == SDL_GAMEPAD_BUTTON_BACK, "BUTTON_BACK");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_GUIDE == SDL_GAMEPAD_BUTTON_GUIDE, "BUTTON_GUIDE");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_START == SDL_GAMEPAD_BUTTON_START, "BUTTON_START");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_LEFT_STICK == SDL_GAMEPAD_BUTTON_LEFT_STICK, "BUTTON_LEFT_STICK");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_RIGHT_STICK == SDL_GAMEPAD_BUTTON_RIGHT_STICK, "BUTTON_RIGHT_STICK");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_LEFT_SHOULDER == SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, "BUTTON_LEFT_SHOULDER");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_RIGHT_SHOULDER == SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, "BUTTON_RIGHT_SHOULDER");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_DPAD_UP == SDL_GAMEPAD_BUTTON_DPAD_UP, "BUTTON_DPAD_UP");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_DPAD_DOWN == SDL_GAMEPAD_BUTTON_DPAD_DOWN, "BUTTON_DPAD_DOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_DPAD_LEFT == SDL_GAMEPAD_BUTTON_DPAD_LEFT, "BUTTON_DPAD_LEFT");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_DPAD_RIGHT == SDL_GAMEPAD_BUTTON_DPAD_RIGHT, "BUTTON_DPAD_RIGHT");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_MISC1 == SDL_GAMEPAD_BUTTON_MISC1, "BUTTON_MISC1");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_RIGHT_PADDLE1 == SDL_GAMEPAD_BUTTON_RIGHT_PADDLE1, "BUTTON_RIGHT_PADDLE1");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_LEFT_PADDLE1 == SDL_GAMEPAD_BUTTON_LEFT_PADDLE1, "BUTTON_LEFT_PADDLE1");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_RIGHT_PADDLE2 == SDL_GAMEPAD_BUTTON_RIGHT_PADDLE2, "BUTTON_RIGHT_PADDLE2");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_LEFT_PADDLE2 == SDL_GAMEPAD_BUTTON_LEFT_PADDLE2, "BUTTON_LEFT_PADDLE2");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_TOUCHPAD == SDL_GAMEPAD_BUTTON_TOUCHPAD, "BUTTON_TOUCHPAD");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_MISC2 == SDL_GAMEPAD_BUTTON_MISC2, "BUTTON_MISC2");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_MISC3 == SDL_GAMEPAD_BUTTON_MISC3, "BUTTON_MISC3");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_MISC4 == SDL_GAMEPAD_BUTTON_MISC4, "BUTTON_MISC4");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_MISC5 == SDL_GAMEPAD_BUTTON_MISC5, "BUTTON_MISC5");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_MISC6 == SDL_GAMEPAD_BUTTON_MISC6, "BUTTON_MISC6");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_BUTTON_COUNT == SDL_GAMEPAD_BUTTON_COUNT, "BUTTON_COUNT");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_LEFTX == SDL_GAMEPAD_AXIS_LEFTX, "AXIS_LEFTX");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_LEFTY == SDL_GAMEPAD_AXIS_LEFTY, "AXIS_LEFTY");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_RIGHTX == SDL_GAMEPAD_AXIS_RIGHTX, "AXIS_RIGHTX");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_RIGHTY == SDL_GAMEPAD_AXIS_RIGHTY, "AXIS_RIGHTY");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_LEFT_TRIGGER == SDL_GAMEPAD_AXIS_LEFT_TRIGGER, "AXIS_LEFT_TRIGGER");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_RIGHT_TRIGGER == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, "AXIS_RIGHT_TRIGGER");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_AXIS_COUNT == SDL_GAMEPAD_AXIS_COUNT, "AXIS_COUNT");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_UNKNOWN == SDL_GAMEPAD_TYPE_UNKNOWN, "TYPE_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_STANDARD == SDL_GAMEPAD_TYPE_STANDARD, "TYPE_STANDARD");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_XBOX360 == SDL_GAMEPAD_TYPE_XBOX360, "TYPE_XBOX360");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_XBOXONE == SDL_GAMEPAD_TYPE_XBOXONE, "TYPE_XBOXONE");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_PS3 == SDL_GAMEPAD_TYPE_PS3, "TYPE_PS3");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_PS4 == SDL_GAMEPAD_TYPE_PS4, "TYPE_PS4");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_PS5 == SDL_GAMEPAD_TYPE_PS5, "TYPE_PS5");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_NINTENDO_SWITCH_PRO == SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO, "TYPE_NINTENDO_SWITCH_PRO");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_NINTENDO_SWITCH_JOYCON_LEFT == SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_LEFT, "TYPE_NINTENDO_SWITCH_JOYCON_LEFT");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT == SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT, "TYPE_NINTENDO_SWITCH_JOYCON_RIGHT");
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_NINTENDO_SWITCH_JOYCON_PAIR == SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR, "TYPE_NINTENDO_SWITCH_JOYCON_PAIR");
+/* Types SDL added later; an older SDL reports such a pad as another type. */
+#if SDL_VERSION_ATLEAST(3, 4, 0)
+static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_GAMECUBE == SDL_GAMEPAD_TYPE_GAMECUBE, "TYPE_GAMECUBE");
+#endif
+
 static SDL_Gamepad *gamepad_slots[MAX_GAMEPADS];
 static SDL_Joystick *pretend_joystick;
 
@@ -42,10 +96,10 @@ static SDL_Joystick *pretend_joystick;
 extern "C" JNIEXPORT jstring JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(JNIEnv *env, jclass)
 {
-    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
-    SDL_SetHint("SDL_JOYSTICK_THREAD", "1");
-    SDL_SetHint("SDL_JOYSTICK_MFI", "0");
-    SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
 
     if (SDL_Init(SDL_INIT_GAMEPAD)) {

@@ -7,7 +7,8 @@
 #   setup.sh [--all-targets] [PACKAGE...]
 #
 # --all-targets also builds the natives of every target in cmake/targets.txt
-# into the jar, with the cross compilers and emulators their tests need.
+# into the jar, with the cross compilers and emulators their tests need (each
+# target's cmake/targets/<target>/packages.txt).
 # Other arguments name more packages to install, for a command that needs them.
 set -euo pipefail
 
@@ -33,13 +34,11 @@ packages=(
     "$@"
 )
 if $all_targets; then
+    # What each target's build and lanes need, from its folder.
+    for target in $(sed -n 's/^\([a-z][^[:space:]]*\).*/\1/p' "$root/cmake/targets.txt"); do
+        packages+=($(sed 's/#.*//' "$root/cmake/targets/$target/packages.txt"))
+    done
     packages+=(
-        # linux-aarch64: the cross compiler, and qemu-user to run its tests
-        # and an arm64 JVM.
-        g++-aarch64-linux-gnu qemu-user
-        # windows-x86_64: mingw-w64's compilers with posix threads, and Wine
-        # to run its tests.
-        g++-mingw-w64-x86-64-posix wine64
         # GoogleTest's sources, built for each target.
         googletest
         # A game's Maven build against the artifact, offline.

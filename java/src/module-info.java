@@ -4,7 +4,9 @@
  * {@link net.quillmarsh.Tidewell.gamepad.GamepadTracker}, and the pretend controller for tests
  * without hardware.
  *
- * <p>Only the jar's viewer tool needs {@code java.desktop}; a game that only polls does not.
+ * <p>Only the jar's viewer tool needs {@code java.desktop}; a game that only polls does not. The
+ * jar's tools ({@code java -jar}: monitor, viewer, doctor) live in a package the module does not
+ * export.
  */
 module net.quillmarsh.tidewell.gamepad {
     requires static java.desktop;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fake_jni.h"
+#include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,13 @@
 #include <string>
 #include <vector>
 
-enum Kind { KIND_ADDED = 1, KIND_REMOVED = 2, KIND_BUTTON = 3, KIND_AXIS = 4 };
+/* The record kinds, as the Java class declares them. */
+enum Kind {
+    KIND_ADDED = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_ADDED,
+    KIND_REMOVED = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_REMOVED,
+    KIND_BUTTON = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_BUTTON,
+    KIND_AXIS = net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_AXIS
+};
 
 struct Record {
     jint kind;

@@ -3,11 +3,13 @@
  * LoadLibraryW, finds the eight functions by their undecorated names with
  * GetProcAddress, and drives the pretend controller's whole road through them.
  */
+#include "exported_names.h"
 #include "fake_jni.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,12 +25,21 @@ struct Library {
     jboolean(JNICALL *pretend_button)(JNIEnv *, jclass, jint, jboolean);
 };
 
+/* Looks up the export of one Java method, by the name javac's header gives it. */
 template <typename Function>
 void resolve(HMODULE module, const char *method, Function *function)
 {
-    std::string symbol = std::string("Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_") + method;
-    *function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, symbol.c_str())));
-    ASSERT_NE(*function, nullptr) << symbol << " is not exported under its undecorated name";
+    const std::string suffix = std::string("_") + method;
+    for (const char *name : EXPORTED_NAMES) {
+        const std::string symbol = name;
+        if (symbol.size() > suffix.size() &&
+            symbol.compare(symbol.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            *function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+            ASSERT_NE(*function, nullptr) << symbol << " is not exported under its undecorated name";
+            return;
+        }
+    }
+    FAIL() << "javac's header declares no native method " << method;
 }
 
 /* Polls until a poll returns nothing; the records, four ints each. */

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Fails unless the library exports exactly the eight JNI functions of
-# DesktopGamepads, read from its dynamic symbol table (ELF) or its export
+# Fails unless the library exports exactly the JNI functions listed in NAMES
+# (one a line, as the build reads them from javac's header of
+# DesktopGamepads), read from its dynamic symbol table (ELF) or its export
 # table (a Windows DLL). A DLL must also import nothing but SDL3.dll and
 # Windows' own DLLs: no runtime of the compiler's.
 set -euo pipefail
-usage="usage: check-exports.sh NM OBJDUMP LIBRARY"
+usage="usage: check-exports.sh NM OBJDUMP LIBRARY NAMES"
 nm=${1:?$usage}
 objdump=${2:?$usage}
 library=${3:?$usage}
+names=${4:?$usage}
 
-expected=$(for method in name poll pretendAxis pretendButton pretendPlug pretendUnplug start stop; do
-    echo "Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_$method"
-done | sort)
+expected=$(sort "$names")
+[ "$(echo "$expected" | wc -l)" -eq 8 ] || { echo "$names does not list eight functions"; exit 1; }
 
 failed=false
 if "$objdump" -f "$library" | grep -q 'file format pei-'; then

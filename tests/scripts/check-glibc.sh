@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Fails if any Linux file the jar packages needs a glibc symbol version newer
-# than MAX; prints the newest version each file needs, and the newest of all.
+# Fails if any file of one folder of the jar's natives needs a glibc symbol
+# version newer than MAX; prints the newest version each file needs, and the
+# newest of all.
 set -euo pipefail
-max=${1:?usage: check-glibc.sh MAX JAR-TOOL JAR}
-jar_tool=${2:?usage: check-glibc.sh MAX JAR-TOOL JAR}
-jar=${3:?usage: check-glibc.sh MAX JAR-TOOL JAR}
+usage="usage: check-glibc.sh MAX JAR-TOOL JAR FOLDER"
+max=${1:?$usage}
+jar_tool=${2:?$usage}
+jar=${3:?$usage}
+folder=${4:?$usage}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && "$jar_tool" xf "$jar" native)
+(cd "$work" && "$jar_tool" xf "$jar" "$folder")
 
 newest_of() {
     sort -uV | tail -n 1
 }
 
-files=$(find "$work/native" -path '*/native/linux-*' -type f -name '*.so*' | sort)
+files=$(find "$work/$folder" -type f -name '*.so*' 2>/dev/null | sort)
 if [ -z "$files" ]; then
-    echo "the jar packages no Linux files"
+    echo "the jar packages no shared libraries in $folder"
     exit 1
 fi
 newest=GLIBC_2.0

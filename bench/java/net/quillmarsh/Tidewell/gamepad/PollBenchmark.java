@@ -11,6 +11,7 @@ import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.Map;
+import net.quillmarsh.Tidewell.gamepad.tools.LinuxChecks;
 
 /**
  * The cost of poll through the JVM next to SDL's own floor, measured side by side in one run.
@@ -329,7 +330,7 @@ public final class PollBenchmark {
         Process version = new ProcessBuilder(program, "--version").start();
         String sdl = new String(version.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
         version.waitFor();
-        String mapped = String.join(", ", Doctor.mappedSdlLibraries());
+        String mapped = String.join(", ", LinuxChecks.mappedSdlLibraries());
         String cpu = "unknown";
         int cores = 0;
         for (String line : Files.readAllLines(Paths.get("/proc/cpuinfo"), StandardCharsets.UTF_8)) {

@@ -123,17 +123,8 @@ public final class DesktopGamepads {
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_RIGHT = 9;
     /** A pair of Nintendo Switch Joy-Cons used as one pad. */
     public static final int TYPE_NINTENDO_SWITCH_JOYCON_PAIR = 10;
-
-    /**
-     * The SDL hints that the native {@link #start()} sets, with their values; an environment
-     * variable of the same name wins over each.
-     */
-    static final String[][] START_HINTS = {
-        {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
-        {"SDL_JOYSTICK_THREAD", "1"},
-        {"SDL_JOYSTICK_MFI", "0"},
-        {"SDL_NO_SIGNAL_HANDLERS", "1"},
-    };
+    /** A Nintendo GameCube pad (SDL 3.4 and later; an older SDL reports it as another type). */
+    public static final int TYPE_GAMECUBE = 11;
 
     private static final String[] KIND_NAMES = {
         "UNKNOWN", "KIND_ADDED", "KIND_REMOVED", "KIND_BUTTON", "KIND_AXIS"
@@ -150,7 +141,7 @@ public final class DesktopGamepads {
     private static final String[] TYPE_NAMES = {
         "UNKNOWN", "STANDARD", "XBOX360", "XBOXONE", "PS3", "PS4", "PS5", "NINTENDO_SWITCH_PRO",
         "NINTENDO_SWITCH_JOYCON_LEFT", "NINTENDO_SWITCH_JOYCON_RIGHT",
-        "NINTENDO_SWITCH_JOYCON_PAIR"
+        "NINTENDO_SWITCH_JOYCON_PAIR", "GAMECUBE"
     };
 
     static {
@@ -277,7 +268,8 @@ public final class DesktopGamepads {
      * The name of a gamepad type.
      *
      * @param type a {@code TYPE_*} value
-     * @return such as "PS5", or "UNKNOWN"
+     * @return such as "PS5", or "UNKNOWN" for {@link #TYPE_UNKNOWN} and for a type this class does
+     *     not know (one that a newer SDL added)
      */
     public static String typeName(int type) {
         return nameIn(TYPE_NAMES, type, TYPE_NAMES[0]);

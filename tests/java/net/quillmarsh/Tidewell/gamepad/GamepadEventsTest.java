@@ -47,18 +47,45 @@ class GamepadEventsTest {
         assertThrows(IllegalStateException.class, () -> new GamepadEvents(1).kind());
     }
 
+    /** Values and names as SDL 3.4's SDL_gamepad.h defines them. */
     @Test
-    void namesCoverSdlsNumberingAndNothingElse() {
-        assertEquals("SOUTH", DesktopGamepads.buttonName(0));
-        assertEquals("MISC6", DesktopGamepads.buttonName(DesktopGamepads.BUTTON_COUNT - 1));
-        assertEquals("INVALID", DesktopGamepads.buttonName(DesktopGamepads.BUTTON_COUNT));
-        assertEquals("RIGHT_TRIGGER", DesktopGamepads.axisName(DesktopGamepads.AXIS_COUNT - 1));
-        assertEquals("INVALID", DesktopGamepads.axisName(-1));
-        assertEquals("NINTENDO_SWITCH_JOYCON_PAIR", DesktopGamepads.typeName(10));
-        assertEquals("UNKNOWN", DesktopGamepads.typeName(11));
+    void namesFollowSdlsHeadersAndAnythingElseIsInvalidOrUnknown() {
+        Object[][] buttons = {
+            {0, "SOUTH"}, {3, "NORTH"}, {4, "BACK"}, {5, "GUIDE"}, {6, "START"}, {10, "RIGHT_SHOULDER"},
+            {11, "DPAD_UP"}, {14, "DPAD_RIGHT"}, {15, "MISC1"}, {16, "RIGHT_PADDLE1"}, {19, "LEFT_PADDLE2"},
+            {20, "TOUCHPAD"}, {25, "MISC6"}, {26, "INVALID"}, {-1, "INVALID"},
+        };
+        Object[][] axes = {
+            {0, "LEFTX"}, {1, "LEFTY"}, {2, "RIGHTX"}, {3, "RIGHTY"}, {4, "LEFT_TRIGGER"},
+            {5, "RIGHT_TRIGGER"}, {6, "INVALID"}, {-1, "INVALID"},
+        };
+        Object[][] types = {
+            {0, "UNKNOWN"}, {1, "STANDARD"}, {2, "XBOX360"}, {3, "XBOXONE"}, {4, "PS3"}, {5, "PS4"},
+            {6, "PS5"}, {7, "NINTENDO_SWITCH_PRO"}, {10, "NINTENDO_SWITCH_JOYCON_PAIR"}, {11, "GAMECUBE"},
+            {12, "UNKNOWN"}, {-1, "UNKNOWN"},
+        };
+        for (Object[] fact : buttons) {
+            assertEquals(fact[1], DesktopGamepads.buttonName((Integer) fact[0]), "button " + fact[0]);
+        }
+        for (Object[] fact : axes) {
+            assertEquals(fact[1], DesktopGamepads.axisName((Integer) fact[0]), "axis " + fact[0]);
+        }
+        for (Object[] fact : types) {
+            assertEquals(fact[1], DesktopGamepads.typeName((Integer) fact[0]), "type " + fact[0]);
+        }
+        assertEquals(26, DesktopGamepads.BUTTON_COUNT, "SDL_GAMEPAD_BUTTON_COUNT");
+        assertEquals(6, DesktopGamepads.AXIS_COUNT, "SDL_GAMEPAD_AXIS_COUNT");
         assertEquals("UNKNOWN", DesktopGamepads.kindName(0));
         assertEquals(0xffff, DesktopGamepads.vendorId(0xffff_0000));
         assertEquals(0xffff, DesktopGamepads.productId(-1));
+    }
+
+    @Test
+    void badConstructorArgumentsAreRefusedWithAMessage() {
+        IllegalArgumentException negative = assertThrows(IllegalArgumentException.class, () -> new GamepadEvents(-1));
+        assertTrue(negative.getMessage().contains("-1"), negative.getMessage());
+        assertThrows(IllegalArgumentException.class, () -> new GamepadEvents(0));
+        assertThrows(IllegalArgumentException.class, () -> new GamepadEvents((int[]) null));
     }
 
     /** One frame of a game loop: poll, walk, read every field. */

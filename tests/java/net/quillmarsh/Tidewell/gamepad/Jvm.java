@@ -11,14 +11,16 @@ import java.util.List;
  * runs under an emulator, the build passes the command that starts a JVM there
  * (test.java.command, its words separated by spaces).
  */
-final class Jvm {
+public final class Jvm {
     private static final String COMMAND = System.getProperty("test.java.command",
             Paths.get(System.getProperty("java.home"), "bin", "java").toString());
 
     /** What a run printed (standard output and error together) and its exit status. */
-    static final class Result {
-        final int status;
-        final String output;
+    public static final class Result {
+        /** The exit status. */
+        public final int status;
+        /** Standard output and error together. */
+        public final String output;
 
         Result(int status, String output) {
             this.status = status;
@@ -29,7 +31,7 @@ final class Jvm {
     private Jvm() {
     }
 
-    static Result run(List<String> options, String classPath, String mainClass, String... args)
+    public static Result run(List<String> options, String classPath, String mainClass, String... args)
             throws IOException, InterruptedException {
         List<String> command = new ArrayList<>(List.of(COMMAND.split(" ")));
         command.add("--enable-native-access=ALL-UNNAMED");

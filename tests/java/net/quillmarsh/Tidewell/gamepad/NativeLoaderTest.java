@@ -21,15 +21,17 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
 /**
- * Each case loads the library in a fresh JVM. The build passes the jars and the library file in
- * system properties.
+ * Each case loads the library in a fresh JVM. The build passes the jars, the directory of the
+ * natives built for this JVM's platform (with their libraries.txt) and the Windows target's folder
+ * in system properties; the platforms come from the jar's table of targets.
  */
 class NativeLoaderTest {
     private static final String JAR = System.getProperty("test.jar");
     private static final String DECLARATIONS_JAR = System.getProperty("test.declarations.jar");
     private static final String TESTS_JAR = System.getProperty("test.tests.jar");
-    private static final String LIBRARY = System.getProperty("test.library");
+    private static final Path NATIVES = Paths.get(System.getProperty("test.natives"));
     private static final String WINDOWS_RULES_JAR = System.getProperty("test.windows.rules.jar");
+    private static final String WINDOWS_FOLDER = System.getProperty("test.windows.folder");
 
     @TempDir
     Path temporary;
@@ -45,6 +47,36 @@ class NativeLoaderTest {
         return result.output;
     }
 
+    /** The library file among the natives: the last one their index lists. */
+    private static String library() throws IOException {
+        List<String> index = Files.readAllLines(NATIVES.resolve("libraries.txt"));
+        return NATIVES.resolve(index.get(index.size() - 1).trim()).toString();
+    }
+
+    private static List<String> targetsTable() throws IOException {
+        try (InputStream in = NativeLoader.class.getClassLoader().getResourceAsStream("native/targets.txt")) {
+            assertNotNull(in, "the jar carries the targets table");
+            return List.of(new String(in.readAllBytes(), StandardCharsets.UTF_8).split("\n"));
+        }
+    }
+
+    /** The table's rows with a folder, as their fields: folder, os.name prefix, os.arch values. */
+    private static List<String[]> targetRows() throws IOException {
+        List<String[]> rows = new ArrayList<>();
+        for (String line : targetsTable()) {
+            String[] fields = line.replaceFirst("#.*", "").trim().split("\\s+");
+            if (fields.length >= 3) {
+                rows.add(fields);
+            }
+        }
+        return rows;
+    }
+
+    /** The folder the table gives this JVM's own platform. */
+    private static String ownFolder() throws IOException {
+        return NativeLoader.targetFor(System.getProperty("os.name"), System.getProperty("os.arch"), targetsTable());
+    }
+
     private long filesLeftInTemporary() throws IOException {
         try (Stream<Path> files = Files.list(temporary)) {
             return files.count();
@@ -54,22 +86,22 @@ class NativeLoaderTest {
     @Test
     void loadsFromTheJarAloneAndRemovesWhatItExtracted() throws Exception {
         String output = probe(JAR + ":" + TESTS_JAR, "java.library.path=/nonexistent");
-        assertTrue(output.contains("loaded from: the jar's native/linux-"), output);
+        assertTrue(output.contains("loaded from: the jar's native/" + ownFolder()), output);
         assertTrue(output.contains("start: ok"), output);
         assertEquals(0, filesLeftInTemporary(), "extracted files are removed once loaded");
     }
 
     @Test
     void systemPropertyComesFirst() throws Exception {
-        String output = probe(JAR + ":" + TESTS_JAR, NativeLoader.LIBRARY_PROPERTY + "=" + LIBRARY);
-        assertTrue(output.contains("loaded from: " + LIBRARY), output);
+        String library = library();
+        String output = probe(JAR + ":" + TESTS_JAR, NativeLoader.LIBRARY_PROPERTY + "=" + library);
+        assertTrue(output.contains("loaded from: " + library), output);
         assertTrue(output.contains("start: ok"), output);
     }
 
     @Test
     void withoutPackagedFilesJavaLibraryPathIsSearched() throws Exception {
-        String directory = Paths.get(LIBRARY).getParent().toString();
-        String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR, "java.library.path=" + directory);
+        String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR, "java.library.path=" + NATIVES);
         assertTrue(output.contains("loaded from: java.library.path"), output);
         assertTrue(output.contains("start: ok"), output);
     }
@@ -85,38 +117,43 @@ class NativeLoaderTest {
         assertTrue(output.contains("java.library.path=/nonexistent/lib"), output);
     }
 
+    /** An architecture no row of the table serves, for this JVM's OS. */
+    private static String architectureNotInTheTable() throws IOException {
+        for (String arch : List.of("riscv64", "s390x", "ppc64le", "loongarch64", "sparcv9")) {
+            if (NativeLoader.targetFor(System.getProperty("os.name"), arch, targetsTable()) == null) {
+                return arch;
+            }
+        }
+        throw new AssertionError("the table serves every architecture tried");
+    }
+
     @Test
     void anArchitectureTheJarDoesNotCarryIsNamedWithWhatItCarries() throws Exception {
-        String output = probe(JAR + ":" + TESTS_JAR, "os.arch=riscv64", "java.library.path=/nonexistent");
-        assertTrue(output.contains("the jar's natives: none for os.name=Linux, os.arch=riscv64; the jar carries "
-                + "linux-x86_64"), output);
+        String arch = architectureNotInTheTable();
+        String output = probe(JAR + ":" + TESTS_JAR, "os.arch=" + arch, "java.library.path=/nonexistent");
+        assertTrue(output.contains("the jar's natives: none for os.name=" + System.getProperty("os.name")
+                + ", os.arch=" + arch + "; the jar carries "), output);
+        assertTrue(output.contains(ownFolder()), output);
     }
 
     @Test
     void theTargetsTablePicksTheFolderForEachOsAndArchitecture() throws IOException {
-        List<String> table;
-        try (InputStream in = NativeLoader.class.getClassLoader().getResourceAsStream("native/targets.txt")) {
-            assertNotNull(in, "the jar carries the targets table");
-            table = List.of(new String(in.readAllBytes(), StandardCharsets.UTF_8).split("\n"));
-        }
-        String[][] cases = {
-            {"Linux", "amd64", "linux-x86_64"},
-            {"Linux", "x86_64", "linux-x86_64"},
-            {"Linux", "aarch64", "linux-aarch64"},
-            {"Windows 11", "amd64", "windows-x86_64"},
-            {"Windows Server 2022", "AMD64", "windows-x86_64"},
-            {"Linux", "riscv64", null},
-            {"Linux", "arm", null},
-            {"Mac OS X", "aarch64", null},
-            {"FreeBSD", "amd64", null},
-        };
-        for (String[] c : cases) {
-            assertEquals(c[2], NativeLoader.targetFor(c[0], c[1], table), c[0] + " " + c[1]);
+        List<String> table = targetsTable();
+        for (String[] row : targetRows()) {
+            // os.name as Java spells it starts with a capital and may go on (Windows 11); os.arch
+            // is matched whatever its case.
+            String os = Character.toUpperCase(row[1].charAt(0)) + row[1].substring(1) + " 11";
+            for (int i = 2; i < row.length; i++) {
+                assertEquals(row[0], NativeLoader.targetFor(os, row[i], table), os + " " + row[i]);
+                assertEquals(row[0], NativeLoader.targetFor(os, row[i].toUpperCase(), table), os + " " + row[i]);
+            }
+            assertEquals(null, NativeLoader.targetFor(os, "no-such-arch", table), os);
+            assertEquals(null, NativeLoader.targetFor("Plan 9", row[2], table), "Plan 9 " + row[2]);
         }
     }
 
     /**
-     * Loads as on Windows: the windows-x86_64 folder, through a per-user cache. The folder holds
+     * Loads as on Windows: the Windows target's folder, through a per-user cache. The folder holds
      * this host's own natives under the Windows names (tag windows-rules: only where the suite
      * runs on the host's JDKs).
      */
@@ -136,7 +173,7 @@ class NativeLoaderTest {
     void onWindowsTheFilesStayInAPrivateCacheNamedByTheirHashAndAreReused() throws Exception {
         Path cache = temporary.resolve("cache");
         String output = probeAsWindows(cache);
-        assertTrue(output.contains("loaded from: the jar's native/windows-x86_64"), output);
+        assertTrue(output.contains("loaded from: the jar's native/" + WINDOWS_FOLDER), output);
         assertTrue(output.contains("start: ok"), output);
 
         List<Path> files = filesIn(cache);

@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.awt.BorderLayout;
 import java.awt.GraphicsEnvironment;
@@ -21,6 +21,10 @@ import javax.swing.JScrollPane;
 import javax.swing.JToggleButton;
 import javax.swing.SwingUtilities;
 import javax.swing.Timer;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadListener;
+import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 
 /**
  * A window listing every connected gamepad and drawing its controls live. Everything, polling
@@ -29,8 +33,6 @@ import javax.swing.Timer;
 public final class Viewer {
     /** Poll period: about 66 polls a second. */
     static final int POLL_MILLIS = 15;
-    private static final int PRETEND_VENDOR = 0x045e;
-    private static final int PRETEND_PRODUCT = 0x028e;
 
     private final JFrame frame = new JFrame("Tidewell gamepad viewer");
     private final JToggleButton pretendToggle = new JToggleButton("Plug pretend controller");
@@ -135,7 +137,7 @@ public final class Viewer {
 
     void setPretendPlugged(boolean plugged) {
         if (plugged && pretendId == 0) {
-            pretendId = DesktopGamepads.pretendPlug(PRETEND_VENDOR, PRETEND_PRODUCT);
+            pretendId = DesktopGamepads.pretendPlug(Monitor.PRETEND_VENDOR, Monitor.PRETEND_PRODUCT);
             if (pretendId == 0) {
                 status.setText("The pretend controller could not be plugged in.");
             }

@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -14,7 +14,10 @@ import java.util.Map;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
-/** The doctor against stand-in device trees, read as an ordinary user (uid 4242) would. */
+/**
+ * The doctor's Linux checks against stand-in device trees, read as an ordinary user (uid 4242)
+ * would, and its Windows checks with the DLL list and environment of a Windows process.
+ */
 class DoctorTest {
     @TempDir
     Path root;
@@ -42,8 +45,8 @@ class DoctorTest {
 
     private List<String> diagnose(Map<String, String> environment) throws Exception {
         ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        List<String> problems = new Doctor(root, environment, new PrintStream(bytes, true, StandardCharsets.UTF_8))
-                .diagnose();
+        List<String> problems = new Doctor(new LinuxChecks(root), environment,
+                new PrintStream(bytes, true, StandardCharsets.UTF_8)).diagnose();
         report = bytes.toString(StandardCharsets.UTF_8);
         return problems;
     }
@@ -116,5 +119,49 @@ class DoctorTest {
         assertReportHas("  SDL_JOYSTICK_MFI=0");
         assertTrue(problems.stream().anyMatch(p -> p.startsWith("SDL_JOYSTICK_THREAD=0 is set")), report);
         assertTrue(problems.stream().noneMatch(p -> p.startsWith("SDL_JOYSTICK_MFI")), report);
+    }
+
+    private List<String> diagnoseAsWindows(Map<String, String> environment, List<String> dlls) throws Exception {
+        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        List<String> problems = new Doctor(new WindowsChecks(environment, () -> dlls), environment,
+                new PrintStream(bytes, true, StandardCharsets.UTF_8)).diagnose();
+        report = bytes.toString(StandardCharsets.UTF_8);
+        return problems;
+    }
+
+    @Test
+    void onWindowsItNamesTheLoadedDllsAndTheBackendsWithoutLinuxAdvice() throws Exception {
+        List<String> dlls = List.of("C:\\Windows\\SYSTEM32\\ntdll.dll",
+                "C:\\Users\\ana\\AppData\\Local\\tidewell-gamepad\\natives\\ab12\\SDL3.dll",
+                "C:\\Users\\ana\\AppData\\Local\\tidewell-gamepad\\natives\\ab12\\tidewell_gamepad.dll",
+                "C:\\Windows\\System32\\XInput1_4.dll");
+        List<String> problems = diagnoseAsWindows(Map.of("SDL_JOYSTICK_HIDAPI", "0"), dlls);
+        assertReportHas("Loaded: " + dlls.get(1));
+        assertReportHas("Loaded: " + dlls.get(2));
+        assertReportHas("Loaded: " + dlls.get(3));
+        assertTrue(!report.contains("ntdll"), report);
+        assertReportHas("SDL_JOYSTICK_HIDAPI: off (set in the environment)");
+        assertReportHas("SDL_JOYSTICK_RAWINPUT: on (default)");
+        assertReportHas("SDL_JOYSTICK_GAMEINPUT: off (default)");
+        assertEquals(1, problems.size(), report);
+        assertTrue(problems.get(0).startsWith("SDL_JOYSTICK_HIDAPI=0 is set in the environment"), report);
+        for (String linux : List.of("/dev/", "udev", "usermod", "/proc")) {
+            assertTrue(!report.contains(linux), "no Linux advice on Windows, found " + linux + " in:\n" + report);
+        }
+    }
+
+    @Test
+    void onWindowsAProcessWithoutSdlSaysSoAndNoGamepadGetsWindowsAdvice() throws Exception {
+        List<String> problems = diagnoseAsWindows(Map.of(), List.of("C:\\Windows\\SYSTEM32\\ntdll.dll"));
+        assertReportHas("SDL 3 library: none loaded into this process");
+        assertEquals(1, problems.size(), report);
+        assertTrue(problems.get(0).contains("joy.cpl"), report);
+    }
+
+    @Test
+    void eachSystemGetsItsOwnChecks() {
+        assertTrue(Doctor.checksFor("Linux", "/", Map.of()) instanceof LinuxChecks);
+        assertTrue(Doctor.checksFor("Windows 11", "/", Map.of()) instanceof WindowsChecks);
+        assertEquals(null, Doctor.checksFor("Plan 9", "/", Map.of()));
     }
 }

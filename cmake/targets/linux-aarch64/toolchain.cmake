@@ -1,11 +1,7 @@
-# Linux on 64-bit ARM with Debian's cross compiler; tests run under qemu-user.
-# What the jar ships is built against Debian 11's C library (see
-# LinuxBaseline.cmake).
-set(TIDEWELL_TARGET linux-aarch64)
-set(TIDEWELL_DEBIAN_ARCH arm64)
-set(TIDEWELL_GNU_TRIPLET aarch64-linux-gnu)
-# glibc's first release for this architecture.
-set(TIDEWELL_GLIBC_FIRST_VERSION GLIBC_2.17)
+# The linux-aarch64 target: Linux on 64-bit ARM with Debian's cross compiler,
+# against the baseline sysroot; tests run under qemu-user.
+cmake_path(GET CMAKE_CURRENT_LIST_DIR FILENAME TIDEWELL_TARGET)
+include("${CMAKE_CURRENT_LIST_DIR}/target.cmake")
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
@@ -24,8 +20,5 @@ if(NOT TIDEWELL_QEMU)
   message(FATAL_ERROR "linux-aarch64: qemu-aarch64 is missing (Debian package qemu-user)")
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${TIDEWELL_QEMU};-L;/usr/aarch64-linux-gnu")
-# Seconds one test may take under qemu: the slowest, the start/stop cycles,
-# takes about 11 s.
-set(TIDEWELL_TEST_TIMEOUT 45)
 
-include("${CMAKE_CURRENT_LIST_DIR}/linux-baseline.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../LinuxBaseline.cmake")

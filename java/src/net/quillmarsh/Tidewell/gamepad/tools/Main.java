@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.util.Arrays;
 

@@ -1,8 +1,7 @@
-# 64-bit Windows with Debian's mingw-w64 compilers (posix threads); tests run
-# under Wine.
-set(TIDEWELL_TARGET windows-x86_64)
-# The JNI header's platform part for this target (the host JDK's is Linux's).
-set(TIDEWELL_JNI_MD_DIR "${CMAKE_CURRENT_LIST_DIR}/windows-x86_64")
+# The windows-x86_64 target: 64-bit Windows with Debian's mingw-w64 compilers
+# (posix threads); tests run under Wine.
+cmake_path(GET CMAKE_CURRENT_LIST_DIR FILENAME TIDEWELL_TARGET)
+include("${CMAKE_CURRENT_LIST_DIR}/target.cmake")
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -25,8 +24,6 @@ find_program(TIDEWELL_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(NOT TIDEWELL_WINE)
   message(FATAL_ERROR "windows-x86_64: Wine is missing (Debian package wine64)")
 endif()
-# Seconds one test may take under Wine: each takes well under one.
-set(TIDEWELL_TEST_TIMEOUT 20)
 # A Wine prefix of the build's own; Wine's chatter off.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all "${TIDEWELL_WINE}")

@@ -1,4 +1,7 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
+
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
 
 /**
  * Prints every event record as it arrives.
@@ -9,8 +12,9 @@ package net.quillmarsh.Tidewell.gamepad;
  */
 public final class Monitor {
     private static final long FRAME_MILLIS = 16;
-    private static final int PRETEND_VENDOR = 0x045e;
-    private static final int PRETEND_PRODUCT = 0x028e;
+    /** The IDs the tools give the pretend controller: an Xbox 360 pad's. */
+    static final int PRETEND_VENDOR = 0x045e;
+    static final int PRETEND_PRODUCT = 0x028e;
 
     private final GamepadEvents events = new GamepadEvents(64);
     private volatile boolean running = true;

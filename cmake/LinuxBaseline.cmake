@@ -1,4 +1,4 @@
-# Shared by the Linux toolchain files: how to compile and link against a
+# Shared by the Linux targets' toolchain files: how to compile and link against a
 # baseline sysroot, a tree unpacked from Debian 11's packages (glibc 2.31; see
 # ProvideBaseline.cmake), so that what the jar ships loads on every maintained
 # distribution.

@@ -1,11 +1,11 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.file.Path;
 import java.util.List;
+import net.quillmarsh.Tidewell.gamepad.Jvm;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -44,13 +44,5 @@ class ToolsTest {
         Jvm.Result result = main(List.of(), "doctor", "--root", root.toString());
         assertEquals(1, result.status, result.output);
         assertTrue(result.output.contains("Problems"), result.output);
-    }
-
-    @Test
-    void badConstructorArgumentsAreRefusedWithAMessage() {
-        IllegalArgumentException negative = assertThrows(IllegalArgumentException.class, () -> new GamepadEvents(-1));
-        assertTrue(negative.getMessage().contains("-1"), negative.getMessage());
-        assertThrows(IllegalArgumentException.class, () -> new GamepadEvents(0));
-        assertThrows(IllegalArgumentException.class, () -> new GamepadEvents((int[]) null));
     }
 }

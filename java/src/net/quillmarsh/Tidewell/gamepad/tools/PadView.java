@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.awt.BasicStroke;
 import java.awt.Color;
@@ -15,6 +15,8 @@ import java.awt.event.MouseEvent;
 import java.awt.geom.Ellipse2D;
 import java.awt.geom.RoundRectangle2D;
 import javax.swing.JComponent;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
 
 /**
  * Draws one gamepad: a header line, then its buttons, sticks and triggers as they last came from
@@ -29,9 +31,9 @@ final class PadView extends JComponent {
     private static final Point[] STICK_CENTRES = {new Point(150, 150), new Point(380, 225)};
     private static final Rectangle[] TRIGGERS = {new Rectangle(30, 50, 28, 110), new Rectangle(542, 50, 28, 110)};
     private static final Shape[] BUTTONS = buttonShapes();
-    private static final String[] SHORT_LABELS = {
-        "A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS", "LB", "RB", "", "", "", "",
-        "M1", "RP1", "LP1", "RP2", "LP2", "Pad", "M2", "M3", "M4", "M5", "M6"
+    /** Short names by position for the buttons after the shoulders, which have no family label. */
+    private static final String[] POSITION_LABELS = {
+        "", "", "", "", "M1", "RP1", "LP1", "RP2", "LP2", "Pad", "M2", "M3", "M4", "M5", "M6"
     };
     private static final Color PRESSED = new Color(0x2e7d32);
     private static final Color OUTLINE = new Color(0x37474f);
@@ -129,7 +131,7 @@ final class PadView extends JComponent {
             g.setColor(OUTLINE);
             g.draw(shape);
             Rectangle bounds = shape.getBounds();
-            String label = SHORT_LABELS[button];
+            String label = label(button);
             g.setColor(gamepad.isDown(button) ? Color.WHITE : OUTLINE);
             g.drawString(label, bounds.x + (bounds.width - g.getFontMetrics().stringWidth(label)) / 2,
                     bounds.y + bounds.height / 2 + 4);
@@ -152,6 +154,12 @@ final class PadView extends JComponent {
         int dy = (int) ((long) y * (STICK_RADIUS - 10) / 32768);
         g.setColor(x != 0 || y != 0 ? PRESSED : OUTLINE);
         g.fillOval(c.x + dx - 10, c.y + dy - 10, 20, 20);
+    }
+
+    /** What the pad calls the button, up to the shoulders; a short name by position after them. */
+    private String label(int button) {
+        return button <= DesktopGamepads.BUTTON_RIGHT_SHOULDER ? gamepad.buttonLabel(button)
+                : POSITION_LABELS[button - DesktopGamepads.BUTTON_DPAD_UP];
     }
 
     private static void drawTrigger(Graphics2D g, Rectangle bar, int value, String label) {

@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.io.IOException;
 import java.io.PrintStream;
@@ -13,121 +13,35 @@ import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.HashSet;
 import java.util.List;
-import java.util.Map;
 import java.util.Set;
-import java.util.TreeMap;
 import java.util.TreeSet;
 
 /**
- * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
- * environment variables that override what {@code start} sets, the input device nodes and whether
- * this user may read them, whether udev runs, and the gamepads SDL reports.
+ * The doctor's Linux checks: the SDL 3 files mapped into this process, the input device nodes and
+ * whether this user may read them, and whether udev runs.
  *
- * <p>{@code --root DIR} (or the system property {@value #ROOT_PROPERTY}) reads the device tree under
- * DIR instead of {@code /}: {@code DIR/dev/input/event*}, {@code DIR/dev/hidraw*},
- * {@code DIR/run/udev/control}, and the user's identity from {@code DIR/proc/self/status}. Under
- * such a stand-in tree, access is judged from the files' owners and modes for that user.
+ * <p>With a root other than {@code /} it reads a stand-in device tree under it:
+ * {@code ROOT/dev/input/event*}, {@code ROOT/dev/hidraw*}, {@code ROOT/run/udev/control}, and the
+ * user's identity from {@code ROOT/proc/self/status}; access is then judged from the files' owners
+ * and modes for that user.
  */
-public final class Doctor {
-    static final String ROOT_PROPERTY = "tidewell.doctor.root";
-
-    private static final int POLLS = 10;
-    private static final long POLL_MILLIS = 50;
-
+public final class LinuxChecks implements Doctor.Checks {
     private final Path root;
     private final boolean standIn;
-    private final Map<String, String> environment;
-    private final PrintStream out;
-    private final List<String> problems = new ArrayList<>();
 
-    Doctor(Path root, Map<String, String> environment, PrintStream out) {
+    LinuxChecks(Path root) {
         this.root = root;
         this.standIn = !root.toAbsolutePath().normalize().equals(Paths.get("/"));
-        this.environment = environment;
-        this.out = out;
     }
 
     /**
-     * Prints the report; exits with status 1 when it found a problem, 0 when not.
+     * The SDL 3 files mapped into this process, read from its own memory map (the benchmark names
+     * them too).
      *
-     * @param args nothing, or {@code --root DIR}
-     * @throws InterruptedException if interrupted while polling
+     * @return their paths, with " (deleted)" after a file removed since
+     * @throws IOException if the map cannot be read
      */
-    public static void main(String[] args) throws InterruptedException {
-        String root = System.getProperty(ROOT_PROPERTY, "/");
-        if (args.length == 2 && args[0].equals("--root")) {
-            root = args[1];
-        } else if (args.length != 0) {
-            System.err.println("usage: doctor [--root DIR]");
-            System.exit(2);
-        }
-        // Scripts can tell from the exit status whether anything was found.
-        List<String> problems = new Doctor(Paths.get(root), System.getenv(), System.out).diagnose();
-        System.exit(problems.isEmpty() ? 0 : 1);
-    }
-
-    /** Prints the whole report; returns the problems found, each with its remedy. */
-    List<String> diagnose() throws InterruptedException {
-        out.println("Tidewell gamepad doctor");
-        out.println();
-        List<String> gamepads = gamepadsSdlReports();
-        reportSdlLibrary();
-        reportEnvironment();
-        int readable = reportDeviceNodes();
-        reportUdev();
-        out.println();
-        out.println("Gamepads SDL reports after " + POLLS + " polls:");
-        for (String gamepad : gamepads) {
-            out.println("  " + gamepad);
-        }
-        if (gamepads.isEmpty()) {
-            out.println("  none");
-            if (readable > 0 && problems.isEmpty()) {
-                problems.add("SDL can read input devices but none of them is a gamepad it knows. "
-                        + "Check that the controller is switched on and connected (it should add a "
-                        + "/dev/input/event* node when plugged in); a pad SDL does not recognise "
-                        + "needs a mapping in the SDL_GAMECONTROLLERCONFIG environment variable.");
-            }
-        }
-        out.println();
-        if (problems.isEmpty()) {
-            out.println("No problems found.");
-        } else {
-            out.println("Problems found, and what usually fixes them:");
-            for (String problem : problems) {
-                out.println("  - " + problem);
-            }
-        }
-        return problems;
-    }
-
-    private List<String> gamepadsSdlReports() throws InterruptedException {
-        List<String> gamepads = new ArrayList<>();
-        String error = DesktopGamepads.start();
-        if (error != null) {
-            problems.add("The gamepad runtime did not start: " + error);
-            return gamepads;
-        }
-        GamepadEvents events = new GamepadEvents(64);
-        for (int i = 0; i < POLLS; i++) {
-            events.poll();
-            while (events.next()) {
-                if (events.kind() == DesktopGamepads.KIND_ADDED) {
-                    gamepads.add(String.format("instance %s: \"%s\", type %s, %04x:%04x",
-                            Integer.toUnsignedString(events.instanceId()),
-                            DesktopGamepads.name(events.instanceId()),
-                            DesktopGamepads.typeName(events.gamepadType()), events.vendorId(),
-                            events.productId()));
-                }
-            }
-            Thread.sleep(POLL_MILLIS);
-        }
-        DesktopGamepads.stop();
-        return gamepads;
-    }
-
-    /** The SDL 3 files mapped into this process, read from its own memory map. */
-    static Set<String> mappedSdlLibraries() throws IOException {
+    public static Set<String> mappedSdlLibraries() throws IOException {
         Set<String> files = new TreeSet<>();
         for (String line : Files.readAllLines(Paths.get("/proc/self/maps"), StandardCharsets.UTF_8)) {
             int slash = line.indexOf('/');
@@ -138,7 +52,8 @@ public final class Doctor {
         return files;
     }
 
-    private void reportSdlLibrary() {
+    @Override
+    public void reportSdlLibrary(PrintStream out) {
         Set<String> files;
         try {
             files = mappedSdlLibraries();
@@ -158,32 +73,23 @@ public final class Doctor {
         }
     }
 
-    private void reportEnvironment() {
-        out.println();
-        out.println("SDL environment variables:");
-        Map<String, String> sdl = new TreeMap<>();
-        for (Map.Entry<String, String> entry : environment.entrySet()) {
-            if (entry.getKey().startsWith("SDL_")) {
-                sdl.put(entry.getKey(), entry.getValue());
-            }
-        }
-        if (sdl.isEmpty()) {
-            out.println("  none set");
-        }
-        for (Map.Entry<String, String> entry : sdl.entrySet()) {
-            out.println("  " + entry.getKey() + "=" + entry.getValue());
-        }
-        for (String[] hint : DesktopGamepads.START_HINTS) {
-            String value = environment.get(hint[0]);
-            if (value != null && !value.equals(hint[1])) {
-                problems.add(hint[0] + "=" + value + " is set in the environment and overrides the value "
-                        + hint[1] + " that the library sets. Unset it unless you meant to change this.");
-            }
-        }
+    @Override
+    public int reportDevices(PrintStream out, List<String> problems) {
+        int readable = reportDeviceNodes(out, problems);
+        reportUdev(out, problems);
+        return readable;
+    }
+
+    @Override
+    public String noGamepadRemedy() {
+        return "SDL can read input devices but none of them is a gamepad it knows. "
+                + "Check that the controller is switched on and connected (it should add a "
+                + "/dev/input/event* node when plugged in); a pad SDL does not recognise "
+                + "needs a mapping in the SDL_GAMECONTROLLERCONFIG environment variable.";
     }
 
     /** Lists the device nodes; returns how many this user may read. */
-    private int reportDeviceNodes() {
+    private int reportDeviceNodes(PrintStream out, List<String> problems) {
         List<Path> nodes = new ArrayList<>();
         nodes.addAll(list(root.resolve("dev/input"), "event*"));
         nodes.addAll(list(root.resolve("dev"), "hidraw*"));
@@ -222,7 +128,7 @@ public final class Doctor {
         return readable;
     }
 
-    private void reportUdev() {
+    private void reportUdev(PrintStream out, List<String> problems) {
         Path control = root.resolve("run/udev/control");
         boolean running = Files.exists(control);
         out.println();

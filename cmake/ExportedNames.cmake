@@ -1,0 +1,28 @@
+# cmake -DHEADER=H -DLIST=L -DCXX_HEADER=C -P ExportedNames.cmake
+#
+# Reads the native functions that javac's generated JNI header H declares,
+# the library's exports, and writes them one a line into L (for the export
+# checks) and as an array into the C++ header C (for the tests that look
+# them up by name).
+file(STRINGS "${HEADER}" declarations REGEX "JNICALL Java_")
+set(names "")
+foreach(declaration IN LISTS declarations)
+  string(REGEX MATCH "Java_[A-Za-z0-9_]+" name "${declaration}")
+  list(APPEND names "${name}")
+endforeach()
+list(SORT names)
+list(LENGTH names count)
+
+list(JOIN names "\n" lines)
+file(WRITE "${LIST}" "${lines}\n")
+
+set(entries "")
+foreach(name IN LISTS names)
+  string(APPEND entries "    \"${name}\",\n")
+endforeach()
+file(WRITE "${CXX_HEADER}" "/* Written by the build from javac's JNI header: the library's exports. */
+#pragma once
+
+static const char *const EXPORTED_NAMES[${count}] = {
+${entries}};
+")
