@@ -1,9 +1,9 @@
-# cmake -DHEADER=H -DLIST=L -DCXX_HEADER=C -P ExportedNames.cmake
+# cmake -DHEADER=H -DLIST=L [-DCXX_HEADER=C] -P ExportedNames.cmake
 #
 # Reads the native functions that javac's generated JNI header H declares,
-# the library's exports, and writes them one a line into L (for the export
-# checks) and as an array into the C++ header C (for the tests that look
-# them up by name).
+# a library's exports, and writes them one a line into L (for the export
+# checks) and, if C is given, as an array into the C++ header C (for the
+# tests that look them up by name).
 file(STRINGS "${HEADER}" declarations REGEX "JNICALL Java_")
 set(names "")
 foreach(declaration IN LISTS declarations)
@@ -16,6 +16,9 @@ list(LENGTH names count)
 list(JOIN names "\n" lines)
 file(WRITE "${LIST}" "${lines}\n")
 
+if(NOT CXX_HEADER)
+  return()
+endif()
 set(entries "")
 foreach(name IN LISTS names)
   string(APPEND entries "    \"${name}\",\n")

@@ -22,7 +22,7 @@ set(jar_natives -C "${TIDEWELL_NATIVES_DIR}" native/targets.txt)
 set_property(GLOBAL PROPERTY TIDEWELL_NATIVES_HOST "${TIDEWELL_NATIVES_DIR}/native/${TIDEWELL_NATIVE_FOLDER}")
 if(NOT TIDEWELL_NATIVE_FOLDER IN_LIST jar_targets)
   list(APPEND jar_natives -C "${TIDEWELL_NATIVES_DIR}" "native/${TIDEWELL_NATIVE_FOLDER}")
-  add_dependencies(tidewell_gamepad_jar tidewell_gamepad_natives)
+  add_dependencies(tidewell_gamepad_jar natives)
 endif()
 
 if(jar_targets)

@@ -11,10 +11,10 @@
 # Sets TIDEWELL_ALL_TARGETS, TIDEWELL_NATIVE_FOLDER (this build's own target:
 # the toolchain's TIDEWELL_TARGET, or the host's row of the table) and
 # TIDEWELL_TARGET_DIR (its folder).
-# Provides tidewell_target_for(os arch out) and tidewell_stage_natives(library),
-# which copies the library and the SDL 3 it links into
+# Provides tidewell_target_for(os arch out) and tidewell_stage_natives(library...),
+# which copies the libraries and the SDL 3 they link into
 # ${CMAKE_BINARY_DIR}/natives/native/<target>/ with an index, libraries.txt,
-# that lists them in load order (dependency first).
+# that lists them in load order (SDL first, then the libraries as given).
 
 set(TIDEWELL_TARGETS_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
 set(TIDEWELL_TARGETS_DIR "${CMAKE_CURRENT_LIST_DIR}/targets")
@@ -56,19 +56,24 @@ endif()
 set(TIDEWELL_TARGET_DIR "${TIDEWELL_TARGETS_DIR}/${TIDEWELL_NATIVE_FOLDER}")
 set(TIDEWELL_NATIVES_DIR "${CMAKE_BINARY_DIR}/natives")
 
-function(tidewell_stage_natives library)
+function(tidewell_stage_natives)
   set(stage "${TIDEWELL_NATIVES_DIR}/native/${TIDEWELL_NATIVE_FOLDER}")
   get_target_property(sdl3_location SDL3::SDL3-shared LOCATION)
   file(REAL_PATH "${sdl3_location}" sdl3_file)
   cmake_path(GET sdl3_file FILENAME sdl3_name)
-  file(GENERATE OUTPUT "${stage}/libraries.txt"
-       CONTENT "${sdl3_name}\n$<TARGET_FILE_NAME:${library}>\n")
-  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${library}_natives.stamp")
+  set(index "${sdl3_name}\n")
+  set(files "")
+  foreach(library IN LISTS ARGN)
+    string(APPEND index "$<TARGET_FILE_NAME:${library}>\n")
+    list(APPEND files "$<TARGET_FILE:${library}>")
+  endforeach()
+  file(GENERATE OUTPUT "${stage}/libraries.txt" CONTENT "${index}")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/natives.stamp")
   add_custom_command(
     OUTPUT "${stamp}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${sdl3_file}" "$<TARGET_FILE:${library}>" "${stage}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${sdl3_file}" ${files} "${stage}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-    DEPENDS ${library} "${sdl3_file}"
+    DEPENDS ${ARGN} "${sdl3_file}"
     COMMENT "Staging the ${TIDEWELL_NATIVE_FOLDER} natives for the jar")
-  add_custom_target(${library}_natives ALL DEPENDS "${stamp}")
+  add_custom_target(natives ALL DEPENDS "${stamp}")
 endfunction()

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Fails unless the library exports exactly the JNI functions listed in NAMES
-# (one a line, as the build reads them from javac's header of
-# DesktopGamepads), read from its dynamic symbol table (ELF) or its export
+# (one a line, as the build reads them from javac's header of its Java
+# class), read from its dynamic symbol table (ELF) or its export
 # table (a Windows DLL). A DLL must also import nothing but SDL3.dll and
 # Windows' own DLLs: no runtime of the compiler's.
 set -euo pipefail
-usage="usage: check-exports.sh NM OBJDUMP LIBRARY NAMES"
+usage="usage: check-exports.sh NM OBJDUMP LIBRARY NAMES [COUNT]"
 nm=${1:?$usage}
 objdump=${2:?$usage}
 library=${3:?$usage}
 names=${4:?$usage}
+# How many the list must hold, where that number is fixed.
+required_count=${5:-}
 
 expected=$(sort "$names")
-[ "$(echo "$expected" | wc -l)" -eq 8 ] || { echo "$names does not list eight functions"; exit 1; }
+[ -n "$expected" ] || { echo "$names lists no functions"; exit 1; }
+count=$(echo "$expected" | wc -l)
+if [ -n "$required_count" ] && [ "$count" -ne "$required_count" ]; then
+    echo "$names lists $count functions, not $required_count"
+    exit 1
+fi
 
 failed=false
 if "$objdump" -f "$library" | grep -q 'file format pei-'; then
@@ -36,9 +43,9 @@ else
 fi
 
 if [ "$expected" != "$actual" ]; then
-    echo "Exported symbols of $library differ from the eight JNI functions:"
+    echo "Exported symbols of $library differ from the $count JNI functions:"
     diff <(echo "$expected") <(echo "$actual") | sed -n 's/^</missing:/p; s/^>/extra:  /p'
     failed=true
 fi
 $failed && exit 1
-echo "exactly the eight JNI functions are exported"
+echo "exactly the $count JNI functions are exported"

@@ -19,20 +19,26 @@ import java.util.Map;
  * Loads the native library, trying in turn:
  *
  * <ol>
- *   <li>the file named by the system property {@value #LIBRARY_PROPERTY};
- *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the SDL 3
- *       library it was built with, extracted to a fresh private temporary directory that is
+ *   <li>the file named by the system property {@value #LIBRARY_PROPERTY}, and the extras library
+ *       beside it if there is one;
+ *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the extras
+ *       library and the SDL 3 library they were built with, extracted to a fresh private temporary directory that is
  *       removed again once they are loaded; the jar's {@code native/targets.txt}, the build's own
  *       table of targets, names the folder for this OS and architecture; on Windows, which does not
  *       let a loaded library's file be deleted, into a per-user cache instead (see
  *       {@link NativeCache}), under the directory named by the system property
  *       {@value #CACHE_PROPERTY} if it is set;
- *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path}.
+ *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path},
+ *       and the extras library the same way if it is there.
  * </ol>
+ *
+ * <p>The extras library ({@link GamepadExtras}) is optional where a file or the library path is
+ * used: without it the main library works alone.
  */
 final class NativeLoader {
     static final String LIBRARY_PROPERTY = "tidewell.gamepad.library";
     static final String LIBRARY_NAME = "tidewell_gamepad";
+    static final String EXTRAS_LIBRARY_NAME = "tidewell_gamepad_extras";
     /** Where the native files are cached on systems that keep a loaded library's file. */
     static final String CACHE_PROPERTY = "tidewell.gamepad.cache";
 
@@ -63,6 +69,7 @@ final class NativeLoader {
             try {
                 System.load(file);
                 loadedFrom = file;
+                loadExtrasBeside(Path.of(file));
                 return;
             } catch (UnsatisfiedLinkError e) {
                 tried.add("system property " + LIBRARY_PROPERTY + "=" + file + ": " + e.getMessage());
@@ -89,6 +96,11 @@ final class NativeLoader {
         try {
             System.loadLibrary(LIBRARY_NAME);
             loadedFrom = "java.library.path";
+            try {
+                System.loadLibrary(EXTRAS_LIBRARY_NAME);
+            } catch (UnsatisfiedLinkError e) {
+                // GamepadExtras.available() then says false.
+            }
             return;
         } catch (UnsatisfiedLinkError e) {
             tried.add("System.loadLibrary(\"" + LIBRARY_NAME + "\") on java.library.path="
@@ -96,6 +108,18 @@ final class NativeLoader {
         }
         throw new UnsatisfiedLinkError("Could not load the " + LIBRARY_NAME
                 + " native library. Tried:\n  " + String.join("\n  ", tried));
+    }
+
+    /** The main library works without the extras, so a bad or missing one is passed over. */
+    private static void loadExtrasBeside(Path library) {
+        Path extras = library.resolveSibling(System.mapLibraryName(EXTRAS_LIBRARY_NAME));
+        if (Files.isRegularFile(extras)) {
+            try {
+                System.load(extras.toString());
+            } catch (UnsatisfiedLinkError e) {
+                // GamepadExtras.available() then says false.
+            }
+        }
     }
 
     private static String os() {
