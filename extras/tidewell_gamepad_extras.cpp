@@ -90,9 +90,3 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeButtonLabel(JNIEnv *, j
     }
     return (jint)SDL_GetGamepadButtonLabel(gamepad, (SDL_GamepadButton)button);
 }
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeIsOpen(JNIEnv *, jclass, jint id)
-{
-    return open_gamepad(id) ? JNI_TRUE : JNI_FALSE;
-}

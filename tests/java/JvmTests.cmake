@@ -13,6 +13,7 @@ add_jar(jvm_tests
     ${java_tests}/GamepadEventsTest.java
     ${java_tests}/NativeLoaderTest.java
     ${java_tests}/LoaderProbe.java
+    ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/GamepadTrackerTest.java
     ${java_tests}/ThreadingTest.java
     ${java_tests}/Jvm.java

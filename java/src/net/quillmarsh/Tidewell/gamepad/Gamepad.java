@@ -1,15 +1,21 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.util.Arrays;
+
 /**
  * One connected pad as a {@link GamepadTracker} sees it: who it is, which buttons are down, which
- * were pressed or released since the last {@link GamepadTracker#update()}, and its axes.
+ * were pressed or released in the last {@link GamepadTracker#update()}, and its axes; for menus,
+ * key repeat, the left stick as a D-pad and how long a button has been held.
  *
- * <p>A pad object stands for one connection: when the pad is unplugged it stops being
- * {@linkplain #connected() connected} and keeps its last state; plugged in again, it is a new
- * object with a new instance ID.
+ * <p>A pad object stands for one connection: when the pad is unplugged (or the runtime stops) it
+ * stops being {@linkplain #connected() connected} and reads at rest; plugged in again, it is a new
+ * object with a new instance ID. Edges (pressed, released, repeated) belong to the update that saw
+ * them: after the next update, connected or not, the pad reports none from before.
  */
 public final class Gamepad {
     private static final float AXIS_SCALE = 32767f;
+    private static final int FACE_BUTTONS = 4;
+    private static final int DIRECTIONS = 4;
 
     private final GamepadTracker tracker;
     private final int instanceId;
@@ -18,10 +24,25 @@ public final class Gamepad {
     private final int type;
     private final int vendorId;
     private final int productId;
+    /** The type SDL uses for labels (a mapping may override the device's), and its face labels. */
+    private int labelType;
+    private final int[] faceLabels = new int[FACE_BUTTONS];
     private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
+    /** The normalised values the listener was last told. */
+    private final float[] reported = new float[DesktopGamepads.AXIS_COUNT];
     private int down;
-    private int pressedSinceUpdate;
-    private int releasedSinceUpdate;
+    // Edges, valid while edgeFrame is the tracker's current update.
+    private int edgeFrame;
+    private int pressed;
+    private int released;
+    private int repeated;
+    private int menuRepeated;
+    private final long[] downSince = new long[DesktopGamepads.BUTTON_COUNT];
+    private final long[] nextRepeat = new long[DesktopGamepads.BUTTON_COUNT];
+    /** Menu directions held (bit 0 up, 1 down, 2 left, 3 right): D-pad or left stick. */
+    private int menuHeld;
+    private int stickDirections;
+    private final long[] nextMenuRepeat = new long[DIRECTIONS];
     private boolean connected = true;
 
     Gamepad(GamepadTracker tracker, int instanceId, int player, String name, int type, int vendorId,
@@ -31,6 +52,7 @@ public final class Gamepad {
         this.player = player;
         this.name = name;
         this.type = type;
+        this.labelType = type;
         this.vendorId = vendorId;
         this.productId = productId;
     }
@@ -84,7 +106,8 @@ public final class Gamepad {
     /**
      * The USB product ID.
      *
-     * @return 0 to 0xffff; 0 when unknown
+     * @return 0 to 0xffff; 0 when unknown, and whenever the vendor ID is 0 (SDL then keeps no
+     *     product ID)
      */
     public int productId() {
         return productId;
@@ -110,34 +133,97 @@ public final class Gamepad {
     }
 
     /**
-     * Whether a button went down since the last update, even if it has already come up again.
+     * Whether a button went down in the last update, even if it has already come up again.
      *
      * @param button a {@code DesktopGamepads.BUTTON_*} value
-     * @return true if it was pressed since the last update
+     * @return true if it was pressed in the last update
      */
     public boolean wasPressed(int button) {
-        return isSet(pressedSinceUpdate, button);
+        return isSet(edges(pressed), button);
     }
 
     /**
-     * Whether a button came up since the last update, even if it has already gone down again.
+     * Whether a button came up in the last update, even if it has already gone down again.
      *
      * @param button a {@code DesktopGamepads.BUTTON_*} value
-     * @return true if it was released since the last update
+     * @return true if it was released in the last update
      */
     public boolean wasReleased(int button) {
-        return isSet(releasedSinceUpdate, button);
+        return isSet(edges(released), button);
     }
 
     /**
-     * What the button is called on this pad's layout, such as "A" or "Cross" for the south face
-     * button.
+     * Whether any button went down in the last update: for "press any button" screens.
+     *
+     * @return true if at least one button was pressed in the last update
+     */
+    public boolean wasAnyPressed() {
+        return edges(pressed) != 0;
+    }
+
+    /**
+     * Key repeat: whether a button was pressed in the last update, or has been held so long that
+     * it repeats (after the tracker's repeat delay, then once per repeat interval).
      *
      * @param button a {@code DesktopGamepads.BUTTON_*} value
-     * @return the label; see {@link ButtonLabels#label(int, int)}
+     * @return true on the press and on each repeat
+     */
+    public boolean wasRepeated(int button) {
+        return isSet(edges(repeated), button);
+    }
+
+    /**
+     * How long a button has been held down.
+     *
+     * @param button a {@code DesktopGamepads.BUTTON_*} value
+     * @return milliseconds from its press to the last update's time; 0 when it is up
+     */
+    public long heldMillis(int button) {
+        if (!isDown(button)) {
+            return 0;
+        }
+        return (tracker.now() - downSince[button]) / 1_000_000L;
+    }
+
+    /**
+     * A menu direction: the D-pad button, or the left stick pushed that way (past the tracker's
+     * press threshold, and until it falls back under its release threshold).
+     *
+     * @param dpadButton {@code BUTTON_DPAD_UP}, {@code _DOWN}, {@code _LEFT} or {@code _RIGHT}
+     * @return true while either holds that direction
+     */
+    public boolean menuDown(int dpadButton) {
+        return isSet(menuHeld, dpadButton - DesktopGamepads.BUTTON_DPAD_UP);
+    }
+
+    /**
+     * Key repeat for a menu direction (D-pad or left stick, see {@link #menuDown(int)}): true when
+     * the direction was taken in the last update, then after the repeat delay once per interval.
+     *
+     * @param dpadButton {@code BUTTON_DPAD_UP}, {@code _DOWN}, {@code _LEFT} or {@code _RIGHT}
+     * @return true on the first update of the direction and on each repeat
+     */
+    public boolean menuRepeated(int dpadButton) {
+        return isSet(edges(menuRepeated), dpadButton - DesktopGamepads.BUTTON_DPAD_UP);
+    }
+
+    /**
+     * What the button is called on this pad, such as "A" or "Cross" for the south face button.
+     * Where the extras library is there, the face buttons are as SDL labels them and the rest as
+     * the family of SDL's type for the pad (both honour a mapping's overrides); otherwise as
+     * {@link ButtonLabels#label(int, int)} gives them for {@link #type()}.
+     *
+     * @param button a {@code DesktopGamepads.BUTTON_*} value
+     * @return the label
      */
     public String buttonLabel(int button) {
-        return ButtonLabels.label(type, button);
+        if (button >= 0 && button < FACE_BUTTONS) {
+            String label = ButtonLabels.sdlLabel(faceLabels[button]);
+            if (label != null) {
+                return label;
+            }
+        }
+        return ButtonLabels.label(labelType, button);
     }
 
     /**
@@ -196,29 +282,50 @@ public final class Gamepad {
         return Math.max(low, Math.min(1f, value));
     }
 
-    private static boolean isSet(int bits, int button) {
-        return button >= 0 && button < DesktopGamepads.BUTTON_COUNT && (bits & (1 << button)) != 0;
+    private static boolean isSet(int bits, int bit) {
+        return bit >= 0 && bit < DesktopGamepads.BUTTON_COUNT && (bits & (1 << bit)) != 0;
+    }
+
+    /** Edges of an earlier update read as none. */
+    private int edges(int bits) {
+        return edgeFrame == tracker.frame() ? bits : 0;
     }
 
     // Changes, made by the tracker only.
 
-    void beginUpdate() {
-        pressedSinceUpdate = 0;
-        releasedSinceUpdate = 0;
+    /** Starts this update's edges, once per update, on the first change. */
+    private void touchEdges() {
+        if (edgeFrame != tracker.frame()) {
+            edgeFrame = tracker.frame();
+            pressed = 0;
+            released = 0;
+            repeated = 0;
+            menuRepeated = 0;
+        }
+    }
+
+    /** SDL's type for the labels and its face labels ({@code GamepadExtras.LABEL_*}). */
+    void setLabels(int sdlType, int[] sdlFaceLabels) {
+        labelType = sdlType;
+        System.arraycopy(sdlFaceLabels, 0, faceLabels, 0, FACE_BUTTONS);
     }
 
     /** Returns false when nothing changed. */
-    boolean setButton(int button, boolean pressed) {
-        if (button < 0 || button >= DesktopGamepads.BUTTON_COUNT || isSet(down, button) == pressed) {
+    boolean setButton(int button, boolean press) {
+        if (button < 0 || button >= DesktopGamepads.BUTTON_COUNT || isSet(down, button) == press) {
             return false;
         }
+        touchEdges();
         int bit = 1 << button;
-        if (pressed) {
+        if (press) {
             down |= bit;
-            pressedSinceUpdate |= bit;
+            pressed |= bit;
+            repeated |= bit;
+            downSince[button] = tracker.now();
+            nextRepeat[button] = tracker.now() + tracker.repeatDelayNanos();
         } else {
             down &= ~bit;
-            releasedSinceUpdate |= bit;
+            released |= bit;
         }
         return true;
     }
@@ -232,7 +339,68 @@ public final class Gamepad {
         return true;
     }
 
+    /** Records a normalised value for the listener; returns false when it is the one last told. */
+    boolean report(int axis, float value) {
+        if (reported[axis] == value) {
+            return false;
+        }
+        reported[axis] = value;
+        return true;
+    }
+
+    /** At the end of an update: key repeat of held buttons, and the menu directions. */
+    void finishUpdate() {
+        long now = tracker.now();
+        for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
+            if (isSet(down, button) && now >= nextRepeat[button]) {
+                touchEdges();
+                repeated |= 1 << button;
+                nextRepeat[button] = now + tracker.repeatIntervalNanos();
+            }
+        }
+        stickDirections = stickDirections(stickDirections);
+        int menu = ((down >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickDirections;
+        for (int direction = 0; direction < DIRECTIONS; direction++) {
+            if (!isSet(menu, direction)) {
+                continue;
+            }
+            if (!isSet(menuHeld, direction)) {
+                touchEdges();
+                menuRepeated |= 1 << direction;
+                nextMenuRepeat[direction] = now + tracker.repeatDelayNanos();
+            } else if (now >= nextMenuRepeat[direction]) {
+                touchEdges();
+                menuRepeated |= 1 << direction;
+                nextMenuRepeat[direction] = now + tracker.repeatIntervalNanos();
+            }
+        }
+        menuHeld = menu;
+    }
+
+    /** The left stick's directions, with hysteresis: on past the press threshold, off under release. */
+    private int stickDirections(int before) {
+        float x = axis(DesktopGamepads.AXIS_LEFTX);
+        float y = axis(DesktopGamepads.AXIS_LEFTY);
+        int directions = 0;
+        directions |= direction(-y, before, 0);
+        directions |= direction(y, before, 1);
+        directions |= direction(-x, before, 2);
+        directions |= direction(x, before, 3);
+        return directions;
+    }
+
+    private int direction(float value, int before, int direction) {
+        float threshold = isSet(before, direction) ? tracker.stickReleaseThreshold()
+                : tracker.stickPressThreshold();
+        return value > threshold ? 1 << direction : 0;
+    }
+
+    /** Gone: reads at rest from now on. The tracker has reported the held buttons released. */
     void disconnect() {
         connected = false;
+        Arrays.fill(axes, 0);
+        Arrays.fill(reported, 0f);
+        stickDirections = 0;
+        menuHeld = 0;
     }
 }

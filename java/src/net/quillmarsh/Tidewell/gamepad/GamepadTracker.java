@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.util.function.LongSupplier;
+
 /**
  * Folds the event records into the state of every connected pad, once per frame: call
  * {@link #update()} at the start of each frame, then read the pads. Nothing is allocated per frame
@@ -22,20 +24,47 @@ package net.quillmarsh.Tidewell.gamepad;
  * removal are not applied; the buttons it still held are reported released, then it is gone.
  * Records for a pad that was never reported connected are dropped.
  *
+ * <p>With the extras library ({@link GamepadExtras#available()}, true for the jar's natives),
+ * {@code update()} also asks SDL which gamepads are open: a tracker made while pads are connected
+ * reports them connected on its first update, and after {@code DesktopGamepads.stop()}, from any
+ * thread, the next update reports every pad it held disconnected (a {@code start()} then brings
+ * them back as new pads). Each {@code update()} drains the event queue: with two trackers, both
+ * see every pad connect and disconnect, but each button and axis change reaches only the one that
+ * polled it, so a game keeps one tracker for its input.
+ *
+ * <p>For menus: key repeat ({@link Gamepad#wasRepeated(int)}), the D-pad and left stick as menu
+ * directions ({@link Gamepad#menuRepeated(int)}), {@link #anyPressed()} and
+ * {@link Gamepad#heldMillis(int)}, timed by the tracker's clock ({@link #setClock(LongSupplier)}).
+ *
  * <p>A tracker belongs to one thread, the one that calls {@code update()}.
  */
 public final class GamepadTracker {
     /** Records taken in one update; more stay queued for the next. */
     private static final int RECORDS_PER_UPDATE = 256;
     private static final int POLL_RECORDS = 64;
+    /** Removed pads remembered in one update, for dropping their last axis records. */
+    private static final int REMOVALS_PER_UPDATE = 64;
 
     private final int[] pollBuffer = new int[POLL_RECORDS * DesktopGamepads.RECORD_INTS];
     private final int[] records = new int[RECORDS_PER_UPDATE * DesktopGamepads.RECORD_INTS];
     /** Connected pads by player number - 1. */
     private final Gamepad[] players = new Gamepad[DesktopGamepads.MAX_GAMEPADS];
+    private final int[] openIds = new int[DesktopGamepads.MAX_GAMEPADS];
+    private final int[] description = new int[GamepadExtras.DESCRIPTION_INTS];
+    private final int[] faceLabels = new int[4];
+    private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
+    /** Per record of the update being folded: an axis record of a pad removed later in it. */
+    private boolean[] beforeRemoval = new boolean[RECORDS_PER_UPDATE];
     private GamepadListener listener;
     private float stickDeadzone;
     private float triggerDeadzone;
+    private LongSupplier clock = System::nanoTime;
+    private long repeatDelayNanos = 400_000_000L;
+    private long repeatIntervalNanos = 80_000_000L;
+    private float stickPressThreshold = 0.5f;
+    private float stickReleaseThreshold = 0.35f;
+    private int frame;
+    private long now;
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
@@ -70,8 +99,81 @@ public final class GamepadTracker {
         triggerDeadzone = checkDeadzone(deadzone);
     }
 
+    /**
+     * Sets the clock that times key repeat and held buttons; {@link System#nanoTime()} unless set
+     * (a test or a replay can drive its own). It is read once per update.
+     *
+     * @param nanos nanoseconds of a monotonic clock
+     * @throws IllegalArgumentException if it is null
+     */
+    public void setClock(LongSupplier nanos) {
+        if (nanos == null) {
+            throw new IllegalArgumentException("the clock is null");
+        }
+        clock = nanos;
+    }
+
+    /**
+     * Sets key repeat for held buttons and menu directions: the first repeat comes {@code delay}
+     * after the press, then one every {@code interval} (400 ms and 80 ms unless set).
+     *
+     * @param delayMillis milliseconds from the press to the first repeat, at least 1
+     * @param intervalMillis milliseconds between repeats, at least 1
+     * @throws IllegalArgumentException if either is less than 1
+     */
+    public void setRepeat(long delayMillis, long intervalMillis) {
+        if (delayMillis < 1 || intervalMillis < 1) {
+            throw new IllegalArgumentException("repeat delay and interval are at least 1 ms, not "
+                    + delayMillis + " and " + intervalMillis);
+        }
+        repeatDelayNanos = delayMillis * 1_000_000L;
+        repeatIntervalNanos = intervalMillis * 1_000_000L;
+    }
+
+    /**
+     * Sets when the left stick counts as a menu direction: on once pushed past {@code press}
+     * (normalised, deadzone applied), off again only under {@code release}, so that a stick held
+     * near the threshold does not flicker (0.5 and 0.35 unless set).
+     *
+     * @param press the threshold to take a direction, more than {@code release} and less than 1
+     * @param release the threshold to let it go, more than 0
+     * @throws IllegalArgumentException unless 0 &lt; release &lt; press &lt; 1
+     */
+    public void setStickDpadThresholds(float press, float release) {
+        if (!(release > 0f && release < press && press < 1f)) {
+            throw new IllegalArgumentException("stick thresholds need 0 < release < press < 1, not press "
+                    + press + " and release " + release);
+        }
+        stickPressThreshold = press;
+        stickReleaseThreshold = release;
+    }
+
     float stickDeadzone() {
         return stickDeadzone;
+    }
+
+    int frame() {
+        return frame;
+    }
+
+    long now() {
+        return now;
+    }
+
+    long repeatDelayNanos() {
+        return repeatDelayNanos;
+    }
+
+    long repeatIntervalNanos() {
+        return repeatIntervalNanos;
+    }
+
+    float stickPressThreshold() {
+        return stickPressThreshold;
+    }
+
+    float stickReleaseThreshold() {
+        return stickReleaseThreshold;
     }
 
     float triggerDeadzone() {
@@ -86,8 +188,10 @@ public final class GamepadTracker {
     }
 
     /**
-     * Polls everything queued and folds it into the pads' state; clears the previous update's
-     * presses and releases first. Calls the listener for each change.
+     * Polls everything queued and folds it into the pads' state; the previous update's presses
+     * and releases no longer count. With the extras library, also connects pads SDL has open that
+     * this tracker has not seen, and disconnects those SDL no longer has (after a stop). Calls the
+     * listener for each change.
      */
     public void update() {
         int count = 0;
@@ -100,25 +204,50 @@ public final class GamepadTracker {
                 break;
             }
         }
-        update(records, count);
+        begin();
+        fold(records, count);
+        if (GamepadExtras.available()) {
+            matchOpenGamepads();
+        }
+        finish();
     }
 
     /**
-     * Folds records from an array filled elsewhere, as {@link #update()} does with what it polls.
+     * Folds records from an array filled elsewhere, as {@link #update()} does with what it polls
+     * (without asking SDL which gamepads are open).
      *
      * @param records the records, four ints each
      * @param count how many records there are
-     * @throws IllegalArgumentException if the array holds fewer than {@code count} records
+     * @throws IllegalArgumentException if the array is null or holds fewer than {@code count}
+     *     records
      */
     public void update(int[] records, int count) {
+        if (records == null) {
+            throw new IllegalArgumentException("the records array is null");
+        }
         if (count < 0 || count > records.length / DesktopGamepads.RECORD_INTS) {
             throw new IllegalArgumentException(count + " records do not fit " + records.length + " ints");
         }
+        begin();
+        fold(records, count);
+        finish();
+    }
+
+    private void begin() {
+        frame++;
+        now = clock.getAsLong();
+    }
+
+    private void finish() {
         for (Gamepad pad : players) {
             if (pad != null) {
-                pad.beginUpdate();
+                pad.finishUpdate();
             }
         }
+    }
+
+    private void fold(int[] records, int count) {
+        markAxesBeforeRemoval(records, count);
         for (int i = 0; i < count; i++) {
             int at = i * DesktopGamepads.RECORD_INTS;
             int kind = records[at];
@@ -143,9 +272,8 @@ public final class GamepadTracker {
                     }
                     break;
                 case DesktopGamepads.KIND_AXIS:
-                    if (!removedLater(records, i + 1, count, id) && pad.setAxis(first, second)
-                            && listener != null) {
-                        listener.axis(pad, first, pad.axis(first));
+                    if (!beforeRemoval[i] && pad.setAxis(first, second)) {
+                        reportAxes(pad, first);
                     }
                     break;
                 default:
@@ -154,15 +282,66 @@ public final class GamepadTracker {
         }
     }
 
-    /** Whether a KIND_REMOVED for this pad follows among the records from index {@code from}. */
-    private static boolean removedLater(int[] records, int from, int count, int id) {
-        for (int i = from; i < count; i++) {
+    /**
+     * Marks each axis record of a pad whose removal follows in the same records, in one pass from
+     * the end that remembers the removals seen so far.
+     */
+    private void markAxesBeforeRemoval(int[] records, int count) {
+        if (beforeRemoval.length < count) {
+            beforeRemoval = new boolean[count];
+        }
+        int removals = 0;
+        for (int i = count - 1; i >= 0; i--) {
             int at = i * DesktopGamepads.RECORD_INTS;
-            if (records[at] == DesktopGamepads.KIND_REMOVED && records[at + 1] == id) {
+            int kind = records[at];
+            int id = records[at + 1];
+            beforeRemoval[i] = false;
+            if (kind == DesktopGamepads.KIND_REMOVED) {
+                if (removals < removedIds.length && !contains(removedIds, removals, id)) {
+                    removedIds[removals++] = id;
+                }
+            } else if (kind == DesktopGamepads.KIND_AXIS) {
+                beforeRemoval[i] = contains(removedIds, removals, id);
+            }
+        }
+    }
+
+    private static boolean contains(int[] ids, int count, int id) {
+        for (int i = 0; i < count; i++) {
+            if (ids[i] == id) {
                 return true;
             }
         }
         return false;
+    }
+
+    /** Tells the listener of each normalised value the axis record changed: both of a stick's. */
+    private void reportAxes(Gamepad pad, int axis) {
+        boolean stick = axis <= DesktopGamepads.AXIS_RIGHTY;
+        int firstAxis = stick ? axis & ~1 : axis;
+        int lastAxis = stick ? firstAxis + 1 : axis;
+        for (int a = firstAxis; a <= lastAxis; a++) {
+            float value = pad.axis(a);
+            if (pad.report(a, value) && listener != null) {
+                listener.axis(pad, a, value);
+            }
+        }
+    }
+
+    /** Connects the gamepads SDL has open that this tracker lacks, and disconnects the others. */
+    private void matchOpenGamepads() {
+        int open = Math.min(GamepadExtras.openGamepads(openIds), openIds.length);
+        for (Gamepad pad : players) {
+            if (pad != null && !contains(openIds, open, pad.instanceId())) {
+                disconnect(pad);
+            }
+        }
+        for (int i = 0; i < open; i++) {
+            if (find(openIds[i]) == null && GamepadExtras.describe(openIds[i], description)) {
+                connect(openIds[i], description[GamepadExtras.DESCRIPTION_IDS],
+                        description[GamepadExtras.DESCRIPTION_REAL_TYPE]);
+            }
+        }
     }
 
     private void connect(int id, int ids, int type) {
@@ -174,6 +353,12 @@ public final class GamepadTracker {
                 String name = DesktopGamepads.name(id);
                 Gamepad pad = new Gamepad(this, id, slot + 1, name == null ? "" : name, type,
                         DesktopGamepads.vendorId(ids), DesktopGamepads.productId(ids));
+                if (GamepadExtras.describe(id, description)) {
+                    for (int button = 0; button < faceLabels.length; button++) {
+                        faceLabels[button] = GamepadExtras.buttonLabel(id, button);
+                    }
+                    pad.setLabels(description[GamepadExtras.DESCRIPTION_TYPE], faceLabels);
+                }
                 players[slot] = pad;
                 if (listener != null) {
                     listener.connected(pad);
@@ -194,6 +379,20 @@ public final class GamepadTracker {
         if (listener != null) {
             listener.disconnected(pad);
         }
+    }
+
+    /**
+     * The pad that pressed a button in the last update, for "press any button to join" screens.
+     *
+     * @return of the pads that did, the one with the lowest player number; null when none did
+     */
+    public Gamepad anyPressed() {
+        for (Gamepad pad : players) {
+            if (pad != null && pad.wasAnyPressed()) {
+                return pad;
+            }
+        }
+        return null;
     }
 
     /**

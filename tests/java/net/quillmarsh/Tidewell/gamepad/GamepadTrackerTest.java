@@ -106,7 +106,7 @@ class GamepadTrackerTest {
         // What SDL sends when the pad goes: old and resting axis values, one release, the removal.
         feed(axis(7, AXIS_RIGHTX, 1000), axis(7, AXIS_RIGHTX, 0), button(7, BUTTON_EAST, 0), removed(7));
         assertEquals(List.of("7 EAST up", "7 SOUTH up", "disconnected 7"), heard);
-        assertEquals(2000, pad.rawAxis(AXIS_RIGHTX), "no motion from the disconnect");
+        assertEquals(0, pad.rawAxis(AXIS_RIGHTX), "a gone pad reads at rest");
         assertTrue(pad.wasReleased(BUTTON_SOUTH));
         assertFalse(pad.isDown(BUTTON_SOUTH));
         assertFalse(pad.connected());
@@ -172,25 +172,112 @@ class GamepadTrackerTest {
     }
 
     @Test
-    void faceButtonsAreLabelledAsEachFamilyPrintsThem() {
+    void buttonsAreLabelledAsEachFamilyPrintsThem() {
         Object[][] cases = {
-            {DesktopGamepads.TYPE_XBOX360, BUTTON_SOUTH, "A"},
-            {DesktopGamepads.TYPE_XBOXONE, DesktopGamepads.BUTTON_NORTH, "Y"},
-            {DesktopGamepads.TYPE_PS5, BUTTON_SOUTH, "Cross"},
-            {DesktopGamepads.TYPE_PS4, BUTTON_EAST, "Circle"},
-            {DesktopGamepads.TYPE_PS3, DesktopGamepads.BUTTON_WEST, "Square"},
-            {DesktopGamepads.TYPE_NINTENDO_SWITCH_PRO, BUTTON_SOUTH, "B"},
-            {DesktopGamepads.TYPE_NINTENDO_SWITCH_PRO, BUTTON_EAST, "A"},
-            {DesktopGamepads.TYPE_NINTENDO_SWITCH_JOYCON_PAIR, DesktopGamepads.BUTTON_NORTH, "X"},
-            {DesktopGamepads.TYPE_UNKNOWN, BUTTON_SOUTH, "A"},
-            {DesktopGamepads.TYPE_PS5, DesktopGamepads.BUTTON_DPAD_UP, "Up"},
-            {DesktopGamepads.TYPE_PS5, DesktopGamepads.BUTTON_MISC6, "Misc 6"},
-            {DesktopGamepads.TYPE_PS5, DesktopGamepads.BUTTON_COUNT, "?"},
-            {DesktopGamepads.TYPE_XBOX360, -1, "?"},
+            {DesktopGamepads.TYPE_XBOX360, "A", "B", "X", "Y", "Back", "Guide", "Start", "LB", "Misc 1"},
+            {DesktopGamepads.TYPE_XBOXONE, "A", "B", "X", "Y", "View", "Xbox", "Menu", "LB", "Share"},
+            {DesktopGamepads.TYPE_PS3, "Cross", "Circle", "Square", "Triangle", "Select", "PS", "Start", "L1", "Misc 1"},
+            {DesktopGamepads.TYPE_PS4, "Cross", "Circle", "Square", "Triangle", "Share", "PS", "Options", "L1", "Misc 1"},
+            {DesktopGamepads.TYPE_PS5, "Cross", "Circle", "Square", "Triangle", "Create", "PS", "Options", "L1", "Mute"},
+            {DesktopGamepads.TYPE_NINTENDO_SWITCH_PRO, "B", "A", "Y", "X", "Minus", "Home", "Plus", "L", "Capture"},
+            {DesktopGamepads.TYPE_NINTENDO_SWITCH_JOYCON_PAIR, "B", "A", "Y", "X", "Minus", "Home", "Plus", "L", "Capture"},
+            {DesktopGamepads.TYPE_GAMECUBE, "A", "X", "B", "Y", "Back", "Guide", "Start", "L", "Misc 1"},
+            {DesktopGamepads.TYPE_UNKNOWN, "A", "B", "X", "Y", "Back", "Guide", "Start", "LB", "Misc 1"},
+            {DesktopGamepads.TYPE_STANDARD, "A", "B", "X", "Y", "Back", "Guide", "Start", "LB", "Misc 1"},
         };
+        int[] buttons = {BUTTON_SOUTH, BUTTON_EAST, DesktopGamepads.BUTTON_WEST, DesktopGamepads.BUTTON_NORTH,
+            DesktopGamepads.BUTTON_BACK, DesktopGamepads.BUTTON_GUIDE, DesktopGamepads.BUTTON_START,
+            DesktopGamepads.BUTTON_LEFT_SHOULDER, DesktopGamepads.BUTTON_MISC1};
         for (Object[] c : cases) {
-            assertEquals(c[2], ButtonLabels.label((int) c[0], (int) c[1]), c[0] + " " + c[1]);
+            for (int i = 0; i < buttons.length; i++) {
+                assertEquals(c[i + 1], ButtonLabels.label((int) c[0], buttons[i]),
+                        DesktopGamepads.typeName((int) c[0]) + " " + DesktopGamepads.buttonName(buttons[i]));
+            }
         }
+        assertEquals("Up", ButtonLabels.label(DesktopGamepads.TYPE_PS5, DesktopGamepads.BUTTON_DPAD_UP));
+        assertEquals("Touchpad", ButtonLabels.label(DesktopGamepads.TYPE_PS4, DesktopGamepads.BUTTON_TOUCHPAD));
+        assertEquals("Misc 6", ButtonLabels.label(DesktopGamepads.TYPE_PS5, DesktopGamepads.BUTTON_MISC6));
+        assertEquals("?", ButtonLabels.label(DesktopGamepads.TYPE_PS5, DesktopGamepads.BUTTON_COUNT));
+        assertEquals("?", ButtonLabels.label(DesktopGamepads.TYPE_XBOX360, -1));
+    }
+
+    @Test
+    void edgesBelongToTheirUpdateAndAGonePadReadsAtRest() {
+        feed(added(7), button(7, BUTTON_SOUTH, 1), axis(7, AXIS_LEFTX, 30000));
+        Gamepad pad = tracker.find(7);
+        feed(removed(7));
+        assertTrue(pad.wasReleased(BUTTON_SOUTH), "the removal's release belongs to its update");
+        for (int later = 0; later < 4; later++) {
+            feed();
+            assertFalse(pad.connected());
+            assertFalse(pad.wasReleased(BUTTON_SOUTH), "update " + later + " after the removal");
+            assertFalse(pad.wasPressed(BUTTON_SOUTH));
+            assertFalse(pad.isDown(BUTTON_SOUTH));
+            assertEquals(0f, pad.axis(AXIS_LEFTX));
+        }
+        assertThrows(IllegalArgumentException.class, () -> tracker.update(null, 0));
+    }
+
+    @Test
+    void theListenerHearsNormalisedValuesBothAxesOfAStickAndNoRepeats() {
+        feed(added(7));
+        tracker.setStickDeadzone(0.25f);
+        heard.clear();
+        feed(axis(7, AXIS_LEFTY, 8000));
+        assertEquals(List.of(), heard, "inside the radial deadzone nothing changes");
+        feed(axis(7, AXIS_LEFTX, 16384));
+        assertEquals(2, heard.size(), heard.toString());
+        assertTrue(heard.get(0).startsWith("7 LEFTX 0.3"), heard.toString());
+        assertTrue(heard.get(1).startsWith("7 LEFTY 0.1"), "the deadzone moved the other axis: " + heard);
+        heard.clear();
+        feed(axis(7, AXIS_LEFT_TRIGGER, 0), axis(7, AXIS_LEFTX, 16384));
+        assertEquals(List.of(), heard, "no change, no call");
+    }
+
+    @Test
+    void menusGetKeyRepeatTheStickAsADpadAnyPressAndHoldTimes() {
+        long[] clock = {0};
+        tracker.setClock(() -> clock[0] * 1_000_000L);
+        tracker.setRepeat(400, 100);
+        feed(added(7), added(8));
+        Gamepad one = tracker.find(7);
+        Gamepad two = tracker.find(8);
+        assertNull(tracker.anyPressed());
+
+        int down = DesktopGamepads.BUTTON_DPAD_DOWN;
+        feed(button(8, down, 1));
+        assertSame(two, tracker.anyPressed(), "player 2 pressed");
+        assertTrue(two.wasRepeated(down) && two.menuRepeated(down) && two.menuDown(down));
+        // Times in milliseconds, and whether that update repeats.
+        Object[][] frames = {{100L, false}, {399L, false}, {400L, true}, {450L, false}, {500L, true},
+            {650L, true}, {700L, false}, {750L, true}};
+        for (Object[] frame : frames) {
+            clock[0] = (long) frame[0];
+            feed();
+            assertEquals(frame[1], two.wasRepeated(down), "button at " + frame[0] + " ms");
+            assertEquals(frame[1], two.menuRepeated(down), "direction at " + frame[0] + " ms");
+        }
+        assertNull(tracker.anyPressed(), "a press is one update's");
+        assertEquals(750, two.heldMillis(down));
+        feed(button(8, down, 0));
+        assertEquals(0, two.heldMillis(down));
+        assertFalse(two.menuDown(down));
+
+        int right = DesktopGamepads.BUTTON_DPAD_RIGHT;
+        // The left stick: on past 0.5, held down to 0.35, off under it.
+        Object[][] stick = {{0.4f, false, false}, {0.6f, true, true}, {0.4f, true, false},
+            {0.36f, true, false}, {0.3f, false, false}, {0.6f, true, true}};
+        for (Object[] s : stick) {
+            feed(axis(7, AXIS_LEFTX, Math.round((float) s[0] * 32767)));
+            assertEquals(s[1], one.menuDown(right), "stick at " + s[0]);
+            assertEquals(s[2], one.menuRepeated(right), "stick at " + s[0]);
+        }
+        assertFalse(one.isDown(right), "the stick is no D-pad button");
+        assertNull(tracker.anyPressed(), "the stick presses no button");
+
+        assertThrows(IllegalArgumentException.class, () -> tracker.setRepeat(0, 100));
+        assertThrows(IllegalArgumentException.class, () -> tracker.setStickDpadThresholds(0.3f, 0.5f));
+        assertThrows(IllegalArgumentException.class, () -> tracker.setClock(null));
     }
 
     @Test
@@ -230,5 +317,74 @@ class GamepadTrackerTest {
         } finally {
             DesktopGamepads.stop();
         }
+    }
+
+    @Test
+    void aStopIsADisconnectAndPadsAfterAStartAreNew() {
+        assertTrue(GamepadExtras.available(), "the jar's natives bring the extras library");
+        GamepadTracker pads = new GamepadTracker();
+        for (int cycle = 0; cycle < 20; cycle++) {
+            assertEquals(null, DesktopGamepads.start());
+            int id = DesktopGamepads.pretendPlug(0x1209, 0x0001);
+            pads.update();
+            Gamepad pad = pads.find(id);
+            assertEquals(1, pad.player(), "cycle " + cycle);
+            DesktopGamepads.pretendButton(BUTTON_SOUTH, true);
+            pads.update();
+            assertTrue(pad.isDown(BUTTON_SOUTH));
+
+            DesktopGamepads.stop();
+            pads.update();
+            assertEquals(0, pads.count(), "cycle " + cycle);
+            assertFalse(pad.connected());
+            assertTrue(pad.wasReleased(BUTTON_SOUTH), "what it held is released first");
+        }
+    }
+
+    @Test
+    void aNewTrackerSeesThePadsAlreadyThereAndTwoTrackersSeeEveryPad() {
+        assertEquals(null, DesktopGamepads.start());
+        try {
+            GamepadTracker first = new GamepadTracker();
+            int xbox = DesktopGamepads.pretendPlug(0x045e, 0x028e);
+            int ps5 = DesktopGamepads.pretendPlug(0x054c, 0x0ce6);
+            first.update();
+            assertEquals(2, first.count());
+
+            GamepadTracker later = new GamepadTracker();
+            later.update();
+            assertEquals(2, later.count(), "pads connected before it was made");
+            Gamepad pad = later.find(ps5);
+            assertEquals(first.find(ps5).player(), pad.player());
+            assertEquals(DesktopGamepads.TYPE_PS5, pad.type());
+            assertEquals(0x054c, pad.vendorId());
+            assertEquals("Pretend controller", pad.name());
+            assertEquals("Cross", pad.buttonLabel(BUTTON_SOUTH), "SDL's label");
+            assertEquals("A", later.find(xbox).buttonLabel(BUTTON_SOUTH));
+
+            int third = DesktopGamepads.pretendPlug(0x057e, 0x2009);
+            first.update();
+            later.update();
+            assertEquals(3, first.count());
+            assertEquals(3, later.count(), "the other tracker drained the record");
+            assertEquals("B", later.find(third).buttonLabel(BUTTON_SOUTH));
+
+            DesktopGamepads.pretendUnplug();
+            first.update();
+            later.update();
+            assertNull(first.find(third));
+            assertNull(later.find(third));
+        } finally {
+            DesktopGamepads.stop();
+        }
+    }
+
+    @Test
+    void aStopInAShutdownHookIsADisconnectForTheGameLoop() throws Exception {
+        Jvm.Result result = Jvm.run(List.of(), System.getProperty("test.tests.jar") + ":"
+                + System.getProperty("test.jar"), ShutdownHookProbe.class.getName());
+        assertEquals(0, result.status, result.output);
+        assertTrue(result.output.contains("the game loop saw player 1 disconnected, SOUTH released"),
+                result.output);
     }
 }

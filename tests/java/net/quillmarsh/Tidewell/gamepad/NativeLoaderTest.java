@@ -47,10 +47,11 @@ class NativeLoaderTest {
         return result.output;
     }
 
-    /** The library file among the natives: the last one their index lists. */
+    /** The main library's file among the natives, as their index lists it. */
     private static String library() throws IOException {
-        List<String> index = Files.readAllLines(NATIVES.resolve("libraries.txt"));
-        return NATIVES.resolve(index.get(index.size() - 1).trim()).toString();
+        String name = System.mapLibraryName(NativeLoader.LIBRARY_NAME);
+        assertTrue(Files.readAllLines(NATIVES.resolve("libraries.txt")).contains(name), "the index lists " + name);
+        return NATIVES.resolve(name).toString();
     }
 
     private static List<String> targetsTable() throws IOException {
