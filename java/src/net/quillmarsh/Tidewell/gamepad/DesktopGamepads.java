@@ -186,7 +186,8 @@ public final class DesktopGamepads {
      * leaves the first attached, and only the last one can be driven or unplugged.
      *
      * @param vendorId the USB vendor ID it reports (low 16 bits)
-     * @param productId the USB product ID it reports (low 16 bits)
+     * @param productId the USB product ID it reports (low 16 bits); with vendor 0 SDL keeps no
+     *     product ID, and the records report 0
      * @return its instance ID, or 0 when it could not be attached or the runtime is not running
      */
     public static synchronized native int pretendPlug(int vendorId, int productId);

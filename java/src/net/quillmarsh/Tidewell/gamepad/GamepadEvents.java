@@ -14,7 +14,9 @@ package net.quillmarsh.Tidewell.gamepad;
  * }</pre>
  *
  * <p>Accessors read the current record's fields whatever its kind; use the ones that belong to
- * {@link #kind()}.
+ * {@link #kind()}. Before the first {@link #next()} after a poll or reset there is no current
+ * record, and an accessor throws {@link IllegalStateException}; once {@code next()} has returned
+ * false, the last record stays current.
  */
 public final class GamepadEvents {
     private final int[] records;

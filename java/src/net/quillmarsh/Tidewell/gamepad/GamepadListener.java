@@ -33,7 +33,9 @@ public interface GamepadListener {
     }
 
     /**
-     * An axis moved.
+     * An axis's normalised value changed: called for both axes of a stick when the radial deadzone
+     * moves the pair, and not while the value stays the same (a stick moving inside the deadzone).
+     * A disconnect is not movement: a pad going away reports no axes.
      *
      * @param pad the pad
      * @param axis the axis, a {@code DesktopGamepads.AXIS_*} value

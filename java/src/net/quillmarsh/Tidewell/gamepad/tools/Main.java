@@ -25,6 +25,7 @@ public final class Main {
      */
     public static void main(String[] args) throws Exception {
         if (args.length == 0) {
+            System.err.println("no command given");
             System.err.println(USAGE);
             System.exit(2);
         }
@@ -50,6 +51,7 @@ public final class Main {
                 Doctor.main(rest);
                 break;
             default:
+                System.err.println("unknown command: " + args[0]);
                 System.err.println(USAGE);
                 System.exit(2);
         }

@@ -27,7 +27,9 @@ class ToolsTest {
         for (String tool : List.of("monitor", "viewer", "doctor")) {
             assertTrue(result.output.contains(tool), result.output);
         }
-        assertEquals(2, main(List.of(), "nonsense").status);
+        Jvm.Result unknown = main(List.of(), "nonsense");
+        assertEquals(2, unknown.status);
+        assertTrue(unknown.output.startsWith("unknown command: nonsense"), unknown.output);
     }
 
     @Test
