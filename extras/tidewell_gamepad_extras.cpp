@@ -43,14 +43,15 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenGamepads(JNIEnv *en
         return 0;
     }
     jint capacity = env->GetArrayLength(out);
+    /* Every joystick, then those open as gamepads: cheaper than SDL_GetGamepads,
+     * which looks up a mapping for each, and only the poll opens gamepads. */
     int count = 0;
-    SDL_JoystickID *ids = SDL_GetGamepads(&count);
+    SDL_JoystickID *ids = SDL_GetJoysticks(&count);
     if (!ids) {
         return 0;
     }
     jint open = 0;
     for (int i = 0; i < count; ++i) {
-        /* Connected but not opened (a seventeenth pad) is not reported. */
         if (!SDL_GetGamepadFromID(ids[i])) {
             continue;
         }
@@ -62,6 +63,24 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenGamepads(JNIEnv *en
     }
     SDL_free(ids);
     return open;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenMask(JNIEnv *env, jclass, jintArray ids, jint count)
+{
+    enum { MASK_BITS = 32 };
+    if (!ids || count < 0 || count > MASK_BITS || count > env->GetArrayLength(ids)) {
+        return 0;
+    }
+    jint buffer[MASK_BITS];
+    env->GetIntArrayRegion(ids, 0, count, buffer);
+    jint mask = 0;
+    for (jint i = 0; i < count; ++i) {
+        if (open_gamepad(buffer[i])) {
+            mask |= (jint)(1u << i);
+        }
+    }
+    return mask;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL

@@ -7,6 +7,7 @@ FakeJni::FakeJni()
     std::memset(&functions_, 0, sizeof functions_);
     functions_.GetArrayLength = get_array_length;
     functions_.SetIntArrayRegion = set_int_array_region;
+    functions_.GetIntArrayRegion = get_int_array_region;
     functions_.NewStringUTF = new_string_utf;
     holder_.env.functions = &functions_;
     holder_.owner = this;
@@ -34,6 +35,18 @@ void JNICALL FakeJni::set_int_array_region(JNIEnv *env, jintArray array, jsize s
         return;
     }
     std::memcpy(target->ints.data() + start, buf, sizeof(jint) * static_cast<size_t>(len));
+}
+
+void JNICALL FakeJni::get_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len, jint *buf)
+{
+    FakeJni *fake = self(env);
+    FakeIntArray *source = reinterpret_cast<FakeIntArray *>(array);
+    jlong end = static_cast<jlong>(start) + len;
+    if (start < 0 || len < 0 || end > static_cast<jlong>(source->ints.size())) {
+        ++fake->out_of_bounds_reads;
+        return;
+    }
+    std::memcpy(buf, source->ints.data() + start, sizeof(jint) * static_cast<size_t>(len));
 }
 
 jstring JNICALL FakeJni::new_string_utf(JNIEnv *env, const char *utf)

@@ -2,8 +2,9 @@
  * A JNI environment for calling the library without a VM.
  *
  * Its function table holds only GetArrayLength, SetIntArrayRegion and
- * NewStringUTF; every other entry is null, so any other JNI use crashes the
- * test. Arrays and strings are plain C++ objects whose addresses stand in for
+ * NewStringUTF, the main library's callbacks, and GetIntArrayRegion, which
+ * the extras library also uses; every other entry is null, so any other JNI
+ * use crashes the test. Arrays and strings are plain C++ objects whose addresses stand in for
  * the references.
  */
 #pragma once
@@ -39,12 +40,16 @@ public:
     /* NewStringUTF calls given a null buffer. */
     int null_string_buffers = 0;
     int set_int_array_region_calls = 0;
+    /* Reads that would have gone past an array's end (and were refused). */
+    int out_of_bounds_reads = 0;
 
 private:
     static FakeJni *self(JNIEnv *env);
     static jsize JNICALL get_array_length(JNIEnv *env, jarray array);
     static void JNICALL set_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len,
                                              const jint *buf);
+    static void JNICALL get_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len,
+                                             jint *buf);
     static jstring JNICALL new_string_utf(JNIEnv *env, const char *utf);
 
     /* The library's JNIEnv* points here and leads back to the owner. */

@@ -211,7 +211,23 @@ public final class PollBenchmark {
 
     private static final GamepadEvents CURSOR = new GamepadEvents(OUT);
     private static final GamepadTracker TRACKER = new GamepadTracker();
+    private static final GamepadTracker SYNTHETIC_TRACKER = new GamepadTracker();
+    /** A burst of axis records of one pad, twice with other values, for the Java side alone. */
+    private static final int BURST = 256;
+    private static final int[][] BURSTS = {axisBurst(1000), axisBurst(-1000)};
     private static volatile int sink;
+
+    private static int[] axisBurst(int value) {
+        int[] records = new int[BURST * DesktopGamepads.RECORD_INTS];
+        for (int i = 0; i < BURST; i++) {
+            int at = i * DesktopGamepads.RECORD_INTS;
+            records[at] = DesktopGamepads.KIND_AXIS;
+            records[at + 1] = 1;
+            records[at + 2] = i % DesktopGamepads.AXIS_COUNT;
+            records[at + 3] = value + i;
+        }
+        return records;
+    }
 
     /**
      * Figures of the Java side alone: a frame through the tracker against the same frame through
@@ -220,18 +236,25 @@ public final class PollBenchmark {
      */
     private static void javaOnlyFigures(int reps, int iterations) {
         TRACKER.update();
+        SYNTHETIC_TRACKER.update(new int[] {DesktopGamepads.KIND_ADDED, 1, 0x12090001, 0}, 1);
         double[][] frames = new double[2][reps];
         double[][] calls = new double[2][reps];
+        double[][] bursts = new double[4][reps];
         for (int r = -1; r < reps; r++) {
             double cursor = cursorFrameNs(iterations);
             double tracker = trackerFrameNs(iterations);
             double plain = callNs(iterations * 50, false);
             double locked = callNs(iterations * 50, true);
+            double[] burst = {syntheticNs(iterations, 1, false), syntheticNs(iterations, 1, true),
+                syntheticNs(iterations / 16 + 1, BURST, false), syntheticNs(iterations / 16 + 1, BURST, true)};
             if (r >= 0) {
                 frames[0][r] = cursor;
                 frames[1][r] = tracker;
                 calls[0][r] = plain;
                 calls[1][r] = locked;
+                for (int b = 0; b < burst.length; b++) {
+                    bursts[b][r] = burst[b];
+                }
             }
         }
         System.out.printf("%-42s %11s %11s %11s%n", "Java side (median of " + reps + " rounds)", "cursor",
@@ -241,6 +264,33 @@ public final class PollBenchmark {
         System.out.printf("%-42s %11s %11s %11s%n", "", "plain", "synchronized", "difference");
         System.out.printf("%-42s %11.2f %11.2f %11.2f%n", "7 an empty static call, ns", median(calls[0]),
                 median(calls[1]), median(calls[1]) - median(calls[0]));
+        System.out.printf("%-42s %11s %11s %11s%n", "records already in an array", "cursor", "tracker",
+                "ratio");
+        System.out.printf("%-42s %11.1f %11.1f %11.2f%n", "8 one axis record, ns per update", median(bursts[0]),
+                median(bursts[1]), median(bursts[1]) / median(bursts[0]));
+        System.out.printf("%-42s %11.1f %11.1f %11.2f%n", "9 " + BURST + " axis records, ns per update",
+                median(bursts[2]), median(bursts[3]), median(bursts[3]) / median(bursts[2]));
+    }
+
+    /** The same records walked by the cursor, or folded by a tracker, with no polling. */
+    private static double syntheticNs(int iterations, int records, boolean tracker) {
+        GamepadEvents[] cursors = {new GamepadEvents(BURSTS[0]), new GamepadEvents(BURSTS[1])};
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++) {
+            int which = i & 1;
+            if (tracker) {
+                SYNTHETIC_TRACKER.update(BURSTS[which], records);
+            } else {
+                GamepadEvents cursor = cursors[which];
+                cursor.reset(records);
+                while (cursor.next()) {
+                    if (cursor.kind() == DesktopGamepads.KIND_AXIS) {
+                        sink += cursor.axisValue();
+                    }
+                }
+            }
+        }
+        return (double) (System.nanoTime() - start) / iterations;
     }
 
     private static double cursorFrameNs(int iterations) {

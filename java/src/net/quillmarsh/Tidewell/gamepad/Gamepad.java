@@ -351,7 +351,7 @@ public final class Gamepad {
     /** At the end of an update: key repeat of held buttons, and the menu directions. */
     void finishUpdate() {
         long now = tracker.now();
-        for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
+        for (int button = 0; down >>> button != 0; button++) {
             if (isSet(down, button) && now >= nextRepeat[button]) {
                 touchEdges();
                 repeated |= 1 << button;

@@ -85,6 +85,19 @@ public final class GamepadExtras {
     }
 
     /**
+     * Which of the first {@code count} IDs (at most 32) name a gamepad open now: bit i for
+     * {@code ids[i]}. Cheaper than {@link #openGamepads(int[])} for checking the pads one holds.
+     */
+    static int openMask(int[] ids, int count) {
+        if (!AVAILABLE) {
+            return 0;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeOpenMask(ids, count);
+        }
+    }
+
+    /**
      * Reads what SDL knows of an open gamepad into {@code out}: at index 0 its
      * {@code (vendor << 16) | product} as in a {@link DesktopGamepads#KIND_ADDED} record, at 1 its
      * type as the device tells it, at 2 its type as SDL uses it (a mapping may override it).
@@ -118,6 +131,8 @@ public final class GamepadExtras {
     }
 
     private static native int nativeOpenGamepads(int[] ids);
+
+    private static native int nativeOpenMask(int[] ids, int count);
 
     private static native boolean nativeDescribe(int instanceId, int[] out);
 

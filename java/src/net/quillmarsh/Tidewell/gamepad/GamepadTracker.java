@@ -29,8 +29,9 @@ import java.util.function.LongSupplier;
  * reports them connected on its first update, and after {@code DesktopGamepads.stop()}, from any
  * thread, the next update reports every pad it held disconnected (a {@code start()} then brings
  * them back as new pads). Each {@code update()} drains the event queue: with two trackers, both
- * see every pad connect and disconnect, but each button and axis change reaches only the one that
- * polled it, so a game keeps one tracker for its input.
+ * see every pad disconnect at once and connect within {@value #MATCH_EVERY} updates, but each
+ * button and axis change reaches only the one that polled it, so a game keeps one tracker for
+ * its input.
  *
  * <p>For menus: key repeat ({@link Gamepad#wasRepeated(int)}), the D-pad and left stick as menu
  * directions ({@link Gamepad#menuRepeated(int)}), {@link #anyPressed()} and
@@ -42,6 +43,8 @@ public final class GamepadTracker {
     /** Records taken in one update; more stay queued for the next. */
     private static final int RECORDS_PER_UPDATE = 256;
     private static final int POLL_RECORDS = 64;
+    /** How often update() compares its pads with all of SDL's, for pads another tracker polled. */
+    static final int MATCH_EVERY = 32;
     /** Removed pads remembered in one update, for dropping their last axis records. */
     private static final int REMOVALS_PER_UPDATE = 64;
 
@@ -50,6 +53,8 @@ public final class GamepadTracker {
     /** Connected pads by player number - 1. */
     private final Gamepad[] players = new Gamepad[DesktopGamepads.MAX_GAMEPADS];
     private final int[] openIds = new int[DesktopGamepads.MAX_GAMEPADS];
+    private final int[] heldIds = new int[DesktopGamepads.MAX_GAMEPADS];
+    private final Gamepad[] heldPads = new Gamepad[DesktopGamepads.MAX_GAMEPADS];
     private final int[] description = new int[GamepadExtras.DESCRIPTION_INTS];
     private final int[] faceLabels = new int[4];
     private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
@@ -65,6 +70,10 @@ public final class GamepadTracker {
     private float stickReleaseThreshold = 0.35f;
     private int frame;
     private long now;
+    private Gamepad lastFound;
+    /** During update(), which asks SDL which gamepads are open. */
+    private boolean matchingSdl;
+    private int updatesSinceMatch;
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
@@ -77,6 +86,14 @@ public final class GamepadTracker {
      */
     public void setListener(GamepadListener listener) {
         this.listener = listener;
+        // From here on it hears changes from the values the pads have now.
+        for (Gamepad pad : players) {
+            if (pad != null) {
+                for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
+                    pad.report(axis, pad.axis(axis));
+                }
+            }
+        }
     }
 
     /**
@@ -205,10 +222,16 @@ public final class GamepadTracker {
             }
         }
         begin();
+        matchingSdl = GamepadExtras.available();
         fold(records, count);
-        if (GamepadExtras.available()) {
-            matchOpenGamepads();
+        if (matchingSdl) {
+            if (updatesSinceMatch++ % MATCH_EVERY == 0) {
+                matchOpenGamepads();
+            } else {
+                dropGonePads();
+            }
         }
+        matchingSdl = false;
         finish();
     }
 
@@ -272,7 +295,7 @@ public final class GamepadTracker {
                     }
                     break;
                 case DesktopGamepads.KIND_AXIS:
-                    if (!beforeRemoval[i] && pad.setAxis(first, second)) {
+                    if (!beforeRemoval[i] && pad.setAxis(first, second) && listener != null) {
                         reportAxes(pad, first);
                     }
                     break;
@@ -322,9 +345,33 @@ public final class GamepadTracker {
         int lastAxis = stick ? firstAxis + 1 : axis;
         for (int a = firstAxis; a <= lastAxis; a++) {
             float value = pad.axis(a);
-            if (pad.report(a, value) && listener != null) {
+            if (pad.report(a, value)) {
                 listener.axis(pad, a, value);
             }
+        }
+    }
+
+    /**
+     * Disconnects the pads SDL no longer has open: after a stop, every one. Cheap enough for every
+     * update: one native call for all of them.
+     */
+    private void dropGonePads() {
+        int held = 0;
+        for (Gamepad pad : players) {
+            if (pad != null) {
+                heldIds[held] = pad.instanceId();
+                heldPads[held++] = pad;
+            }
+        }
+        if (held == 0) {
+            return;
+        }
+        int open = GamepadExtras.openMask(heldIds, held);
+        for (int i = 0; i < held; i++) {
+            if ((open & (1 << i)) == 0) {
+                disconnect(heldPads[i]);
+            }
+            heldPads[i] = null;
         }
     }
 
@@ -347,6 +394,10 @@ public final class GamepadTracker {
     private void connect(int id, int ids, int type) {
         if (find(id) != null) {
             return;
+        }
+        if (matchingSdl) {
+            // After a stop and a start, pads of before must not keep their player numbers.
+            dropGonePads();
         }
         for (int slot = 0; slot < players.length; slot++) {
             if (players[slot] == null) {
@@ -427,8 +478,14 @@ public final class GamepadTracker {
      * @return the pad, or null when none is connected under that ID
      */
     public Gamepad find(int instanceId) {
+        // Records come in runs of one pad's.
+        Gamepad last = lastFound;
+        if (last != null && last.instanceId() == instanceId && last.connected()) {
+            return last;
+        }
         for (Gamepad pad : players) {
             if (pad != null && pad.instanceId() == instanceId) {
+                lastFound = pad;
                 return pad;
             }
         }

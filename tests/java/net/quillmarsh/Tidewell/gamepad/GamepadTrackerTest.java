@@ -334,11 +334,24 @@ class GamepadTrackerTest {
             assertTrue(pad.isDown(BUTTON_SOUTH));
 
             DesktopGamepads.stop();
+            if (cycle % 2 == 1) {
+                // Stopped and started again between two updates: the pad of before is a ghost.
+                assertEquals(null, DesktopGamepads.start());
+                int next = DesktopGamepads.pretendPlug(0x1209, 0x0001);
+                pads.update();
+                assertEquals(1, pads.find(next).player(), "cycle " + cycle + ": the new pad is player 1");
+                assertFalse(pad.connected());
+                assertTrue(pad.wasReleased(BUTTON_SOUTH), "what it held is released first");
+                DesktopGamepads.stop();
+                pads.update();
+                continue;
+            }
             pads.update();
             assertEquals(0, pads.count(), "cycle " + cycle);
             assertFalse(pad.connected());
             assertTrue(pad.wasReleased(BUTTON_SOUTH), "what it held is released first");
         }
+        assertEquals(0, pads.count());
     }
 
     @Test
@@ -364,8 +377,10 @@ class GamepadTrackerTest {
 
             int third = DesktopGamepads.pretendPlug(0x057e, 0x2009);
             first.update();
-            later.update();
             assertEquals(3, first.count());
+            for (int update = 0; update < GamepadTracker.MATCH_EVERY; update++) {
+                later.update();
+            }
             assertEquals(3, later.count(), "the other tracker drained the record");
             assertEquals("B", later.find(third).buttonLabel(BUTTON_SOUTH));
 
@@ -373,7 +388,7 @@ class GamepadTrackerTest {
             first.update();
             later.update();
             assertNull(first.find(third));
-            assertNull(later.find(third));
+            assertNull(later.find(third), "a pad another tracker saw go is gone at once");
         } finally {
             DesktopGamepads.stop();
         }
