@@ -3,11 +3,16 @@
  * net.quillmarsh.Tidewell.gamepad.GamepadExtras.
  *
  * What a game needs beyond the eight functions of tidewell_gamepad, over the
- * same SDL 3 in the same process: the gamepads that are open now, and what
- * SDL knows of one of them (its IDs, its type with a mapping's override, the
- * labels on its face buttons). It finds the gamepads that tidewell_gamepad's
- * poll opened by their instance IDs and keeps no state of its own. The Java
- * side holds the same lock around these calls as around the eight.
+ * same SDL 3 in the same process: the gamepads that are open now and what SDL
+ * knows of one (its IDs, its type with a mapping's override, the labels on its
+ * face buttons, battery, connection, capabilities, mapping and GUID), talking
+ * back to it (rumble, trigger rumble, light bar, player lights), mappings at
+ * run time, and pretend pads of its own that record what SDL delivered to
+ * them. It finds the gamepads that tidewell_gamepad's poll opened by their
+ * instance IDs. Its one piece of state is the table of its pretend pads. The
+ * Java side holds the same lock around these calls as around the eight, and
+ * SDL calls the pretend pads' callbacks from within those calls (a rumble's
+ * end from within the poll), so the table needs no lock of its own.
  */
 #include "net_quillmarsh_Tidewell_gamepad_GamepadExtras.h"
 
@@ -17,8 +22,39 @@ enum {
     DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_IDS,
     DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_REAL_TYPE,
     DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_TYPE,
-    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_INTS
+    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_INTS,
+    CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_MONO_LED,
+    CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RGB_LED,
+    CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_PLAYER_LED,
+    CAP_RUMBLE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RUMBLE,
+    CAP_TRIGGER_RUMBLE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_TRIGGER_RUMBLE,
+    FEEDBACK_RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_LOW,
+    FEEDBACK_RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_HIGH,
+    FEEDBACK_RUMBLES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES,
+    FEEDBACK_TRIGGER_LEFT = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_LEFT,
+    FEEDBACK_TRIGGER_RIGHT = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_RIGHT,
+    FEEDBACK_TRIGGER_RUMBLES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_RUMBLES,
+    FEEDBACK_RED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RED,
+    FEEDBACK_GREEN = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_GREEN,
+    FEEDBACK_BLUE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_BLUE,
+    FEEDBACK_LIGHTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_LIGHTS,
+    FEEDBACK_PLAYER_INDEX = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEX,
+    FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEXES,
+    FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS,
+    PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_PADS,
+    GUID_TEXT_SIZE = 33
 };
+
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_ERROR == SDL_POWERSTATE_ERROR, "POWER_ERROR");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_UNKNOWN == SDL_POWERSTATE_UNKNOWN, "POWER_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_ON_BATTERY == SDL_POWERSTATE_ON_BATTERY, "POWER_ON_BATTERY");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_NO_BATTERY == SDL_POWERSTATE_NO_BATTERY, "POWER_NO_BATTERY");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_CHARGING == SDL_POWERSTATE_CHARGING, "POWER_CHARGING");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_CHARGED == SDL_POWERSTATE_CHARGED, "POWER_CHARGED");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_INVALID == SDL_JOYSTICK_CONNECTION_INVALID, "CONNECTION_INVALID");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_UNKNOWN == SDL_JOYSTICK_CONNECTION_UNKNOWN, "CONNECTION_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_WIRED == SDL_JOYSTICK_CONNECTION_WIRED, "CONNECTION_WIRED");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_WIRELESS == SDL_JOYSTICK_CONNECTION_WIRELESS, "CONNECTION_WIRELESS");
 
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN == SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN, "LABEL_UNKNOWN");
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_A == SDL_GAMEPAD_BUTTON_LABEL_A, "LABEL_A");
@@ -108,4 +144,324 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeButtonLabel(JNIEnv *, j
         return SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN;
     }
     return (jint)SDL_GetGamepadButtonLabel(gamepad, (SDL_GamepadButton)button);
+}
+
+/* ---- Talking back to a pad -------------------------------------------- */
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(JNIEnv *, jclass, jint id, jint low,
+                                                                 jint high, jint millis)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_RumbleGamepad(gamepad, (Uint16)low, (Uint16)high, (Uint32)millis) ? JNI_TRUE
+                                                                                             : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumbleTriggers(JNIEnv *, jclass, jint id, jint left,
+                                                                         jint right, jint millis)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_RumbleGamepadTriggers(gamepad, (Uint16)left, (Uint16)right, (Uint32)millis)
+               ? JNI_TRUE
+               : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetLight(JNIEnv *, jclass, jint id, jint red,
+                                                                   jint green, jint blue)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_SetGamepadLED(gamepad, (Uint8)red, (Uint8)green, (Uint8)blue) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetPlayerIndex(JNIEnv *, jclass, jint id, jint index)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_SetGamepadPlayerIndex(gamepad, index) ? JNI_TRUE : JNI_FALSE;
+}
+
+/* ---- What a pad says of itself ---------------------------------------- */
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerState(JNIEnv *, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? (jint)SDL_GetGamepadPowerInfo(gamepad, NULL) : (jint)SDL_POWERSTATE_ERROR;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerPercent(JNIEnv *, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    int percent = -1;
+    if (gamepad) {
+        SDL_GetGamepadPowerInfo(gamepad, &percent);
+    }
+    return percent;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeConnectionState(JNIEnv *, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? (jint)SDL_GetGamepadConnectionState(gamepad) : (jint)SDL_JOYSTICK_CONNECTION_INVALID;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeCapabilities(JNIEnv *, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad) {
+        return 0;
+    }
+    SDL_PropertiesID properties = SDL_GetGamepadProperties(gamepad);
+    jint capabilities = 0;
+    if (SDL_GetBooleanProperty(properties, SDL_PROP_GAMEPAD_CAP_MONO_LED_BOOLEAN, false)) {
+        capabilities |= CAP_MONO_LED;
+    }
+    if (SDL_GetBooleanProperty(properties, SDL_PROP_GAMEPAD_CAP_RGB_LED_BOOLEAN, false)) {
+        capabilities |= CAP_RGB_LED;
+    }
+    if (SDL_GetBooleanProperty(properties, SDL_PROP_GAMEPAD_CAP_PLAYER_LED_BOOLEAN, false)) {
+        capabilities |= CAP_PLAYER_LED;
+    }
+    if (SDL_GetBooleanProperty(properties, SDL_PROP_GAMEPAD_CAP_RUMBLE_BOOLEAN, false)) {
+        capabilities |= CAP_RUMBLE;
+    }
+    if (SDL_GetBooleanProperty(properties, SDL_PROP_GAMEPAD_CAP_TRIGGER_RUMBLE_BOOLEAN, false)) {
+        capabilities |= CAP_TRIGGER_RUMBLE;
+    }
+    return capabilities;
+}
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeMapping(JNIEnv *env, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    char *mapping = gamepad ? SDL_GetGamepadMapping(gamepad) : NULL;
+    if (!mapping) {
+        return NULL;
+    }
+    jstring text = env->NewStringUTF(mapping);
+    SDL_free(mapping);
+    return text;
+}
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeGuid(JNIEnv *env, jclass, jint id)
+{
+    if (!open_gamepad(id)) {
+        return NULL;
+    }
+    char text[GUID_TEXT_SIZE];
+    SDL_GUIDToString(SDL_GetGamepadGUIDForID((SDL_JoystickID)id), text, (int)sizeof text);
+    return env->NewStringUTF(text);
+}
+
+/* ---- Mappings at run time --------------------------------------------- */
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeAddMapping(JNIEnv *env, jclass, jstring mapping)
+{
+    if (!mapping) {
+        return -1;
+    }
+    const char *text = env->GetStringUTFChars(mapping, NULL);
+    if (!text) {
+        return -1;
+    }
+    int result = SDL_AddGamepadMapping(text);
+    env->ReleaseStringUTFChars(mapping, text);
+    return result;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeAddMappings(JNIEnv *env, jclass, jbyteArray text)
+{
+    if (!text) {
+        return -1;
+    }
+    jsize length = env->GetArrayLength(text);
+    void *buffer = SDL_malloc(length > 0 ? (size_t)length : 1);
+    if (!buffer) {
+        return -1;
+    }
+    env->GetByteArrayRegion(text, 0, length, (jbyte *)buffer);
+    SDL_IOStream *stream = SDL_IOFromConstMem(buffer, (size_t)length);
+    int added = stream ? SDL_AddGamepadMappingsFromIO(stream, true) : -1;
+    SDL_free(buffer);
+    return added;
+}
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeError(JNIEnv *env, jclass)
+{
+    return env->NewStringUTF(SDL_GetError());
+}
+
+/* ---- Pretend pads that record ----------------------------------------- */
+
+/* One pretend pad: its joystick, and what SDL last delivered to it. */
+struct PretendPad {
+    SDL_JoystickID id;
+    SDL_Joystick *joystick;
+    jint feedback[FEEDBACK_INTS];
+};
+
+static PretendPad pretend_pads[PRETEND_PADS];
+
+static bool record_rumble(void *userdata, Uint16 low, Uint16 high)
+{
+    PretendPad *pad = (PretendPad *)userdata;
+    pad->feedback[FEEDBACK_RUMBLE_LOW] = low;
+    pad->feedback[FEEDBACK_RUMBLE_HIGH] = high;
+    ++pad->feedback[FEEDBACK_RUMBLES];
+    return true;
+}
+
+static bool record_trigger_rumble(void *userdata, Uint16 left, Uint16 right)
+{
+    PretendPad *pad = (PretendPad *)userdata;
+    pad->feedback[FEEDBACK_TRIGGER_LEFT] = left;
+    pad->feedback[FEEDBACK_TRIGGER_RIGHT] = right;
+    ++pad->feedback[FEEDBACK_TRIGGER_RUMBLES];
+    return true;
+}
+
+static bool record_light(void *userdata, Uint8 red, Uint8 green, Uint8 blue)
+{
+    PretendPad *pad = (PretendPad *)userdata;
+    pad->feedback[FEEDBACK_RED] = red;
+    pad->feedback[FEEDBACK_GREEN] = green;
+    pad->feedback[FEEDBACK_BLUE] = blue;
+    ++pad->feedback[FEEDBACK_LIGHTS];
+    return true;
+}
+
+static void record_player_index(void *userdata, int player_index)
+{
+    PretendPad *pad = (PretendPad *)userdata;
+    pad->feedback[FEEDBACK_PLAYER_INDEX] = player_index;
+    ++pad->feedback[FEEDBACK_PLAYER_INDEXES];
+}
+
+/* SDL forgets a virtual device when it is detached or SDL quits, and then
+ * calls this: the slot is free again, and its joystick handle is gone. */
+static void forget_pretend_pad(void *userdata)
+{
+    PretendPad *pad = (PretendPad *)userdata;
+    pad->id = 0;
+    pad->joystick = NULL;
+}
+
+static PretendPad *pretend_pad(jint id)
+{
+    if (id == 0) {
+        return NULL;
+    }
+    for (int slot = 0; slot < PRETEND_PADS; ++slot) {
+        if (pretend_pads[slot].id == (SDL_JoystickID)id && pretend_pads[slot].joystick) {
+            return &pretend_pads[slot];
+        }
+    }
+    return NULL;
+}
+
+static void clear_feedback(PretendPad *pad)
+{
+    for (int i = 0; i < FEEDBACK_INTS; ++i) {
+        pad->feedback[i] = 0;
+    }
+    pad->feedback[FEEDBACK_PLAYER_INDEX] = -1;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(JNIEnv *, jclass, jint vendor, jint product)
+{
+    if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
+        return 0;
+    }
+    PretendPad *pad = NULL;
+    for (int slot = 0; slot < PRETEND_PADS && !pad; ++slot) {
+        if (!pretend_pads[slot].joystick) {
+            pad = &pretend_pads[slot];
+        }
+    }
+    if (!pad) {
+        return 0;
+    }
+    clear_feedback(pad);
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.vendor_id = (Uint16)vendor;
+    desc.product_id = (Uint16)product;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = "Pretend controller";
+    desc.userdata = pad;
+    desc.Rumble = record_rumble;
+    desc.RumbleTriggers = record_trigger_rumble;
+    desc.SetLED = record_light;
+    desc.SetPlayerIndex = record_player_index;
+    desc.Cleanup = forget_pretend_pad;
+
+    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    if (id == 0) {
+        return 0;
+    }
+    pad->joystick = SDL_OpenJoystick(id);
+    if (!pad->joystick) {
+        SDL_DetachVirtualJoystick(id);
+        return 0;
+    }
+    pad->id = id;
+    return (jint)id;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(JNIEnv *, jclass, jint id)
+{
+    PretendPad *pad = pretend_pad(id);
+    if (!pad) {
+        return JNI_FALSE;
+    }
+    /* Detaching calls forget_pretend_pad; close the handle first. */
+    SDL_CloseJoystick(pad->joystick);
+    pad->joystick = NULL;
+    SDL_DetachVirtualJoystick((SDL_JoystickID)id);
+    pad->id = 0;
+    return JNI_TRUE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
+                                                                        jboolean pressed)
+{
+    PretendPad *pad = pretend_pad(id);
+    return pad && SDL_SetJoystickVirtualButton(pad->joystick, button, pressed == JNI_TRUE) ? JNI_TRUE
+                                                                                          : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
+                                                                      jint value)
+{
+    PretendPad *pad = pretend_pad(id);
+    return pad && SDL_SetJoystickVirtualAxis(pad->joystick, axis, (Sint16)value) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(JNIEnv *env, jclass, jint id,
+                                                                          jintArray out)
+{
+    PretendPad *pad = pretend_pad(id);
+    if (!pad || !out || env->GetArrayLength(out) < FEEDBACK_INTS) {
+        return JNI_FALSE;
+    }
+    env->SetIntArrayRegion(out, 0, FEEDBACK_INTS, pad->feedback);
+    return JNI_TRUE;
 }

@@ -286,6 +286,111 @@ public final class Gamepad {
         return bit >= 0 && bit < DesktopGamepads.BUTTON_COUNT && (bits & (1 << bit)) != 0;
     }
 
+    // Talking back and what the pad says, through the extras library (see GamepadExtras).
+
+    /**
+     * Rumbles the pad, replacing any rumble it has.
+     *
+     * @param low the low frequency (left, heavy) motor's strength, 0 to 1
+     * @param high the high frequency (right, light) motor's strength, 0 to 1
+     * @param millis how long, in milliseconds
+     * @return whether the pad took it: false when it cannot rumble or is gone
+     * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
+     */
+    public boolean rumble(float low, float high, int millis) {
+        return GamepadExtras.rumble(instanceId, low, high, millis);
+    }
+
+    /**
+     * Stops the pad's rumble.
+     *
+     * @return whether the pad took it
+     */
+    public boolean stopRumble() {
+        return GamepadExtras.stopRumble(instanceId);
+    }
+
+    /**
+     * Rumbles the pad's triggers (Xbox One and later pads).
+     *
+     * @param left the left trigger's strength, 0 to 1
+     * @param right the right trigger's strength, 0 to 1
+     * @param millis how long, in milliseconds
+     * @return whether the pad took it
+     * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
+     */
+    public boolean rumbleTriggers(float left, float right, int millis) {
+        return GamepadExtras.rumbleTriggers(instanceId, left, right, millis);
+    }
+
+    /**
+     * Sets the colour of the pad's light bar (PlayStation 4 and 5 pads).
+     *
+     * @param red 0 to 255
+     * @param green 0 to 255
+     * @param blue 0 to 255
+     * @return whether the pad took it
+     * @throws IllegalArgumentException if a component is outside 0 to 255
+     */
+    public boolean setLightColor(int red, int green, int blue) {
+        return GamepadExtras.setLightColor(instanceId, red, green, blue);
+    }
+
+    /**
+     * The pad's battery.
+     *
+     * @return a {@code GamepadExtras.POWER_*} value
+     */
+    public int batteryState() {
+        return GamepadExtras.batteryState(instanceId);
+    }
+
+    /**
+     * The pad's battery charge.
+     *
+     * @return 0 to 100, or -1 when the pad does not say
+     */
+    public int batteryPercent() {
+        return GamepadExtras.batteryPercent(instanceId);
+    }
+
+    /**
+     * Whether the pad is wired or wireless.
+     *
+     * @return a {@code GamepadExtras.CONNECTION_*} value
+     */
+    public int connectionState() {
+        return GamepadExtras.connectionState(instanceId);
+    }
+
+    /**
+     * Whether the pad can do something.
+     *
+     * @param capability a {@code GamepadExtras.CAP_*} value
+     * @return true when SDL's driver says it can
+     */
+    public boolean can(int capability) {
+        return (GamepadExtras.capabilities(instanceId) & capability) != 0;
+    }
+
+    /**
+     * The mapping SDL uses for the pad.
+     *
+     * @return SDL's mapping string, or null when the pad is gone
+     */
+    public String mapping() {
+        return GamepadExtras.mapping(instanceId);
+    }
+
+    /**
+     * The pad's GUID as SDL writes it.
+     *
+     * @return 32 hexadecimal digits, or null when the pad is gone
+     */
+    public String guid() {
+        return GamepadExtras.guid(instanceId);
+    }
+
     /** Edges of an earlier update read as none. */
     private int edges(int bits) {
         return edgeFrame == tracker.frame() ? bits : 0;

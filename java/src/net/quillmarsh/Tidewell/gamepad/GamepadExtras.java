@@ -1,16 +1,36 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.nio.charset.StandardCharsets;
+
 /**
- * What SDL knows of the gamepads beyond {@link DesktopGamepads}' event records, from the jar's
- * second native library, {@code tidewell_gamepad_extras}, which works on the same SDL 3 and the
- * same open gamepads: which gamepads are open now, and a pad's type and button labels as SDL tells
- * them (a mapping's type override and {@code face:} field included).
+ * Everything beyond {@link DesktopGamepads}' event records, from the jar's second native library,
+ * {@code tidewell_gamepad_extras}, which works on the same SDL 3 and the same open gamepads (found
+ * by their instance IDs):
+ *
+ * <ul>
+ *   <li>talking back: {@link #rumble rumble}, {@link #rumbleTriggers trigger rumble}, the
+ *       {@link #setLightColor light bar} and the {@link #setPlayerIndex player lights};
+ *   <li>what a pad says: {@link #batteryState battery}, {@link #batteryPercent charge},
+ *       {@link #connectionState wired or wireless}, {@link #capabilities capabilities}, its
+ *       {@link #mapping mapping} and {@link #guid GUID}, its face {@link #buttonLabel labels};
+ *   <li>mappings at run time: {@link #addMapping(String) one}, or {@link #addMappings(String) a
+ *       whole file's text};
+ *   <li>the gamepads {@link #openGamepads open} now;
+ *   <li>pretend pads of its own, several at once, each driven by its instance ID and recording
+ *       the rumble, trigger rumble, light and player index SDL delivered to it
+ *       ({@link #pretendPlug pretendPlug}, {@link #pretendFeedback pretendFeedback}).
+ * </ul>
+ *
+ * <p>{@link Gamepad} has the same calls for a tracked pad. These are proven here with pretend
+ * pads; on real pads SDL's drivers do the work, and a pad that lacks a feature answers false (see
+ * {@link #capabilities(int)}). A bad or gone instance ID answers false, or unknown, never with an
+ * exception; bad arguments throw {@link IllegalArgumentException}.
  *
  * <p>The library comes with the jar's natives. Where the main library was loaded from a file of
  * its own and no extras library lies beside it, {@link #available()} is false and every call here
  * answers as for a gamepad that is not open. Calls take the same lock as {@code DesktopGamepads}'
- * native methods, so they are serialised with {@code poll} and {@code stop}. Nothing here
- * allocates.
+ * native methods, so they are serialised with {@code poll} and {@code stop}. The reading calls
+ * allocate nothing; mappings and GUIDs come back as new strings.
  */
 public final class GamepadExtras {
     /** A button label SDL does not know for that button. */
@@ -31,6 +51,69 @@ public final class GamepadExtras {
     public static final int LABEL_SQUARE = 7;
     /** The button shows a triangle. */
     public static final int LABEL_TRIANGLE = 8;
+
+    /** The pad has a light of one colour. */
+    public static final int CAP_MONO_LED = 1;
+    /** The pad has a light whose colour can be set (a light bar). */
+    public static final int CAP_RGB_LED = 2;
+    /** The pad has lights that show a player number. */
+    public static final int CAP_PLAYER_LED = 4;
+    /** The pad rumbles. */
+    public static final int CAP_RUMBLE = 8;
+    /** The pad's triggers rumble of their own. */
+    public static final int CAP_TRIGGER_RUMBLE = 16;
+
+    /** The battery could not be read (or the pad is not open). */
+    public static final int POWER_ERROR = -1;
+    /** The pad does not say. */
+    public static final int POWER_UNKNOWN = 0;
+    /** Not plugged in, running on its battery. */
+    public static final int POWER_ON_BATTERY = 1;
+    /** Plugged in, no battery. */
+    public static final int POWER_NO_BATTERY = 2;
+    /** Plugged in, charging. */
+    public static final int POWER_CHARGING = 3;
+    /** Plugged in, charged. */
+    public static final int POWER_CHARGED = 4;
+
+    /** The pad is not open. */
+    public static final int CONNECTION_INVALID = -1;
+    /** The pad does not say. */
+    public static final int CONNECTION_UNKNOWN = 0;
+    /** By cable. */
+    public static final int CONNECTION_WIRED = 1;
+    /** Without a cable. */
+    public static final int CONNECTION_WIRELESS = 2;
+
+    /** In {@link #pretendFeedback}: the last rumble's low frequency strength, 0 to 65535. */
+    public static final int FEEDBACK_RUMBLE_LOW = 0;
+    /** The last rumble's high frequency strength, 0 to 65535. */
+    public static final int FEEDBACK_RUMBLE_HIGH = 1;
+    /** How many rumbles SDL delivered, its stops (strength 0, at a rumble's end) included. */
+    public static final int FEEDBACK_RUMBLES = 2;
+    /** The last trigger rumble's left strength, 0 to 65535. */
+    public static final int FEEDBACK_TRIGGER_LEFT = 3;
+    /** The last trigger rumble's right strength, 0 to 65535. */
+    public static final int FEEDBACK_TRIGGER_RIGHT = 4;
+    /** How many trigger rumbles SDL delivered, stops included. */
+    public static final int FEEDBACK_TRIGGER_RUMBLES = 5;
+    /** The light's red, 0 to 255. */
+    public static final int FEEDBACK_RED = 6;
+    /** The light's green, 0 to 255. */
+    public static final int FEEDBACK_GREEN = 7;
+    /** The light's blue, 0 to 255. */
+    public static final int FEEDBACK_BLUE = 8;
+    /** How many light colours SDL delivered. */
+    public static final int FEEDBACK_LIGHTS = 9;
+    /** The player index SDL last gave it (player number - 1), or -1 for none. */
+    public static final int FEEDBACK_PLAYER_INDEX = 10;
+    /** How many player indexes SDL delivered. */
+    public static final int FEEDBACK_PLAYER_INDEXES = 11;
+    /** Ints {@link #pretendFeedback} writes. */
+    public static final int FEEDBACK_INTS = 12;
+
+    /** How many of this library's pretend pads can be plugged at a time. */
+    public static final int PRETEND_PADS = 16;
 
     // Where the native describe writes each fact of a pad.
     static final int DESCRIPTION_IDS = 0;
@@ -130,6 +213,364 @@ public final class GamepadExtras {
         }
     }
 
+    /**
+     * Rumbles the pad, replacing any rumble it has; a duration of 0 stops it.
+     *
+     * @param instanceId an instance ID from the records
+     * @param low the low frequency (left, heavy) motor's strength, 0 to 1
+     * @param high the high frequency (right, light) motor's strength, 0 to 1
+     * @param millis how long, in milliseconds; SDL stops the motors then (during a poll)
+     * @return whether the pad took it: false for a pad that cannot rumble or is not open
+     * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
+     */
+    public static boolean rumble(int instanceId, float low, float high, int millis) {
+        int lowStrength = strength(low, "low");
+        int highStrength = strength(high, "high");
+        checkDuration(millis);
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeRumble(instanceId, lowStrength, highStrength, millis);
+        }
+    }
+
+    /**
+     * Stops the pad's rumble.
+     *
+     * @param instanceId an instance ID from the records
+     * @return whether the pad took it
+     */
+    public static boolean stopRumble(int instanceId) {
+        return rumble(instanceId, 0f, 0f, 0);
+    }
+
+    /**
+     * Rumbles the pad's triggers (Xbox One and later pads), replacing any trigger rumble.
+     *
+     * @param instanceId an instance ID from the records
+     * @param left the left trigger's strength, 0 to 1
+     * @param right the right trigger's strength, 0 to 1
+     * @param millis how long, in milliseconds
+     * @return whether the pad took it: false for a pad whose triggers cannot rumble
+     * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
+     */
+    public static boolean rumbleTriggers(int instanceId, float left, float right, int millis) {
+        int leftStrength = strength(left, "left");
+        int rightStrength = strength(right, "right");
+        checkDuration(millis);
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeRumbleTriggers(instanceId, leftStrength, rightStrength, millis);
+        }
+    }
+
+    /**
+     * Sets the colour of the pad's light bar (PlayStation 4 and 5 pads).
+     *
+     * @param instanceId an instance ID from the records
+     * @param red 0 to 255
+     * @param green 0 to 255
+     * @param blue 0 to 255
+     * @return whether the pad took it: false for a pad without such a light
+     * @throws IllegalArgumentException if a component is outside 0 to 255
+     */
+    public static boolean setLightColor(int instanceId, int red, int green, int blue) {
+        checkColour(red, "red");
+        checkColour(green, "green");
+        checkColour(blue, "blue");
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSetLight(instanceId, red, green, blue);
+        }
+    }
+
+    /**
+     * Sets the player index SDL gives the pad, which its player lights show where it has them
+     * (Xbox 360, PlayStation 5, Switch). {@link GamepadTracker} does this for every pad it
+     * connects unless told not to.
+     *
+     * @param instanceId an instance ID from the records
+     * @param index the player number - 1, or -1 for none
+     * @return whether SDL took it
+     * @throws IllegalArgumentException if the index is less than -1
+     */
+    public static boolean setPlayerIndex(int instanceId, int index) {
+        if (index < -1) {
+            throw new IllegalArgumentException("a player index is -1 (none) or more, not " + index);
+        }
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSetPlayerIndex(instanceId, index);
+        }
+    }
+
+    /**
+     * The pad's battery, as it says.
+     *
+     * @param instanceId an instance ID from the records
+     * @return a {@code POWER_*} value; {@link #POWER_UNKNOWN} when the pad does not say,
+     *     {@link #POWER_ERROR} when it is not open
+     */
+    public static int batteryState(int instanceId) {
+        if (!AVAILABLE) {
+            return POWER_ERROR;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePowerState(instanceId);
+        }
+    }
+
+    /**
+     * The pad's battery charge.
+     *
+     * @param instanceId an instance ID from the records
+     * @return 0 to 100, or -1 when the pad does not say or is not open
+     */
+    public static int batteryPercent(int instanceId) {
+        if (!AVAILABLE) {
+            return -1;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePowerPercent(instanceId);
+        }
+    }
+
+    /**
+     * Whether the pad is wired or wireless.
+     *
+     * @param instanceId an instance ID from the records
+     * @return a {@code CONNECTION_*} value
+     */
+    public static int connectionState(int instanceId) {
+        if (!AVAILABLE) {
+            return CONNECTION_INVALID;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeConnectionState(instanceId);
+        }
+    }
+
+    /**
+     * What the pad can do, as SDL's driver for it says.
+     *
+     * @param instanceId an instance ID from the records
+     * @return {@code CAP_*} bits; 0 for a pad that is not open
+     */
+    public static int capabilities(int instanceId) {
+        if (!AVAILABLE) {
+            return 0;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeCapabilities(instanceId);
+        }
+    }
+
+    /**
+     * The mapping SDL uses for the pad, for a settings screen or a bug report.
+     *
+     * @param instanceId an instance ID from the records
+     * @return SDL's mapping string, or null when the pad is not open
+     */
+    public static String mapping(int instanceId) {
+        if (!AVAILABLE) {
+            return null;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeMapping(instanceId);
+        }
+    }
+
+    /**
+     * The pad's GUID as SDL writes it (the first field of a mapping string).
+     *
+     * @param instanceId an instance ID from the records
+     * @return 32 hexadecimal digits, or null when the pad is not open
+     */
+    public static String guid(int instanceId) {
+        if (!AVAILABLE) {
+            return null;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeGuid(instanceId);
+        }
+    }
+
+    /**
+     * Adds or replaces one mapping, as {@code SDL_GAMECONTROLLERCONFIG} would give it, for a pad
+     * SDL does not know or maps wrongly. Pads already open keep what they had until they
+     * reconnect; the runtime must be running.
+     *
+     * @param mapping "GUID,name,a:b0,b:b1,..."
+     * @return true when it was new, false when it replaced a mapping for that GUID
+     * @throws IllegalArgumentException if the mapping is null, or SDL refuses it (with SDL's text)
+     * @throws IllegalStateException if the extras library is not there
+     */
+    public static boolean addMapping(String mapping) {
+        if (mapping == null) {
+            throw new IllegalArgumentException("the mapping is null");
+        }
+        checkAvailable();
+        synchronized (DesktopGamepads.class) {
+            int result = nativeAddMapping(mapping);
+            if (result < 0) {
+                throw new IllegalArgumentException("SDL refused the mapping: " + nativeError());
+            }
+            return result == 1;
+        }
+    }
+
+    /**
+     * Adds the mappings of a whole file's text (one a line, as a game ships a
+     * {@code gamecontrollerdb.txt} in its jar). As SDL reads such files, a line counts only with a
+     * {@code platform:} field naming SDL's platform ("Linux", "Windows", "Mac OS X"): lines for
+     * other platforms, and lines that name none, are passed over.
+     *
+     * @param text the file's text
+     * @return how many mappings were added
+     * @throws IllegalArgumentException if the text is null, or SDL cannot read it (with SDL's text)
+     * @throws IllegalStateException if the extras library is not there
+     */
+    public static int addMappings(String text) {
+        if (text == null) {
+            throw new IllegalArgumentException("the mappings text is null");
+        }
+        checkAvailable();
+        byte[] bytes = text.getBytes(StandardCharsets.UTF_8);
+        synchronized (DesktopGamepads.class) {
+            int added = nativeAddMappings(bytes);
+            if (added < 0) {
+                throw new IllegalArgumentException("SDL could not read the mappings: " + nativeError());
+            }
+            return added;
+        }
+    }
+
+    /**
+     * Plugs a pretend pad of this library's: like {@code DesktopGamepads.pretendPlug}, named
+     * "Pretend controller" with every button and axis, but several can be plugged at once, each
+     * is driven by its instance ID, and each records what SDL delivers to it (rumble, trigger
+     * rumble, light colour, player index; see {@link #pretendFeedback}). It reports rumble, trigger
+     * rumble and an RGB light among its capabilities. The next poll cycle reports it added.
+     *
+     * @param vendorId the USB vendor ID it reports (low 16 bits)
+     * @param productId the USB product ID it reports (low 16 bits)
+     * @return its instance ID, or 0 when the runtime is not running or {@link #PRETEND_PADS} are
+     *     plugged already
+     */
+    public static int pretendPlug(int vendorId, int productId) {
+        if (!AVAILABLE) {
+            return 0;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendPlug(vendorId, productId);
+        }
+    }
+
+    /**
+     * Unplugs one of this library's pretend pads; the next poll cycle releases what it held and
+     * reports it removed.
+     *
+     * @param instanceId what {@link #pretendPlug} returned
+     * @return false when no pretend pad of this library's has that ID
+     */
+    public static boolean pretendUnplug(int instanceId) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendUnplug(instanceId);
+        }
+    }
+
+    /**
+     * Presses or releases a button of a pretend pad; the next poll cycle reports it.
+     *
+     * @param instanceId what {@link #pretendPlug} returned
+     * @param button a {@code DesktopGamepads.BUTTON_*} value
+     * @param pressed true to press it
+     * @return false for another ID or a button outside SDL's numbering
+     */
+    public static boolean pretendButton(int instanceId, int button, boolean pressed) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendButton(instanceId, button, pressed);
+        }
+    }
+
+    /**
+     * Sets an axis of a pretend pad; the next poll cycle reports it. Triggers rest at -32768 here
+     * and read back 0 to 32767, as on {@code DesktopGamepads.pretendAxis}.
+     *
+     * @param instanceId what {@link #pretendPlug} returned
+     * @param axis a {@code DesktopGamepads.AXIS_*} value
+     * @param value -32768 to 32767 (low 16 bits)
+     * @return false for another ID or an axis outside SDL's numbering
+     */
+    public static boolean pretendAxis(int instanceId, int axis, int value) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendAxis(instanceId, axis, value);
+        }
+    }
+
+    /**
+     * What SDL last delivered to a pretend pad: the {@code FEEDBACK_*} values, into a caller's
+     * array, allocating nothing.
+     *
+     * @param instanceId what {@link #pretendPlug} returned
+     * @param out at least {@link #FEEDBACK_INTS} ints
+     * @return false (out left alone) when no pretend pad of this library's has that ID
+     * @throws IllegalArgumentException if the array is null or too short
+     */
+    public static boolean pretendFeedback(int instanceId, int[] out) {
+        if (out == null || out.length < FEEDBACK_INTS) {
+            throw new IllegalArgumentException("feedback needs an array of " + FEEDBACK_INTS + " ints");
+        }
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendFeedback(instanceId, out);
+        }
+    }
+
+    private static int strength(float strength, String which) {
+        if (!(strength >= 0f && strength <= 1f)) {
+            throw new IllegalArgumentException("the " + which + " strength is 0 to 1, not " + strength);
+        }
+        return Math.round(strength * 65535f);
+    }
+
+    private static void checkDuration(int millis) {
+        if (millis < 0) {
+            throw new IllegalArgumentException("a duration is 0 or more milliseconds, not " + millis);
+        }
+    }
+
+    private static void checkColour(int component, String which) {
+        if (component < 0 || component > 255) {
+            throw new IllegalArgumentException(which + " is 0 to 255, not " + component);
+        }
+    }
+
+    private static void checkAvailable() {
+        if (!AVAILABLE) {
+            throw new IllegalStateException("the " + NativeLoader.EXTRAS_LIBRARY_NAME
+                    + " library is not loaded (" + NativeLoader.loadedFrom() + ")");
+        }
+    }
+
     private static native int nativeOpenGamepads(int[] ids);
 
     private static native int nativeOpenMask(int[] ids, int count);
@@ -137,4 +578,40 @@ public final class GamepadExtras {
     private static native boolean nativeDescribe(int instanceId, int[] out);
 
     private static native int nativeButtonLabel(int instanceId, int button);
+
+    private static native boolean nativeRumble(int instanceId, int low, int high, int millis);
+
+    private static native boolean nativeRumbleTriggers(int instanceId, int left, int right, int millis);
+
+    private static native boolean nativeSetLight(int instanceId, int red, int green, int blue);
+
+    private static native boolean nativeSetPlayerIndex(int instanceId, int index);
+
+    private static native int nativePowerState(int instanceId);
+
+    private static native int nativePowerPercent(int instanceId);
+
+    private static native int nativeConnectionState(int instanceId);
+
+    private static native int nativeCapabilities(int instanceId);
+
+    private static native String nativeMapping(int instanceId);
+
+    private static native String nativeGuid(int instanceId);
+
+    private static native int nativeAddMapping(String mapping);
+
+    private static native int nativeAddMappings(byte[] text);
+
+    private static native String nativeError();
+
+    private static native int nativePretendPlug(int vendorId, int productId);
+
+    private static native boolean nativePretendUnplug(int instanceId);
+
+    private static native boolean nativePretendButton(int instanceId, int button, boolean pressed);
+
+    private static native boolean nativePretendAxis(int instanceId, int axis, int value);
+
+    private static native boolean nativePretendFeedback(int instanceId, int[] out);
 }

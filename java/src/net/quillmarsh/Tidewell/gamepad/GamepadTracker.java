@@ -68,6 +68,7 @@ public final class GamepadTracker {
     private long repeatIntervalNanos = 80_000_000L;
     private float stickPressThreshold = 0.5f;
     private float stickReleaseThreshold = 0.35f;
+    private boolean playerLights = true;
     private int frame;
     private long now;
     private Gamepad lastFound;
@@ -163,6 +164,17 @@ public final class GamepadTracker {
         }
         stickPressThreshold = press;
         stickReleaseThreshold = release;
+    }
+
+    /**
+     * Whether the tracker gives each pad it connects its player number through SDL, which the
+     * pad's player lights show where it has them (Xbox 360, PlayStation 5, Switch); on unless
+     * turned off.
+     *
+     * @param on false to leave the pads' player lights to the game
+     */
+    public void setPlayerLights(boolean on) {
+        playerLights = on;
     }
 
     float stickDeadzone() {
@@ -411,6 +423,9 @@ public final class GamepadTracker {
                     pad.setLabels(description[GamepadExtras.DESCRIPTION_TYPE], faceLabels);
                 }
                 players[slot] = pad;
+                if (playerLights) {
+                    GamepadExtras.setPlayerIndex(id, slot);
+                }
                 if (listener != null) {
                     listener.connected(pad);
                 }

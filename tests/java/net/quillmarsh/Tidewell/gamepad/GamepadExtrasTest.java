@@ -1,0 +1,212 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_SOUTH;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_BLUE;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_GREEN;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_INTS;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_LIGHTS;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_PLAYER_INDEX;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RED;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RUMBLES;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RUMBLE_HIGH;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RUMBLE_LOW;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_TRIGGER_LEFT;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_TRIGGER_RIGHT;
+import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_TRIGGER_RUMBLES;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.lang.management.ManagementFactory;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+
+/** Talking back to pads, end to end: the game's calls, SDL, and what the pretend pads recorded. */
+class GamepadExtrasTest {
+    private final GamepadTracker pads = new GamepadTracker();
+    private final int[] feedback = new int[FEEDBACK_INTS];
+
+    @BeforeEach
+    void start() {
+        assertTrue(GamepadExtras.available(), "the jar's natives bring the extras library");
+        assertEquals(null, DesktopGamepads.start());
+    }
+
+    @AfterEach
+    void stop() {
+        DesktopGamepads.stop();
+    }
+
+    private Gamepad plug(int vendor, int product) {
+        int id = GamepadExtras.pretendPlug(vendor, product);
+        assertTrue(id != 0);
+        pads.update();
+        Gamepad pad = pads.find(id);
+        assertNotNull(pad, "the tracker saw it added");
+        return pad;
+    }
+
+    private int[] feedback(Gamepad pad) {
+        assertTrue(GamepadExtras.pretendFeedback(pad.instanceId(), feedback));
+        return feedback;
+    }
+
+    @Test
+    void rumbleTriggerRumbleAndLightReachThePadAndSdlEndsARumbleInAPoll() throws Exception {
+        Gamepad pad = plug(0x045e, 0x02ea);
+        assertTrue(pad.can(GamepadExtras.CAP_RUMBLE));
+        assertTrue(pad.can(GamepadExtras.CAP_TRIGGER_RUMBLE));
+        assertTrue(pad.can(GamepadExtras.CAP_RGB_LED));
+
+        assertTrue(pad.rumble(0.5f, 1f, 60));
+        assertEquals(32768, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
+        assertEquals(65535, feedback[FEEDBACK_RUMBLE_HIGH]);
+        assertEquals(1, feedback[FEEDBACK_RUMBLES]);
+        Thread.sleep(150);
+        pads.update();
+        assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW], "the duration ended it");
+        assertEquals(0, feedback[FEEDBACK_RUMBLE_HIGH]);
+        assertEquals(2, feedback[FEEDBACK_RUMBLES], "a stop delivered during the poll");
+
+        assertTrue(pad.rumbleTriggers(0.25f, 0.75f, 1000));
+        assertEquals(16384, feedback(pad)[FEEDBACK_TRIGGER_LEFT]);
+        assertEquals(49151, feedback[FEEDBACK_TRIGGER_RIGHT]);
+        assertEquals(1, feedback[FEEDBACK_TRIGGER_RUMBLES]);
+
+        assertTrue(pad.setLightColor(255, 0, 128));
+        assertEquals(255, feedback(pad)[FEEDBACK_RED]);
+        assertEquals(0, feedback[FEEDBACK_GREEN]);
+        assertEquals(128, feedback[FEEDBACK_BLUE]);
+        assertEquals(1, feedback[FEEDBACK_LIGHTS]);
+
+        assertTrue(pad.rumble(1f, 1f, 10_000));
+        assertTrue(pad.stopRumble());
+        assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
+        assertEquals(4, feedback[FEEDBACK_RUMBLES]);
+    }
+
+    @Test
+    void twoPlayersGetTheirPlayerLightsAndPlayerTwoPlaysOnWhenPlayerOneGoes() {
+        Gamepad one = plug(0x054c, 0x0ce6);
+        Gamepad two = plug(0x054c, 0x0ce6);
+        assertEquals(1, one.player());
+        assertEquals(2, two.player());
+        assertEquals(0, feedback(one)[FEEDBACK_PLAYER_INDEX], "player 1's lights");
+        assertEquals(1, feedback(two)[FEEDBACK_PLAYER_INDEX], "player 2's lights");
+
+        assertTrue(GamepadExtras.pretendUnplug(one.instanceId()));
+        pads.update();
+        assertFalse(one.connected());
+        assertTrue(GamepadExtras.pretendButton(two.instanceId(), BUTTON_SOUTH, true));
+        pads.update();
+        assertTrue(two.wasPressed(BUTTON_SOUTH), "player 2 plays on");
+        assertEquals(2, two.player());
+        assertEquals(1, pads.count());
+
+        Gamepad three = plug(0x054c, 0x0ce6);
+        assertEquals(1, three.player(), "the free number goes to the next pad");
+        assertEquals(0, feedback(three)[FEEDBACK_PLAYER_INDEX]);
+        assertTrue(GamepadExtras.pretendAxis(three.instanceId(), DesktopGamepads.AXIS_LEFTX, 32767));
+        pads.update();
+        assertEquals(32767, three.rawAxis(DesktopGamepads.AXIS_LEFTX));
+    }
+
+    @Test
+    void whatAPretendPadSaysOfItselfAndWhatAGoneOneAnswers() {
+        Gamepad pad = plug(0x1209, 0x0001);
+        assertEquals(GamepadExtras.POWER_UNKNOWN, pad.batteryState(), "a virtual pad has no battery to tell");
+        assertEquals(-1, pad.batteryPercent());
+        assertTrue(pad.guid().matches("[0-9a-f]{32}"), pad.guid());
+        assertTrue(pad.mapping().startsWith(pad.guid() + ","), pad.mapping());
+        assertFalse(pad.can(GamepadExtras.CAP_PLAYER_LED));
+
+        assertTrue(GamepadExtras.pretendUnplug(pad.instanceId()));
+        pads.update();
+        assertFalse(pad.rumble(1f, 1f, 100));
+        assertFalse(pad.setLightColor(1, 2, 3));
+        assertEquals(GamepadExtras.POWER_ERROR, pad.batteryState());
+        assertEquals(-1, pad.batteryPercent());
+        assertEquals(GamepadExtras.CONNECTION_INVALID, pad.connectionState());
+        assertEquals(0, GamepadExtras.capabilities(pad.instanceId()));
+        assertNull(pad.mapping());
+        assertNull(pad.guid());
+        assertFalse(GamepadExtras.pretendFeedback(pad.instanceId(), feedback));
+        assertFalse(GamepadExtras.pretendUnplug(pad.instanceId()));
+        for (int bad : new int[] {0, -1, 123456}) {
+            assertFalse(GamepadExtras.rumble(bad, 1f, 1f, 10), "id " + bad);
+            assertFalse(GamepadExtras.pretendButton(bad, 0, true), "id " + bad);
+            assertEquals(GamepadExtras.LABEL_UNKNOWN, GamepadExtras.buttonLabel(bad, 0));
+        }
+    }
+
+    @Test
+    void badArgumentsAreRefusedAtTheJavaLayer() {
+        Gamepad pad = plug(0x1209, 0x0001);
+        assertThrows(IllegalArgumentException.class, () -> pad.rumble(-0.1f, 0f, 10));
+        assertThrows(IllegalArgumentException.class, () -> pad.rumble(0f, 1.1f, 10));
+        assertThrows(IllegalArgumentException.class, () -> pad.rumble(Float.NaN, 0f, 10));
+        assertThrows(IllegalArgumentException.class, () -> pad.rumble(0f, 0f, -1));
+        assertThrows(IllegalArgumentException.class, () -> pad.rumbleTriggers(2f, 0f, 10));
+        assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(256, 0, 0));
+        assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(0, -1, 0));
+        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.setPlayerIndex(pad.instanceId(), -2));
+        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.addMapping(null));
+        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.addMappings(null));
+        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.openGamepads(null));
+        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.pretendFeedback(1, new int[3]));
+    }
+
+    @Test
+    void mappingsAddedAtRunTimeAndAFaceOverrideChangesTheLabels() {
+        Gamepad before = plug(0x1209, 0x0002);
+        assertEquals("A", before.buttonLabel(BUTTON_SOUTH));
+        String mapping = before.mapping();
+        assertTrue(GamepadExtras.pretendUnplug(before.instanceId()));
+        pads.update();
+
+        // The same pad, told by a mapping that its face buttons are PlayStation's.
+        boolean added = GamepadExtras.addMapping(mapping + (mapping.endsWith(",") ? "" : ",") + "face:sony,");
+        assertFalse(added, "it replaces the automatic mapping for that GUID");
+        Gamepad after = plug(0x1209, 0x0002);
+        assertEquals("Cross", after.buttonLabel(BUTTON_SOUTH), after.mapping());
+        assertEquals("Circle", after.buttonLabel(DesktopGamepads.BUTTON_EAST));
+
+        // In a file SDL takes only the lines for its own platform.
+        String platform = System.getProperty("os.name").startsWith("Windows") ? "Windows" : "Linux";
+        String file = "# a game's own mappings\n"
+                + "03000000aaaa00000100000000000000,First pad,a:b0,b:b1,x:b2,y:b3,platform:" + platform + ",\n"
+                + "03000000aaaa00000200000000000000,Second pad,a:b0,b:b1,x:b2,y:b3,platform:" + platform + ",\n"
+                + "03000000aaaa00000400000000000000,Elsewhere,a:b0,b:b1,platform:Mac OS X,\n"
+                + "03000000aaaa00000500000000000000,No platform,a:b0,b:b1,\n";
+        assertEquals(2, GamepadExtras.addMappings(file));
+        assertTrue(GamepadExtras.addMapping("03000000aaaa00000300000000000000,Third pad,a:b0,b:b1,"));
+        IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
+                () -> GamepadExtras.addMapping("not a mapping"));
+        assertTrue(refused.getMessage().startsWith("SDL refused the mapping: "), refused.getMessage());
+        assertTrue(refused.getMessage().length() > "SDL refused the mapping: ".length(), "with SDL's text");
+    }
+
+    @Test
+    void readingFeedbackAndBatteryEveryFrameAllocatesNothing() {
+        Gamepad pad = plug(0x1209, 0x0001);
+        com.sun.management.ThreadMXBean threads =
+                (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+        long sum = 0;
+        long before = 0;
+        for (int frame = 0; frame < 60_000; frame++) {
+            if (frame == 20_000) {
+                before = threads.getCurrentThreadAllocatedBytes();
+            }
+            GamepadExtras.pretendFeedback(pad.instanceId(), feedback);
+            sum += feedback[FEEDBACK_RUMBLES] + pad.batteryState() + pad.batteryPercent() + pad.connectionState();
+            sum += pad.can(GamepadExtras.CAP_RUMBLE) ? 1 : 0;
+            pad.rumble(0.5f, 0.5f, 100);
+        }
+        long allocated = threads.getCurrentThreadAllocatedBytes() - before;
+        assertEquals(0, allocated, "bytes allocated over 40,000 frames (" + sum + ")");
+    }
+}
