@@ -126,3 +126,109 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+/* The extras' own pretend pads, driven through their natives. */
+class ExtrasPretend : public RunningBridge {
+protected:
+    jint plug(jint vendor = 0x045e, jint product = 0x02ea)
+    {
+        jint id = Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, vendor,
+                                                                                      product);
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), 1u) << "the main library's poll opens it";
+        return id;
+    }
+
+    /* The pad's recorded feedback, or an empty vector when it has none. */
+    std::vector<jint> feedback(jint id)
+    {
+        FakeIntArray array;
+        array.ints.assign(net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS, UNTOUCHED);
+        if (!Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(env(), nullptr, id,
+                                                                                       bridge.jni.ref(array))) {
+            return {};
+        }
+        return array.ints;
+    }
+
+    JNIEnv *env() { return bridge.jni.env(); }
+};
+
+TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
+{
+    jint first = plug();
+    jint second = plug();
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeCapabilities(env(), nullptr, first),
+              net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RUMBLE |
+                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_TRIGGER_RUMBLE |
+                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RGB_LED);
+
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(env(), nullptr, first, 1000,
+                                                                                65535, 5000));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumbleTriggers(env(), nullptr, second,
+                                                                                        7, 8, 5000));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetLight(env(), nullptr, second, 1, 2, 3));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetPlayerIndex(env(), nullptr, second, 5));
+
+    std::vector<jint> one = feedback(first);
+    ASSERT_EQ(one.size(), size_t(net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS));
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_LOW], 1000);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_HIGH], 65535);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES], 1);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_LIGHTS], 0) << "the other pad's";
+
+    std::vector<jint> two = feedback(second);
+    ASSERT_FALSE(two.empty());
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_LEFT], 7);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_RIGHT], 8);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RED], 1);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_GREEN], 2);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_BLUE], 3);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEX], 5);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES], 0);
+
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(env(), nullptr, second,
+                                                                                        0, JNI_TRUE));
+    EXPECT_EQ(of_kind(bridge.drain(), KIND_BUTTON), (std::vector<Record>{{KIND_BUTTON, second, 0, 1}}));
+
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(env(), nullptr, first));
+    EXPECT_EQ(of_kind(bridge.drain(), KIND_REMOVED), (std::vector<Record>{{KIND_REMOVED, first, 0, 0}}));
+    EXPECT_TRUE(feedback(first).empty()) << "an unplugged pad records nothing more";
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(env(), nullptr, first, 1, 1, 1));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(env(), nullptr, first));
+    EXPECT_FALSE(feedback(second).empty());
+}
+
+TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
+{
+    for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_PADS; ++slot) {
+        EXPECT_NE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2),
+                  0)
+            << "slot " << slot;
+    }
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
+        << "every slot is taken";
+    jint last = 0;
+    for (const Record &added : of_kind(bridge.drain(), KIND_ADDED)) {
+        last = added.id;
+    }
+    ASSERT_NE(last, 0);
+
+    bridge.stop();
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
+        << "no runtime";
+    EXPECT_TRUE(feedback(last).empty());
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(env(), nullptr, last, 0,
+                                                                                         JNI_TRUE));
+
+    ASSERT_FALSE(bridge.start().has_value());
+    EXPECT_EQ(attached_joysticks(), 0) << "SDL's quit took them away";
+    jint again = plug();
+    EXPECT_FALSE(feedback(again).empty());
+    EXPECT_EQ(feedback(again)[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES], 0)
+        << "a fresh slot records from nothing";
+}
+
+}  // namespace
