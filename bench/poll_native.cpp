@@ -19,6 +19,7 @@
  */
 #include "fake_jni.h"
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
+#include "net_quillmarsh_Tidewell_gamepad_GamepadExtras.h"
 
 #include <SDL3/SDL.h>
 
@@ -51,11 +52,30 @@ struct Side {
     bool (*set_button)(int button, bool down);
     bool (*set_axis)(int axis, int value);
     long (*drain)();
+    /* One short rumble, and one battery read, of a pad that can rumble. */
+    bool (*rumble)();
+    int (*battery)();
 };
 
 /* ---- The floor: SDL alone ---------------------------------------------- */
 
 SDL_Joystick *floor_joystick;
+SDL_Gamepad *floor_gamepad;
+
+bool floor_takes_rumble(void *, Uint16, Uint16)
+{
+    return true;
+}
+
+bool floor_rumble()
+{
+    return SDL_RumbleGamepad(floor_gamepad, 1000, 1000, 100);
+}
+
+int floor_battery()
+{
+    return SDL_GetGamepadPowerInfo(floor_gamepad, NULL);
+}
 
 bool floor_button(int button, bool down)
 {
@@ -97,16 +117,31 @@ bool floor_bring_up()
     desc.naxes = 6;
     desc.nbuttons = 26;
     desc.name = "Pretend controller";
+    desc.Rumble = floor_takes_rumble;
     SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     floor_joystick = SDL_OpenJoystick(id);
     floor_drain();
-    return floor_joystick && SDL_OpenGamepad(id);
+    floor_gamepad = SDL_OpenGamepad(id);
+    return floor_joystick && floor_gamepad;
 }
 
 /* ---- The library, called from C++ ------------------------------------- */
 
 FakeJni *jni;
 FakeIntArray *records_array;
+/* A pretend pad of the extras library, which can rumble. */
+jint extras_pad;
+
+bool library_rumble()
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(jni->env(), nullptr, extras_pad, 1000,
+                                                                           1000, 100);
+}
+
+int library_battery()
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerState(jni->env(), nullptr, extras_pad);
+}
 
 bool library_button(int button, bool down)
 {
@@ -150,8 +185,10 @@ bool library_bring_up()
                                                                           0x0001) == 0) {
         return false;
     }
+    extras_pad = Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(jni->env(), nullptr, 0x1209,
+                                                                                      0x0002);
     library_drain();
-    return true;
+    return extras_pad != 0;
 }
 
 /* ---- The loops, the same for every side -------------------------------- */
@@ -190,6 +227,18 @@ double burst_records_per_second(const Side &side, long iterations)
     return records / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+/* One call, `iterations` times; ns per call. */
+double call_ns(const Side &side, long iterations, bool rumble)
+{
+    long taken = 0;
+    Clock::time_point start = Clock::now();
+    for (long i = 0; i < iterations; ++i) {
+        taken += rumble ? side.rumble() : side.battery();
+    }
+    double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / iterations;
+    return taken == 0 && rumble ? -1.0 : ns;
+}
+
 int serve(const Side &side)
 {
     // The first axis move reports every axis; get it out of the way.
@@ -215,6 +264,10 @@ int serve(const Side &side)
             value = burst_records_per_second(side, a);
         } else if (fields == 3 && std::strcmp(figure, "sweep") == 0) {
             value = frame_ns(side, b, static_cast<int>(a));
+        } else if (fields == 2 && std::strcmp(figure, "rumble") == 0) {
+            value = call_ns(side, a, true);
+        } else if (fields == 2 && std::strcmp(figure, "battery") == 0) {
+            value = call_ns(side, a, false);
         } else {
             std::fprintf(stderr, "poll_native: cannot read \"%s\"\n", line);
             return 2;
@@ -330,7 +383,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "floor") == 0) {
-        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain}) : 1;
+        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery}) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "threaded-floor") == 0) {
         std::thread([] {
@@ -339,10 +392,10 @@ int main(int argc, char **argv)
             std::unique_lock<std::mutex> lock(mutex);
             never.wait(lock, [] { return false; });
         }).detach();
-        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain}) : 1;
+        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery}) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "library") == 0) {
-        return library_bring_up() ? serve(Side{library_button, library_axis, library_drain}) : 1;
+        return library_bring_up() ? serve(Side{library_button, library_axis, library_drain, library_rumble, library_battery}) : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "allocations") == 0 && std::atol(argv[2]) > 0) {
         return count_allocations(std::atol(argv[2]));

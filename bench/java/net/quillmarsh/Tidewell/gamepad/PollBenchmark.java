@@ -75,6 +75,8 @@ public final class PollBenchmark {
             benchmark.row("1 idle poll, ns per call", "idle " + iterations, false);
             benchmark.row("2 one button change per frame, ns", "button " + iterations, false);
             benchmark.row("3 burst of 32 changes, records per second", "burst " + (iterations / 10 + 1), true);
+            benchmark.row("10 a short rumble, ns per call", "rumble " + iterations, false);
+            benchmark.row("11 a battery read, ns per call", "battery " + iterations, false);
             long heapBytes = heapBytesPerPolls(heapPolls);
             System.out.printf("%-42s %11.3f%n", "4 Java heap bytes per poll", (double) heapBytes / heapPolls);
             allocations = run(program, "allocations", Integer.toString(heapPolls));
@@ -97,6 +99,7 @@ public final class PollBenchmark {
 
     private static void settle() {
         DesktopGamepads.pretendPlug(0x1209, 0x0001);
+        extrasPad = GamepadExtras.pretendPlug(0x1209, 0x0002);
         drain();
         // The first axis move reports every axis; get it out of the way.
         DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 1);
@@ -127,9 +130,31 @@ public final class PollBenchmark {
                 return burstRecordsPerSecond(Integer.parseInt(words[1]));
             case "sweep":
                 return frameNs(Integer.parseInt(words[2]), Integer.parseInt(words[1]));
+            case "rumble":
+                return extrasCallNs(Integer.parseInt(words[1]), true);
+            case "battery":
+                return extrasCallNs(Integer.parseInt(words[1]), false);
             default:
                 throw new IllegalArgumentException(command);
         }
+    }
+
+    /** A pretend pad of the extras library, which can rumble. */
+    private static int extrasPad;
+
+    /** One short rumble, or one battery read, of a pad that can rumble; ns per call. */
+    private static double extrasCallNs(int iterations, boolean rumble) {
+        long taken = 0;
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++) {
+            if (rumble) {
+                taken += GamepadExtras.rumble(extrasPad, 0.015f, 0.015f, 100) ? 1 : 0;
+            } else {
+                taken += GamepadExtras.batteryState(extrasPad);
+            }
+        }
+        double ns = (double) (System.nanoTime() - start) / iterations;
+        return taken == 0 && rumble ? -1 : ns;
     }
 
     private static double frameNs(int iterations, int changes) {

@@ -9,12 +9,13 @@ import java.util.Map;
 import java.util.TreeMap;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
+import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
 
 /**
  * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
  * environment variables that override what {@code start} sets, what this operating system needs
  * for SDL to see a pad (see {@link LinuxChecks} and {@link WindowsChecks}), and the gamepads SDL
- * reports.
+ * reports, each with its battery, connection, capabilities and mapping.
  *
  * <p>On Linux, {@code --root DIR} (or the system property {@value #ROOT_PROPERTY}) reads the device
  * tree under DIR instead of {@code /}.
@@ -143,11 +144,11 @@ public final class Doctor {
             events.poll();
             while (events.next()) {
                 if (events.kind() == DesktopGamepads.KIND_ADDED) {
-                    gamepads.add(String.format("instance %s: \"%s\", type %s, %04x:%04x",
-                            Integer.toUnsignedString(events.instanceId()),
-                            DesktopGamepads.name(events.instanceId()),
+                    int id = events.instanceId();
+                    gamepads.add(String.format("instance %s: \"%s\", type %s, %04x:%04x%n    %s%n    mapping: %s",
+                            Integer.toUnsignedString(id), DesktopGamepads.name(id),
                             DesktopGamepads.typeName(events.gamepadType()), events.vendorId(),
-                            events.productId()));
+                            events.productId(), PadFacts.line(id), GamepadExtras.mapping(id)));
                 }
             }
             Thread.sleep(POLL_MILLIS);

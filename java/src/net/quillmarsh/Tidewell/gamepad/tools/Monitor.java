@@ -125,9 +125,9 @@ public final class Monitor {
                 Integer.toUnsignedString(event.instanceId()));
         switch (event.kind()) {
             case DesktopGamepads.KIND_ADDED:
-                return String.format("%s %04x:%04x type=%s name=\"%s\"", head, event.vendorId(),
+                return String.format("%s %04x:%04x type=%s name=\"%s\" can=\"%s\"", head, event.vendorId(),
                         event.productId(), DesktopGamepads.typeName(event.gamepadType()),
-                        DesktopGamepads.name(event.instanceId()));
+                        DesktopGamepads.name(event.instanceId()), PadFacts.capabilities(event.instanceId()));
             case DesktopGamepads.KIND_BUTTON:
                 return String.format("%s button=%s %s", head, DesktopGamepads.buttonName(event.button()),
                         event.pressed() ? "pressed" : "released");

@@ -17,10 +17,11 @@ import java.awt.geom.RoundRectangle2D;
 import javax.swing.JComponent;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
 
 /**
- * Draws one gamepad: a header line, then its buttons, sticks and triggers as they last came from
- * {@code poll}. On the pretend controller the mouse presses buttons and drags sticks and triggers.
+ * Draws one gamepad: a header line, its battery, connection and capabilities (and what a recording
+ * pretend pad felt), then its buttons, sticks and triggers as they last came from {@code poll}. On the pretend controller the mouse presses buttons and drags sticks and triggers.
  */
 final class PadView extends JComponent {
     private static final long serialVersionUID = 1L;
@@ -40,6 +41,7 @@ final class PadView extends JComponent {
     private static final Color FACE = new Color(0xeceff1);
 
     private final Gamepad gamepad;
+    private final int[] feedback = new int[GamepadExtras.FEEDBACK_INTS];
     final String header;
     private final boolean pretend;
 
@@ -119,8 +121,11 @@ final class PadView extends JComponent {
         g.setFont(getFont().deriveFont(Font.BOLD, 13f));
         g.drawString(header, 12, 20);
         g.setFont(getFont().deriveFont(10f));
+        int id = gamepad.instanceId();
+        String felt = PadFacts.feedback(id, feedback);
+        g.drawString(PadFacts.line(id) + (felt != null ? "  |  " + felt : ""), 12, 34);
         if (pretend) {
-            g.drawString("Pretend: click the buttons, drag the sticks and triggers.", 12, 36);
+            g.drawString("Pretend: click the buttons, drag the sticks and triggers.", 12, 46);
         }
         g.setStroke(new BasicStroke(2f));
 

@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.awt.BorderLayout;
+import java.awt.FlowLayout;
 import java.awt.GraphicsEnvironment;
 import java.awt.Rectangle;
 import java.awt.Robot;
@@ -14,6 +15,7 @@ import javax.imageio.ImageIO;
 import javax.swing.BorderFactory;
 import javax.swing.Box;
 import javax.swing.BoxLayout;
+import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
@@ -23,6 +25,7 @@ import javax.swing.SwingUtilities;
 import javax.swing.Timer;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 
@@ -36,11 +39,19 @@ public final class Viewer {
 
     private final JFrame frame = new JFrame("Tidewell gamepad viewer");
     private final JToggleButton pretendToggle = new JToggleButton("Plug pretend controller");
+    private final JToggleButton recordingToggle = new JToggleButton("Plug recording pad");
+    private final JButton rumbleButton = new JButton("Rumble");
+    private final JButton lightButton = new JButton("Light");
+    /** Light bar colours the Light button steps through. */
+    private static final int[][] LIGHTS = {{255, 0, 0}, {0, 200, 0}, {0, 80, 255}, {255, 160, 0}};
+    private int light;
+    private int recordingId;
     private final JLabel status = new JLabel(" ");
     private final JPanel padList = new JPanel();
     private final Map<Integer, PadView> pads = new LinkedHashMap<>();
     private final GamepadTracker tracker = new GamepadTracker();
-    private final Timer timer = new Timer(POLL_MILLIS, e -> tracker.update());
+    private final Timer timer = new Timer(POLL_MILLIS, e -> tick());
+    private int ticks;
     private int pretendId;
 
     /**
@@ -79,10 +90,21 @@ public final class Viewer {
         padList.setLayout(new BoxLayout(padList, BoxLayout.Y_AXIS));
         padList.setBorder(BorderFactory.createEmptyBorder(8, 8, 8, 8));
         pretendToggle.addActionListener(e -> setPretendPlugged(pretendToggle.isSelected()));
+        recordingToggle.addActionListener(e -> setRecordingPlugged(recordingToggle.isSelected()));
+        rumbleButton.addActionListener(e -> rumbleEveryPad());
+        lightButton.addActionListener(e -> lightEveryPad());
+        rumbleButton.setEnabled(GamepadExtras.available());
+        lightButton.setEnabled(GamepadExtras.available());
+        recordingToggle.setEnabled(GamepadExtras.available());
 
+        JPanel buttons = new JPanel(new FlowLayout(FlowLayout.LEFT, 6, 0));
+        buttons.add(pretendToggle);
+        buttons.add(recordingToggle);
+        buttons.add(rumbleButton);
+        buttons.add(lightButton);
         JPanel top = new JPanel(new BorderLayout(12, 0));
         top.setBorder(BorderFactory.createEmptyBorder(8, 8, 0, 8));
-        top.add(pretendToggle, BorderLayout.WEST);
+        top.add(buttons, BorderLayout.WEST);
         top.add(status, BorderLayout.CENTER);
 
         frame.setLayout(new BorderLayout());
@@ -147,6 +169,42 @@ public final class Viewer {
         }
         pretendToggle.setSelected(pretendId != 0);
         pretendToggle.setText(pretendId != 0 ? "Unplug pretend controller" : "Plug pretend controller");
+    }
+
+    /** Polls; now and then redraws every pad, for what changes without a record (battery, feedback). */
+    private void tick() {
+        tracker.update();
+        if (++ticks % 10 == 0) {
+            for (PadView view : pads.values()) {
+                view.repaint();
+            }
+        }
+    }
+
+    /** A pretend pad of the extras library, which records the rumble and light it is sent. */
+    void setRecordingPlugged(boolean plugged) {
+        if (plugged && recordingId == 0) {
+            recordingId = GamepadExtras.pretendPlug(0x054c, 0x0ce6);
+        } else if (!plugged && recordingId != 0) {
+            GamepadExtras.pretendUnplug(recordingId);
+            recordingId = 0;
+        }
+        recordingToggle.setSelected(recordingId != 0);
+        recordingToggle.setText(recordingId != 0 ? "Unplug recording pad" : "Plug recording pad");
+    }
+
+    void rumbleEveryPad() {
+        for (int id : pads.keySet()) {
+            GamepadExtras.rumble(id, 0.6f, 0.6f, 400);
+            GamepadExtras.rumbleTriggers(id, 0.4f, 0.4f, 400);
+        }
+    }
+
+    void lightEveryPad() {
+        int[] colour = LIGHTS[light++ % LIGHTS.length];
+        for (int id : pads.keySet()) {
+            GamepadExtras.setLightColor(id, colour[0], colour[1], colour[2]);
+        }
     }
 
     /** Shows each change the tracker reports, on the Swing thread that updates it. */

@@ -11,6 +11,8 @@ import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.Map;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -163,5 +165,25 @@ class DoctorTest {
         assertTrue(Doctor.checksFor("Linux", "/", Map.of()) instanceof LinuxChecks);
         assertTrue(Doctor.checksFor("Windows 11", "/", Map.of()) instanceof WindowsChecks);
         assertEquals(null, Doctor.checksFor("Plan 9", "/", Map.of()));
+    }
+
+    @Test
+    void eachPadIsListedWithItsCapabilitiesAndMapping() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-r--r--");
+        udevRunning();
+        assertEquals(null, DesktopGamepads.start());
+        try {
+            // Plugged before the doctor's own polls, which report it.
+            int id = GamepadExtras.pretendPlug(0x054c, 0x0ce6);
+            List<String> problems = diagnose(Map.of());
+            assertReportHas("instance " + id + ": \"Pretend controller\", type PS5, 054c:0ce6");
+            assertReportHas("battery unknown; ");
+            assertReportHas("can: rumble, trigger rumble, RGB light");
+            assertReportHas("    mapping: ");
+            assertEquals(List.of(), problems, report);
+        } finally {
+            DesktopGamepads.stop();
+        }
     }
 }
