@@ -122,9 +122,11 @@ final class PadView extends JComponent {
         g.drawString(header, 12, 20);
         g.setFont(getFont().deriveFont(10f));
         int id = gamepad.instanceId();
+        g.drawString(PadFacts.line(id), 12, 34);
         String felt = PadFacts.feedback(id, feedback);
-        g.drawString(PadFacts.line(id) + (felt != null ? "  |  " + felt : ""), 12, 34);
-        if (pretend) {
+        if (felt != null) {
+            g.drawString("Recording pretend pad, " + felt, 12, 46);
+        } else if (pretend) {
             g.drawString("Pretend: click the buttons, drag the sticks and triggers.", 12, 46);
         }
         g.setStroke(new BasicStroke(2f));

@@ -117,7 +117,7 @@ public final class Viewer {
                 close();
             }
         });
-        frame.setSize(PadView.WIDTH + 60, PadView.HEIGHT * 2 + 90);
+        frame.setSize(PadView.WIDTH + 160, PadView.HEIGHT * 2 + 90);
     }
 
     /** Starts the runtime and shows the window; false if the runtime would not start. */
@@ -269,7 +269,10 @@ public final class Viewer {
     /** Plugs the pretend controller, moves a few controls, saves a picture of the window, exits. */
     private void runScreenshotScript(File target) {
         setPretendPlugged(true);
+        setRecordingPlugged(true);
         Timer press = new Timer(400, e -> {
+            lightEveryPad();
+            GamepadExtras.rumble(recordingId, 0.6f, 0.3f, 5000);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_RIGHT_SHOULDER, true);
             DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 24000);
