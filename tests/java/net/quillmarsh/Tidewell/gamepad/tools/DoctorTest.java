@@ -46,8 +46,12 @@ class DoctorTest {
     }
 
     private List<String> diagnose(Map<String, String> environment) throws Exception {
+        return diagnose(new LinuxChecks(root), environment);
+    }
+
+    private List<String> diagnose(Doctor.Checks checks, Map<String, String> environment) throws Exception {
         ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        List<String> problems = new Doctor(new LinuxChecks(root), environment,
+        List<String> problems = new Doctor(checks, environment,
                 new PrintStream(bytes, true, StandardCharsets.UTF_8)).diagnose();
         report = bytes.toString(StandardCharsets.UTF_8);
         return problems;
@@ -124,11 +128,7 @@ class DoctorTest {
     }
 
     private List<String> diagnoseAsWindows(Map<String, String> environment, List<String> dlls) throws Exception {
-        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        List<String> problems = new Doctor(new WindowsChecks(environment, () -> dlls), environment,
-                new PrintStream(bytes, true, StandardCharsets.UTF_8)).diagnose();
-        report = bytes.toString(StandardCharsets.UTF_8);
-        return problems;
+        return diagnose(new WindowsChecks(environment, () -> dlls), environment);
     }
 
     @Test
