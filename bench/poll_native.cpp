@@ -52,9 +52,12 @@ struct Side {
     bool (*set_button)(int button, bool down);
     bool (*set_axis)(int axis, int value);
     long (*drain)();
-    /* One short rumble, and one battery read, of a pad that can rumble. */
+    /* One short rumble, and one battery read, of a pad that can rumble; one
+     * gyroscope read and one touchpad finger read of a pad that has them. */
     bool (*rumble)();
     int (*battery)();
+    bool (*sensor)();
+    bool (*finger)();
 };
 
 /* ---- The floor: SDL alone ---------------------------------------------- */
@@ -76,6 +79,22 @@ int floor_battery()
 {
     return SDL_GetGamepadPowerInfo(floor_gamepad, NULL);
 }
+
+bool floor_sensor()
+{
+    float data[3];
+    return SDL_GetGamepadSensorData(floor_gamepad, SDL_SENSOR_GYRO, data, 3);
+}
+
+bool floor_finger()
+{
+    bool down;
+    float x, y, pressure;
+    return SDL_GetGamepadTouchpadFinger(floor_gamepad, 0, 0, &down, &x, &y, &pressure);
+}
+
+const SDL_VirtualJoystickSensorDesc floor_sensors[] = {{SDL_SENSOR_GYRO, 250.0f}};
+const SDL_VirtualJoystickTouchpadDesc floor_touchpads[] = {{2, {0, 0, 0}}};
 
 bool floor_button(int button, bool down)
 {
@@ -118,11 +137,15 @@ bool floor_bring_up()
     desc.nbuttons = 26;
     desc.name = "Pretend controller";
     desc.Rumble = floor_takes_rumble;
+    desc.nsensors = 1;
+    desc.sensors = floor_sensors;
+    desc.ntouchpads = 1;
+    desc.touchpads = floor_touchpads;
     SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     floor_joystick = SDL_OpenJoystick(id);
     floor_drain();
     floor_gamepad = SDL_OpenGamepad(id);
-    return floor_joystick && floor_gamepad;
+    return floor_joystick && floor_gamepad && SDL_SetGamepadSensorEnabled(floor_gamepad, SDL_SENSOR_GYRO, true);
 }
 
 /* ---- The library, called from C++ ------------------------------------- */
@@ -141,6 +164,21 @@ bool library_rumble()
 int library_battery()
 {
     return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerState(jni->env(), nullptr, extras_pad);
+}
+
+FakeFloatArray *floats_array;
+
+bool library_sensor()
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(
+        jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO,
+        jni->ref(*floats_array));
+}
+
+bool library_finger()
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(jni->env(), nullptr, extras_pad,
+                                                                           jni->ref(*floats_array)) > 0;
 }
 
 bool library_button(int button, bool down)
@@ -178,6 +216,8 @@ bool library_bring_up()
     jni = new FakeJni;
     records_array = new FakeIntArray;
     records_array->ints.assign(64 * 4, 0);
+    floats_array = new FakeFloatArray;
+    floats_array->floats.assign(net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS, 0.0f);
     if (Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(jni->env(), nullptr)) {
         return false;
     }
@@ -188,7 +228,9 @@ bool library_bring_up()
     extras_pad = Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(jni->env(), nullptr, 0x1209,
                                                                                       0x0002);
     library_drain();
-    return extras_pad != 0;
+    return extras_pad != 0 &&
+           Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(
+               jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO, JNI_TRUE);
 }
 
 /* ---- The loops, the same for every side -------------------------------- */
@@ -227,16 +269,27 @@ double burst_records_per_second(const Side &side, long iterations)
     return records / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/* One call, `iterations` times; ns per call. */
-double call_ns(const Side &side, long iterations, bool rumble)
+/* One call, `iterations` times; ns per call, or -1 when the call never succeeded. */
+double call_ns(long iterations, bool (*call)())
 {
     long taken = 0;
     Clock::time_point start = Clock::now();
     for (long i = 0; i < iterations; ++i) {
-        taken += rumble ? side.rumble() : side.battery();
+        taken += call();
     }
     double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / iterations;
-    return taken == 0 && rumble ? -1.0 : ns;
+    return taken == 0 ? -1.0 : ns;
+}
+
+double battery_ns(const Side &side, long iterations)
+{
+    long sum = 0;
+    Clock::time_point start = Clock::now();
+    for (long i = 0; i < iterations; ++i) {
+        sum += side.battery();
+    }
+    double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / iterations;
+    return sum < -iterations ? -1.0 : ns;
 }
 
 int serve(const Side &side)
@@ -265,9 +318,13 @@ int serve(const Side &side)
         } else if (fields == 3 && std::strcmp(figure, "sweep") == 0) {
             value = frame_ns(side, b, static_cast<int>(a));
         } else if (fields == 2 && std::strcmp(figure, "rumble") == 0) {
-            value = call_ns(side, a, true);
+            value = call_ns(a, side.rumble);
         } else if (fields == 2 && std::strcmp(figure, "battery") == 0) {
-            value = call_ns(side, a, false);
+            value = battery_ns(side, a);
+        } else if (fields == 2 && std::strcmp(figure, "sensor") == 0) {
+            value = call_ns(a, side.sensor);
+        } else if (fields == 2 && std::strcmp(figure, "finger") == 0) {
+            value = call_ns(a, side.finger);
         } else {
             std::fprintf(stderr, "poll_native: cannot read \"%s\"\n", line);
             return 2;
@@ -383,7 +440,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "floor") == 0) {
-        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery}) : 1;
+        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery, floor_sensor, floor_finger}) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "threaded-floor") == 0) {
         std::thread([] {
@@ -392,10 +449,10 @@ int main(int argc, char **argv)
             std::unique_lock<std::mutex> lock(mutex);
             never.wait(lock, [] { return false; });
         }).detach();
-        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery}) : 1;
+        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery, floor_sensor, floor_finger}) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "library") == 0) {
-        return library_bring_up() ? serve(Side{library_button, library_axis, library_drain, library_rumble, library_battery}) : 1;
+        return library_bring_up() ? serve(Side{library_button, library_axis, library_drain, library_rumble, library_battery, library_sensor, library_finger}) : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "allocations") == 0 && std::atol(argv[2]) > 0) {
         return count_allocations(std::atol(argv[2]));

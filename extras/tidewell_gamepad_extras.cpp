@@ -42,6 +42,10 @@ enum {
     FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEXES,
     FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS,
     PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_PADS,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_VALUES,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS,
+    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_FINGERS,
+    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_SENSOR_RATE,
     GUID_TEXT_SIZE = 33
 };
 
@@ -55,6 +59,12 @@ static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_INVALID =
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_UNKNOWN == SDL_JOYSTICK_CONNECTION_UNKNOWN, "CONNECTION_UNKNOWN");
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_WIRED == SDL_JOYSTICK_CONNECTION_WIRED, "CONNECTION_WIRED");
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_WIRELESS == SDL_JOYSTICK_CONNECTION_WIRELESS, "CONNECTION_WIRELESS");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL == SDL_SENSOR_ACCEL, "SENSOR_ACCEL");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO == SDL_SENSOR_GYRO, "SENSOR_GYRO");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL_L == SDL_SENSOR_ACCEL_L, "SENSOR_ACCEL_L");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO_L == SDL_SENSOR_GYRO_L, "SENSOR_GYRO_L");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL_R == SDL_SENSOR_ACCEL_R, "SENSOR_ACCEL_R");
+static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO_R == SDL_SENSOR_GYRO_R, "SENSOR_GYRO_R");
 
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN == SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN, "LABEL_UNKNOWN");
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_A == SDL_GAMEPAD_BUTTON_LABEL_A, "LABEL_A");
@@ -260,6 +270,101 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeGuid(JNIEnv *env, jclas
     return env->NewStringUTF(text);
 }
 
+/* ---- Motion sensors and touchpads ------------------------------------- */
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeHasSensor(JNIEnv *, jclass, jint id, jint type)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(JNIEnv *, jclass, jint id, jint type,
+                                                                           jboolean enabled)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type) &&
+                   SDL_SetGamepadSensorEnabled(gamepad, (SDL_SensorType)type, enabled == JNI_TRUE)
+               ? JNI_TRUE
+               : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorEnabled(JNIEnv *, jclass, jint id, jint type)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad && SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jfloat JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorRate(JNIEnv *, jclass, jint id, jint type)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? SDL_GetGamepadSensorDataRate(gamepad, (SDL_SensorType)type) : 0.0f;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(JNIEnv *env, jclass, jint id, jint type,
+                                                                     jfloatArray out)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad || !out || env->GetArrayLength(out) < SENSOR_VALUES) {
+        return JNI_FALSE;
+    }
+    /* SDL answers a sensor that is off with its last data, or zeros. */
+    float data[SENSOR_VALUES] = {0.0f, 0.0f, 0.0f};
+    if (!SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type) ||
+        !SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)type, data, SENSOR_VALUES)) {
+        return JNI_FALSE;
+    }
+    env->SetFloatArrayRegion(out, 0, SENSOR_VALUES, data);
+    return JNI_TRUE;
+}
+
+/* How many fingers all of the pad's touchpads have together. */
+static int finger_count(SDL_Gamepad *gamepad)
+{
+    int fingers = 0;
+    int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
+    for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
+        fingers += SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad);
+    }
+    return fingers;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingerCount(JNIEnv *, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? finger_count(gamepad) : 0;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(JNIEnv *env, jclass, jint id, jfloatArray out)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad || !out) {
+        return 0;
+    }
+    jint room = env->GetArrayLength(out) / FINGER_FLOATS;
+    jint written = 0;
+    int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
+    for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
+        int fingers = SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad);
+        for (int finger = 0; finger < fingers && written < room; ++finger) {
+            bool down = false;
+            float state[FINGER_FLOATS] = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (SDL_GetGamepadTouchpadFinger(gamepad, touchpad, finger, &down, &state[1], &state[2], &state[3])) {
+                state[0] = down ? 1.0f : 0.0f;
+            }
+            env->SetFloatArrayRegion(out, written * FINGER_FLOATS, FINGER_FLOATS, state);
+            ++written;
+        }
+    }
+    return written;
+}
+
 /* ---- Mappings at run time --------------------------------------------- */
 
 extern "C" JNIEXPORT jint JNICALL
@@ -303,14 +408,31 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeError(JNIEnv *env, jcla
 
 /* ---- Pretend pads that record ----------------------------------------- */
 
-/* One pretend pad: its joystick, and what SDL last delivered to it. */
+enum {
+    PRETEND_SENSORS = 2
+};
+
+/* One pretend pad: its joystick, what SDL last delivered to it, and the
+ * sensor samples it is yet to send, accelerometer and gyroscope. */
 struct PretendPad {
     SDL_JoystickID id;
     SDL_Joystick *joystick;
     jint feedback[FEEDBACK_INTS];
+    float samples[PRETEND_SENSORS][SENSOR_VALUES];
+    bool pending[PRETEND_SENSORS];
+    int next_sensor;
 };
 
 static PretendPad pretend_pads[PRETEND_PADS];
+
+/* Every pretend pad has an accelerometer, a gyroscope and a two-finger touchpad. */
+static const SDL_VirtualJoystickSensorDesc pretend_sensors[PRETEND_SENSORS] = {
+    {SDL_SENSOR_ACCEL, (float)PRETEND_SENSOR_RATE},
+    {SDL_SENSOR_GYRO, (float)PRETEND_SENSOR_RATE},
+};
+static const SDL_VirtualJoystickTouchpadDesc pretend_touchpads[] = {
+    {(Uint16)PRETEND_FINGERS, {0, 0, 0}},
+};
 
 static bool record_rumble(void *userdata, Uint16 low, Uint16 high)
 {
@@ -347,6 +469,33 @@ static void record_player_index(void *userdata, int player_index)
     ++pad->feedback[FEEDBACK_PLAYER_INDEXES];
 }
 
+/* SDL before 3.4 keeps room for one queued sample of a virtual joystick's
+ * sensors (it grows the queue but not its recorded size), so a second sample
+ * in one update writes past the end of the heap block. */
+static int sensor_samples_per_update(void)
+{
+    return SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? PRETEND_SENSORS : 1;
+}
+
+/* Called by SDL at the start of each update of the pad, in the poll: sends
+ * the pending samples, as many as this SDL takes, the sensors taking turns. */
+static void send_pending_samples(void *userdata)
+{
+    PretendPad *pad = (PretendPad *)userdata;
+    int budget = sensor_samples_per_update();
+    for (int i = 0; i < PRETEND_SENSORS && budget > 0; ++i) {
+        int sensor = (pad->next_sensor + i) % PRETEND_SENSORS;
+        if (!pad->pending[sensor]) {
+            continue;
+        }
+        SDL_SendJoystickVirtualSensorData(pad->joystick, pretend_sensors[sensor].type, SDL_GetTicksNS(),
+                                          pad->samples[sensor], SENSOR_VALUES);
+        pad->pending[sensor] = false;
+        pad->next_sensor = (sensor + 1) % PRETEND_SENSORS;
+        --budget;
+    }
+}
+
 /* SDL forgets a virtual device when it is detached or SDL quits, and then
  * calls this: the slot is free again, and its joystick handle is gone. */
 static void forget_pretend_pad(void *userdata)
@@ -369,12 +518,16 @@ static PretendPad *pretend_pad(jint id)
     return NULL;
 }
 
-static void clear_feedback(PretendPad *pad)
+static void clear_pad(PretendPad *pad)
 {
     for (int i = 0; i < FEEDBACK_INTS; ++i) {
         pad->feedback[i] = 0;
     }
     pad->feedback[FEEDBACK_PLAYER_INDEX] = -1;
+    for (int sensor = 0; sensor < PRETEND_SENSORS; ++sensor) {
+        pad->pending[sensor] = false;
+    }
+    pad->next_sensor = 0;
 }
 
 extern "C" JNIEXPORT jint JNICALL
@@ -392,7 +545,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(JNIEnv *, j
     if (!pad) {
         return 0;
     }
-    clear_feedback(pad);
+    clear_pad(pad);
 
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
@@ -402,11 +555,16 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(JNIEnv *, j
     desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
     desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
     desc.name = "Pretend controller";
+    desc.nsensors = SDL_arraysize(pretend_sensors);
+    desc.sensors = pretend_sensors;
+    desc.ntouchpads = SDL_arraysize(pretend_touchpads);
+    desc.touchpads = pretend_touchpads;
     desc.userdata = pad;
     desc.Rumble = record_rumble;
     desc.RumbleTriggers = record_trigger_rumble;
     desc.SetLED = record_light;
     desc.SetPlayerIndex = record_player_index;
+    desc.Update = send_pending_samples;
     desc.Cleanup = forget_pretend_pad;
 
     SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
@@ -464,4 +622,36 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(JNIEnv 
     }
     env->SetIntArrayRegion(out, 0, FEEDBACK_INTS, pad->feedback);
     return JNI_TRUE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(JNIEnv *, jclass, jint id, jint type,
+                                                                        jfloat x, jfloat y, jfloat z)
+{
+    PretendPad *pad = pretend_pad(id);
+    if (!pad) {
+        return JNI_FALSE;
+    }
+    /* Kept until the pad's next update sends it (see send_pending_samples). */
+    for (int sensor = 0; sensor < PRETEND_SENSORS; ++sensor) {
+        if (pretend_sensors[sensor].type == (SDL_SensorType)type) {
+            pad->samples[sensor][0] = x;
+            pad->samples[sensor][1] = y;
+            pad->samples[sensor][2] = z;
+            pad->pending[sensor] = true;
+            return JNI_TRUE;
+        }
+    }
+    return JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFinger(JNIEnv *, jclass, jint id, jint finger,
+                                                                        jboolean down, jfloat x, jfloat y,
+                                                                        jfloat pressure)
+{
+    PretendPad *pad = pretend_pad(id);
+    return pad && SDL_SetJoystickVirtualTouchpad(pad->joystick, 0, finger, down == JNI_TRUE, x, y, pressure)
+               ? JNI_TRUE
+               : JNI_FALSE;
 }

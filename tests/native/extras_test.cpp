@@ -232,3 +232,66 @@ TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
+{
+    jint id = plug(0x054c, 0x0ce6);
+    const jint accel = net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL;
+    FakeFloatArray reading;
+    reading.floats.assign(3, -7.0f);
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeHasSensor(env(), nullptr, id, accel));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, accel,
+                                                                                      bridge.jni.ref(reading)))
+        << "off until asked";
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(env(), nullptr, id, accel,
+                                                                                           JNI_TRUE));
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO;
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(env(), nullptr, id, gyro,
+                                                                                           JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(env(), nullptr, id, accel,
+                                                                                        1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(env(), nullptr, id, gyro,
+                                                                                        4.0f, 5.0f, 6.0f));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFinger(env(), nullptr, id, 0,
+                                                                                        JNI_TRUE, 0.5f, 0.25f,
+                                                                                        1.0f));
+    // SDL before 3.4 takes one sample a poll cycle: the sensors take turns.
+    bridge.drain();
+    bridge.drain();
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, accel,
+                                                                                     bridge.jni.ref(reading)));
+    EXPECT_EQ(reading.floats, (std::vector<jfloat>{1.0f, 2.0f, 3.0f}));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, gyro,
+                                                                                     bridge.jni.ref(reading)));
+    EXPECT_EQ(reading.floats, (std::vector<jfloat>{4.0f, 5.0f, 6.0f}));
+    EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorRate(env(), nullptr, id, gyro),
+                    float(net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_SENSOR_RATE));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(
+        env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO_R, JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(env(), nullptr, id, gyro,
+                                                                                           JNI_FALSE));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, gyro,
+                                                                                      bridge.jni.ref(reading)));
+
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingerCount(env(), nullptr, id), 2);
+    FakeFloatArray fingers;
+    fingers.floats.assign(3 * net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS, -7.0f);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(env(), nullptr, id,
+                                                                                bridge.jni.ref(fingers)),
+              2);
+    EXPECT_EQ(fingers.floats, (std::vector<jfloat>{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -7.0f, -7.0f,
+                                                   -7.0f, -7.0f}))
+        << "two fingers, and the rest of the array untouched";
+    EXPECT_EQ(bridge.jni.out_of_bounds_writes, 0);
+
+    bridge.pretend_plug(0x045e, 0x028e);
+    jint plain = of_kind(bridge.drain(), KIND_ADDED).at(0).id;
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeHasSensor(env(), nullptr, plain, accel));
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(env(), nullptr, plain,
+                                                                                bridge.jni.ref(fingers)),
+              0);
+}
+
+}  // namespace

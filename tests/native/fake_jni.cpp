@@ -8,6 +8,7 @@ FakeJni::FakeJni()
     functions_.GetArrayLength = get_array_length;
     functions_.SetIntArrayRegion = set_int_array_region;
     functions_.GetIntArrayRegion = get_int_array_region;
+    functions_.SetFloatArrayRegion = set_float_array_region;
     functions_.NewStringUTF = new_string_utf;
     holder_.env.functions = &functions_;
     holder_.owner = this;
@@ -20,14 +21,14 @@ FakeJni *FakeJni::self(JNIEnv *env)
 
 jsize JNICALL FakeJni::get_array_length(JNIEnv *, jarray array)
 {
-    return static_cast<jsize>(reinterpret_cast<FakeIntArray *>(array)->ints.size());
+    return reinterpret_cast<FakeArray *>(array)->length();
 }
 
 void JNICALL FakeJni::set_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len,
                                            const jint *buf)
 {
     FakeJni *fake = self(env);
-    FakeIntArray *target = reinterpret_cast<FakeIntArray *>(array);
+    FakeIntArray *target = static_cast<FakeIntArray *>(reinterpret_cast<FakeArray *>(array));
     ++fake->set_int_array_region_calls;
     jlong end = static_cast<jlong>(start) + len;
     if (start < 0 || len < 0 || end > static_cast<jlong>(target->ints.size())) {
@@ -40,13 +41,26 @@ void JNICALL FakeJni::set_int_array_region(JNIEnv *env, jintArray array, jsize s
 void JNICALL FakeJni::get_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len, jint *buf)
 {
     FakeJni *fake = self(env);
-    FakeIntArray *source = reinterpret_cast<FakeIntArray *>(array);
+    FakeIntArray *source = static_cast<FakeIntArray *>(reinterpret_cast<FakeArray *>(array));
     jlong end = static_cast<jlong>(start) + len;
     if (start < 0 || len < 0 || end > static_cast<jlong>(source->ints.size())) {
         ++fake->out_of_bounds_reads;
         return;
     }
     std::memcpy(buf, source->ints.data() + start, sizeof(jint) * static_cast<size_t>(len));
+}
+
+void JNICALL FakeJni::set_float_array_region(JNIEnv *env, jfloatArray array, jsize start, jsize len,
+                                             const jfloat *buf)
+{
+    FakeJni *fake = self(env);
+    FakeFloatArray *target = static_cast<FakeFloatArray *>(reinterpret_cast<FakeArray *>(array));
+    jlong end = static_cast<jlong>(start) + len;
+    if (start < 0 || len < 0 || end > static_cast<jlong>(target->floats.size())) {
+        ++fake->out_of_bounds_writes;
+        return;
+    }
+    std::memcpy(target->floats.data() + start, buf, sizeof(jfloat) * static_cast<size_t>(len));
 }
 
 jstring JNICALL FakeJni::new_string_utf(JNIEnv *env, const char *utf)

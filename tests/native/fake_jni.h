@@ -2,9 +2,9 @@
  * A JNI environment for calling the library without a VM.
  *
  * Its function table holds only GetArrayLength, SetIntArrayRegion and
- * NewStringUTF, the main library's callbacks, and GetIntArrayRegion, which
- * the extras library also uses; every other entry is null, so any other JNI
- * use crashes the test. Arrays and strings are plain C++ objects whose addresses stand in for
+ * NewStringUTF, the main library's callbacks, and GetIntArrayRegion and
+ * SetFloatArrayRegion, which the extras library also uses; every other entry
+ * is null, so any other JNI use crashes the test. Arrays and strings are plain C++ objects whose addresses stand in for
  * the references.
  */
 #pragma once
@@ -15,8 +15,20 @@
 #include <string>
 #include <vector>
 
-struct FakeIntArray {
+/* What every array reference of the fake environment points at. */
+struct FakeArray {
+    virtual ~FakeArray() = default;
+    virtual jsize length() const = 0;
+};
+
+struct FakeIntArray : FakeArray {
     std::vector<jint> ints;
+    jsize length() const override { return static_cast<jsize>(ints.size()); }
+};
+
+struct FakeFloatArray : FakeArray {
+    std::vector<jfloat> floats;
+    jsize length() const override { return static_cast<jsize>(floats.size()); }
 };
 
 class FakeJni {
@@ -27,7 +39,11 @@ public:
 
     JNIEnv *env() { return &holder_.env; }
 
-    jintArray ref(FakeIntArray &array) { return reinterpret_cast<jintArray>(&array); }
+    jintArray ref(FakeIntArray &array) { return reinterpret_cast<jintArray>(static_cast<FakeArray *>(&array)); }
+    jfloatArray ref(FakeFloatArray &array)
+    {
+        return reinterpret_cast<jfloatArray>(static_cast<FakeArray *>(&array));
+    }
 
     /* The text of a string returned by the library; null stays null. */
     static const std::string *text(jstring string)
@@ -50,6 +66,8 @@ private:
                                              const jint *buf);
     static void JNICALL get_int_array_region(JNIEnv *env, jintArray array, jsize start, jsize len,
                                              jint *buf);
+    static void JNICALL set_float_array_region(JNIEnv *env, jfloatArray array, jsize start, jsize len,
+                                               const jfloat *buf);
     static jstring JNICALL new_string_utf(JNIEnv *env, const char *utf);
 
     /* The library's JNIEnv* points here and leads back to the owner. */

@@ -77,6 +77,8 @@ public final class PollBenchmark {
             benchmark.row("3 burst of 32 changes, records per second", "burst " + (iterations / 10 + 1), true);
             benchmark.row("10 a short rumble, ns per call", "rumble " + iterations, false);
             benchmark.row("11 a battery read, ns per call", "battery " + iterations, false);
+            benchmark.row("12 a gyroscope read, ns per call", "sensor " + iterations, false);
+            benchmark.row("13 a touchpad finger read, ns per call", "finger " + iterations, false);
             long heapBytes = heapBytesPerPolls(heapPolls);
             System.out.printf("%-42s %11.3f%n", "4 Java heap bytes per poll", (double) heapBytes / heapPolls);
             allocations = run(program, "allocations", Integer.toString(heapPolls));
@@ -85,7 +87,9 @@ public final class PollBenchmark {
                     String.format("SDL's %.3f", allocations.get("sdl_allocations_per_poll")));
             System.out.println("ratio: Java cost / floor cost (1.00 = as fast as SDL alone); threaded: the "
                     + "same against the floor with one more thread");
-            System.out.println("figures 4 and 5 over " + heapPolls + " polls");
+            System.out.printf("%-42s %11.3f%n", "14 Java heap bytes per sensor or finger read",
+                    motionHeapBytesPerRead(heapPolls));
+            System.out.println("figures 4, 5 and 14 over " + heapPolls + " polls or reads");
             javaOnlyFigures(reps, iterations);
 
             String plot = options.get("--plot-data");
@@ -101,6 +105,7 @@ public final class PollBenchmark {
         DesktopGamepads.pretendPlug(0x1209, 0x0001);
         extrasPad = GamepadExtras.pretendPlug(0x1209, 0x0002);
         drain();
+        GamepadExtras.setSensorEnabled(extrasPad, GamepadExtras.SENSOR_GYRO, true);
         // The first axis move reports every axis; get it out of the way.
         DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 1);
         drain();
@@ -134,6 +139,10 @@ public final class PollBenchmark {
                 return extrasCallNs(Integer.parseInt(words[1]), true);
             case "battery":
                 return extrasCallNs(Integer.parseInt(words[1]), false);
+            case "sensor":
+                return motionCallNs(Integer.parseInt(words[1]), true);
+            case "finger":
+                return motionCallNs(Integer.parseInt(words[1]), false);
             default:
                 throw new IllegalArgumentException(command);
         }
@@ -155,6 +164,35 @@ public final class PollBenchmark {
         }
         double ns = (double) (System.nanoTime() - start) / iterations;
         return taken == 0 && rumble ? -1 : ns;
+    }
+
+    private static final float[] MOTION = new float[GamepadExtras.FINGER_FLOATS];
+
+    /** One gyroscope read, or one touchpad finger read, of a pad that has them; ns per call. */
+    private static double motionCallNs(int iterations, boolean sensor) {
+        long taken = 0;
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++) {
+            if (sensor) {
+                taken += GamepadExtras.readSensor(extrasPad, GamepadExtras.SENSOR_GYRO, MOTION) ? 1 : 0;
+            } else {
+                taken += GamepadExtras.fingers(extrasPad, MOTION);
+            }
+        }
+        double ns = (double) (System.nanoTime() - start) / iterations;
+        return taken == 0 ? -1 : ns;
+    }
+
+    /** Java heap bytes for each of `reads` gyroscope and finger reads. */
+    private static double motionHeapBytesPerRead(int reads) {
+        com.sun.management.ThreadMXBean threads =
+                (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+        motionCallNs(10_000, true);
+        motionCallNs(10_000, false);
+        long before = threads.getCurrentThreadAllocatedBytes();
+        motionCallNs(reads, true);
+        motionCallNs(reads, false);
+        return (double) (threads.getCurrentThreadAllocatedBytes() - before) / (2.0 * reads);
     }
 
     private static double frameNs(int iterations, int changes) {

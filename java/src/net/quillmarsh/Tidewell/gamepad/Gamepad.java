@@ -5,7 +5,8 @@ import java.util.Arrays;
 /**
  * One connected pad as a {@link GamepadTracker} sees it: who it is, which buttons are down, which
  * were pressed or released in the last {@link GamepadTracker#update()}, and its axes; for menus,
- * key repeat, the left stick as a D-pad and how long a button has been held.
+ * key repeat, the left stick as a D-pad and how long a button has been held; its motion sensors
+ * and touchpad fingers; and talking back to it (rumble, lights).
  *
  * <p>A pad object stands for one connection: when the pad is unplugged (or the runtime stops) it
  * stops being {@linkplain #connected() connected} and reads at rest; plugged in again, it is a new
@@ -43,6 +44,11 @@ public final class Gamepad {
     private int menuHeld;
     private int stickDirections;
     private final long[] nextMenuRepeat = new long[DIRECTIONS];
+    /** The touchpads' fingers as the last update read them; null for a pad without a touchpad. */
+    private float[] fingers;
+    private int fingersDown;
+    private int fingersPressed;
+    private int fingersReleased;
     private boolean connected = true;
 
     Gamepad(GamepadTracker tracker, int instanceId, int player, String name, int type, int vendorId,
@@ -391,6 +397,124 @@ public final class Gamepad {
         return GamepadExtras.guid(instanceId);
     }
 
+    // Motion sensors and touchpads.
+
+    /**
+     * Whether the pad has a sensor.
+     *
+     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @return false for a pad without it, or gone
+     */
+    public boolean hasSensor(int sensor) {
+        return GamepadExtras.hasSensor(instanceId, sensor);
+    }
+
+    /**
+     * Turns a sensor on or off; sensors are off until a game turns them on.
+     *
+     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @param enabled true to turn it on
+     * @return whether the pad took it
+     */
+    public boolean setSensorEnabled(int sensor, boolean enabled) {
+        return GamepadExtras.setSensorEnabled(instanceId, sensor, enabled);
+    }
+
+    /**
+     * How often a sensor reports.
+     *
+     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @return samples a second, or 0 when unknown
+     */
+    public float sensorRate(int sensor) {
+        return GamepadExtras.sensorRate(instanceId, sensor);
+    }
+
+    /**
+     * The latest reading of a sensor that is on, into a caller's array, allocating nothing; see
+     * {@link GamepadExtras#SENSOR_ACCEL} and {@link GamepadExtras#SENSOR_GYRO} for units and axes.
+     *
+     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @param out x, y and z go to indexes 0 to 2
+     * @return false (out left alone) for a pad without the sensor, with it off, or gone
+     */
+    public boolean readSensor(int sensor, float[] out) {
+        return GamepadExtras.readSensor(instanceId, sensor, out);
+    }
+
+    /**
+     * How many touchpad fingers the pad follows (all its touchpads together).
+     *
+     * @return 0 for a pad without a touchpad
+     */
+    public int fingerCount() {
+        return fingers == null ? 0 : fingers.length / GamepadExtras.FINGER_FLOATS;
+    }
+
+    /**
+     * Whether a finger touches the touchpad, as of the last update.
+     *
+     * @param finger 0 to {@link #fingerCount()} - 1
+     * @return false for a finger the pad does not have
+     */
+    public boolean fingerDown(int finger) {
+        return isSet(fingersDown, finger);
+    }
+
+    /**
+     * Whether a finger came down on the touchpad in the last update.
+     *
+     * @param finger 0 to {@link #fingerCount()} - 1
+     * @return true in the update that saw it come down
+     */
+    public boolean fingerPressed(int finger) {
+        return isSet(edges(fingersPressed), finger);
+    }
+
+    /**
+     * Whether a finger left the touchpad in the last update.
+     *
+     * @param finger 0 to {@link #fingerCount()} - 1
+     * @return true in the update that saw it lift
+     */
+    public boolean fingerReleased(int finger) {
+        return isSet(edges(fingersReleased), finger);
+    }
+
+    /**
+     * Where a finger is, from left to right.
+     *
+     * @param finger 0 to {@link #fingerCount()} - 1
+     * @return 0 (left) to 1 (right); 0 for a finger the pad does not have
+     */
+    public float fingerX(int finger) {
+        return fingerValue(finger, 1);
+    }
+
+    /**
+     * Where a finger is, from top to bottom.
+     *
+     * @param finger 0 to {@link #fingerCount()} - 1
+     * @return 0 (top) to 1 (bottom); 0 for a finger the pad does not have
+     */
+    public float fingerY(int finger) {
+        return fingerValue(finger, 2);
+    }
+
+    /**
+     * How hard a finger presses.
+     *
+     * @param finger 0 to {@link #fingerCount()} - 1
+     * @return 0 to 1; 0 for a finger the pad does not have
+     */
+    public float fingerPressure(int finger) {
+        return fingerValue(finger, 3);
+    }
+
+    private float fingerValue(int finger, int value) {
+        return finger >= 0 && finger < fingerCount() ? fingers[finger * GamepadExtras.FINGER_FLOATS + value] : 0f;
+    }
+
     /** Edges of an earlier update read as none. */
     private int edges(int bits) {
         return edgeFrame == tracker.frame() ? bits : 0;
@@ -406,6 +530,34 @@ public final class Gamepad {
             released = 0;
             repeated = 0;
             menuRepeated = 0;
+            fingersPressed = 0;
+            fingersReleased = 0;
+        }
+    }
+
+    /** A pad with a touchpad keeps its fingers from here on. */
+    void followFingers(int count) {
+        fingers = count > 0 ? new float[count * GamepadExtras.FINGER_FLOATS] : null;
+    }
+
+    /** Reads the fingers of the pad's touchpads, and their edges, from SDL. */
+    void readFingers() {
+        if (fingers == null) {
+            return;
+        }
+        int count = GamepadExtras.fingers(instanceId, fingers);
+        int down = 0;
+        for (int finger = 0; finger < count; finger++) {
+            if (fingers[finger * GamepadExtras.FINGER_FLOATS] != 0f) {
+                down |= 1 << finger;
+            }
+        }
+        int changed = down ^ fingersDown;
+        if (changed != 0) {
+            touchEdges();
+            fingersPressed |= changed & down;
+            fingersReleased |= changed & ~down;
+            fingersDown = down;
         }
     }
 
@@ -503,6 +655,14 @@ public final class Gamepad {
     /** Gone: reads at rest from now on. The tracker has reported the held buttons released. */
     void disconnect() {
         connected = false;
+        if (fingersDown != 0) {
+            touchEdges();
+            fingersReleased |= fingersDown;
+            fingersDown = 0;
+        }
+        if (fingers != null) {
+            Arrays.fill(fingers, 0f);
+        }
         Arrays.fill(axes, 0);
         Arrays.fill(reported, 0f);
         stickDirections = 0;

@@ -15,6 +15,8 @@ import java.nio.charset.StandardCharsets;
  *       {@link #mapping mapping} and {@link #guid GUID}, its face {@link #buttonLabel labels};
  *   <li>mappings at run time: {@link #addMapping(String) one}, or {@link #addMappings(String) a
  *       whole file's text};
+ *   <li>motion sensors ({@link #readSensor accelerometer and gyroscope}) and
+ *       {@link #fingers touchpad fingers};
  *   <li>the gamepads {@link #openGamepads open} now;
  *   <li>pretend pads of its own, several at once, each driven by its instance ID and recording
  *       the rumble, trigger rumble, light and player index SDL delivered to it
@@ -114,6 +116,38 @@ public final class GamepadExtras {
 
     /** How many of this library's pretend pads can be plugged at a time. */
     public static final int PRETEND_PADS = 16;
+    /** Fingers on a pretend pad's one touchpad. */
+    public static final int PRETEND_FINGERS = 2;
+    /** The data rate, in samples a second, that a pretend pad's sensors report. */
+    public static final int PRETEND_SENSOR_RATE = 250;
+
+    /**
+     * The accelerometer, in m/s² (gravity included: a pad lying still reads about +9.8 on y).
+     * Axes for a pad held in front of you: x left to right, y bottom to top, z away from you to
+     * towards you.
+     */
+    public static final int SENSOR_ACCEL = 1;
+    /**
+     * The gyroscope, in radians a second, counter-clockwise positive when looking from the
+     * positive end of an axis: x is pitch, y is yaw, z is roll, on the accelerometer's axes.
+     */
+    public static final int SENSOR_GYRO = 2;
+    /** A left Joy-Con's accelerometer (when a pair is one pad), as {@link #SENSOR_ACCEL}. */
+    public static final int SENSOR_ACCEL_L = 3;
+    /** A left Joy-Con's gyroscope, as {@link #SENSOR_GYRO}. */
+    public static final int SENSOR_GYRO_L = 4;
+    /** A right Joy-Con's accelerometer, as {@link #SENSOR_ACCEL}. */
+    public static final int SENSOR_ACCEL_R = 5;
+    /** A right Joy-Con's gyroscope, as {@link #SENSOR_GYRO}. */
+    public static final int SENSOR_GYRO_R = 6;
+    /** Values a sensor reading has: x, y and z. */
+    public static final int SENSOR_VALUES = 3;
+
+    /**
+     * Floats of one finger in {@link #fingers}: 1 while down (else 0), then x and y from 0 (left,
+     * top) to 1 (right, bottom), then pressure from 0 to 1.
+     */
+    public static final int FINGER_FLOATS = 4;
 
     // Where the native describe writes each fact of a pad.
     static final int DESCRIPTION_IDS = 0;
@@ -545,6 +579,182 @@ public final class GamepadExtras {
         }
     }
 
+    /**
+     * Whether the pad has a sensor.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @return false for a pad without it, or not open
+     */
+    public static boolean hasSensor(int instanceId, int sensor) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeHasSensor(instanceId, sensor);
+        }
+    }
+
+    /**
+     * Turns a sensor on or off. Sensors are off until a game turns them on: on real pads they cost
+     * battery.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @param enabled true to turn it on
+     * @return whether the pad took it: false for a pad without that sensor
+     */
+    public static boolean setSensorEnabled(int instanceId, int sensor, boolean enabled) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSetSensorEnabled(instanceId, sensor, enabled);
+        }
+    }
+
+    /**
+     * Whether a sensor is on.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @return true while it is on
+     */
+    public static boolean sensorEnabled(int instanceId, int sensor) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSensorEnabled(instanceId, sensor);
+        }
+    }
+
+    /**
+     * How often a sensor reports.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @return samples a second, or 0 when unknown or the pad has no such sensor
+     */
+    public static float sensorRate(int instanceId, int sensor) {
+        if (!AVAILABLE) {
+            return 0f;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSensorRate(instanceId, sensor);
+        }
+    }
+
+    /**
+     * The latest reading of a sensor that is on, as of the last poll, into a caller's array,
+     * allocating nothing.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @param out x, y and z go to indexes 0 to 2 (see {@link #SENSOR_ACCEL} and {@link #SENSOR_GYRO}
+     *     for units and axes)
+     * @return false (out left alone) for a pad without the sensor, with it off, or not open
+     * @throws IllegalArgumentException if the array is null or shorter than 3
+     */
+    public static boolean readSensor(int instanceId, int sensor, float[] out) {
+        if (out == null || out.length < SENSOR_VALUES) {
+            throw new IllegalArgumentException("a sensor reading needs an array of " + SENSOR_VALUES + " floats");
+        }
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSensorData(instanceId, sensor, out);
+        }
+    }
+
+    /**
+     * How many fingers the pad's touchpads follow together (PlayStation 4 and 5 pads: one touchpad
+     * of two fingers).
+     *
+     * @param instanceId an instance ID from the records
+     * @return 0 for a pad without a touchpad, or not open
+     */
+    public static int fingerCount(int instanceId) {
+        if (!AVAILABLE) {
+            return 0;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeFingerCount(instanceId);
+        }
+    }
+
+    /**
+     * Every finger of the pad's touchpads, as of the last poll, into a caller's array allocating
+     * nothing: {@link #FINGER_FLOATS} floats a finger, touchpad by touchpad.
+     *
+     * @param instanceId an instance ID from the records
+     * @param out room for as many fingers as it holds
+     * @return how many fingers were written; 0 for a pad without a touchpad, or not open
+     * @throws IllegalArgumentException if the array is null
+     */
+    public static int fingers(int instanceId, float[] out) {
+        if (out == null) {
+            throw new IllegalArgumentException("the fingers array is null");
+        }
+        if (!AVAILABLE) {
+            return 0;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeFingers(instanceId, out);
+        }
+    }
+
+    /**
+     * Gives a pretend pad one sensor sample, which it sends at its next poll cycle; from then on it
+     * is the sensor's reading, if the sensor is on (a pretend pad has {@link #SENSOR_ACCEL} and
+     * {@link #SENSOR_GYRO}). A later sample not yet sent replaces it. SDL before 3.4 takes one
+     * sample a poll cycle from a pretend pad, so there the two sensors take turns: give both, and
+     * both read back after two poll cycles.
+     *
+     * @param instanceId what {@link #pretendPlug} returned
+     * @param sensor {@link #SENSOR_ACCEL} or {@link #SENSOR_GYRO}
+     * @param x the first value
+     * @param y the second value
+     * @param z the third value
+     * @return false for another ID or a sensor it lacks
+     */
+    public static boolean pretendSensor(int instanceId, int sensor, float x, float y, float z) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendSensor(instanceId, sensor, x, y, z);
+        }
+    }
+
+    /**
+     * Puts a finger on a pretend pad's touchpad, moves it, or lifts it; a poll cycle later it reads
+     * back through {@link #fingers}.
+     *
+     * @param instanceId what {@link #pretendPlug} returned
+     * @param finger 0 or 1
+     * @param down true while the finger touches
+     * @param x 0 (left) to 1 (right)
+     * @param y 0 (top) to 1 (bottom)
+     * @param pressure 0 to 1
+     * @return false for another ID or a finger it lacks
+     * @throws IllegalArgumentException if x, y or pressure is outside 0 to 1
+     */
+    public static boolean pretendFinger(int instanceId, int finger, boolean down, float x, float y, float pressure) {
+        for (float value : new float[] {x, y, pressure}) {
+            if (!(value >= 0f && value <= 1f)) {
+                throw new IllegalArgumentException("a finger's x, y and pressure are 0 to 1, not " + value);
+            }
+        }
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePretendFinger(instanceId, finger, down, x, y, pressure);
+        }
+    }
+
     private static int strength(float strength, String which) {
         if (!(strength >= 0f && strength <= 1f)) {
             throw new IllegalArgumentException("the " + which + " strength is 0 to 1, not " + strength);
@@ -614,4 +824,23 @@ public final class GamepadExtras {
     private static native boolean nativePretendAxis(int instanceId, int axis, int value);
 
     private static native boolean nativePretendFeedback(int instanceId, int[] out);
+
+    private static native boolean nativeHasSensor(int instanceId, int sensor);
+
+    private static native boolean nativeSetSensorEnabled(int instanceId, int sensor, boolean enabled);
+
+    private static native boolean nativeSensorEnabled(int instanceId, int sensor);
+
+    private static native float nativeSensorRate(int instanceId, int sensor);
+
+    private static native boolean nativeSensorData(int instanceId, int sensor, float[] out);
+
+    private static native int nativeFingerCount(int instanceId);
+
+    private static native int nativeFingers(int instanceId, float[] out);
+
+    private static native boolean nativePretendSensor(int instanceId, int sensor, float x, float y, float z);
+
+    private static native boolean nativePretendFinger(int instanceId, int finger, boolean down, float x, float y,
+            float pressure);
 }

@@ -33,6 +33,10 @@ import java.util.function.LongSupplier;
  * button and axis change reaches only the one that polled it, so a game keeps one tracker for
  * its input.
  *
+ * <p>{@code update()} also reads the fingers of each pad's touchpads, so that
+ * {@link Gamepad#fingerPressed(int)} and {@link Gamepad#fingerReleased(int)} are edges like a
+ * button's (a finger that comes and goes between two updates is not seen).
+ *
  * <p>For menus: key repeat ({@link Gamepad#wasRepeated(int)}), the D-pad and left stick as menu
  * directions ({@link Gamepad#menuRepeated(int)}), {@link #anyPressed()} and
  * {@link Gamepad#heldMillis(int)}, timed by the tracker's clock ({@link #setClock(LongSupplier)}).
@@ -242,6 +246,11 @@ public final class GamepadTracker {
             } else {
                 dropGonePads();
             }
+            for (Gamepad pad : players) {
+                if (pad != null) {
+                    pad.readFingers();
+                }
+            }
         }
         matchingSdl = false;
         finish();
@@ -421,6 +430,7 @@ public final class GamepadTracker {
                         faceLabels[button] = GamepadExtras.buttonLabel(id, button);
                     }
                     pad.setLabels(description[GamepadExtras.DESCRIPTION_TYPE], faceLabels);
+                    pad.followFingers(GamepadExtras.fingerCount(id));
                 }
                 players[slot] = pad;
                 if (playerLights) {

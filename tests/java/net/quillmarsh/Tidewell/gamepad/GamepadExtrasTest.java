@@ -191,8 +191,11 @@ class GamepadExtrasTest {
     }
 
     @Test
-    void readingFeedbackAndBatteryEveryFrameAllocatesNothing() {
+    void readingFeedbackBatterySensorsAndFingersEveryFrameAllocatesNothing() {
         Gamepad pad = plug(0x1209, 0x0001);
+        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
+        float[] reading = new float[GamepadExtras.SENSOR_VALUES];
+        float[] touch = new float[2 * GamepadExtras.FINGER_FLOATS];
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         long sum = 0;
@@ -203,10 +206,107 @@ class GamepadExtrasTest {
             }
             GamepadExtras.pretendFeedback(pad.instanceId(), feedback);
             sum += feedback[FEEDBACK_RUMBLES] + pad.batteryState() + pad.batteryPercent() + pad.connectionState();
+            sum += pad.readSensor(GamepadExtras.SENSOR_GYRO, reading) ? 1 : 0;
+            sum += GamepadExtras.fingers(pad.instanceId(), touch);
             sum += pad.can(GamepadExtras.CAP_RUMBLE) ? 1 : 0;
             pad.rumble(0.5f, 0.5f, 100);
         }
         long allocated = threads.getCurrentThreadAllocatedBytes() - before;
         assertEquals(0, allocated, "bytes allocated over 40,000 frames (" + sum + ")");
+    }
+
+    @Test
+    void aPretendPadsSensorsAreOffUntilAskedAndReadBackInSdlsUnits() {
+        Gamepad pad = plug(0x054c, 0x0ce6);
+        float[] reading = new float[GamepadExtras.SENSOR_VALUES];
+        for (int sensor : new int[] {GamepadExtras.SENSOR_ACCEL, GamepadExtras.SENSOR_GYRO}) {
+            assertTrue(pad.hasSensor(sensor));
+            assertFalse(GamepadExtras.sensorEnabled(pad.instanceId(), sensor), "off until a game asks");
+            assertFalse(pad.readSensor(sensor, reading), "no reading while off");
+            assertEquals(GamepadExtras.PRETEND_SENSOR_RATE, pad.sensorRate(sensor), 0.01f);
+        }
+        assertFalse(pad.hasSensor(GamepadExtras.SENSOR_ACCEL_L));
+        assertFalse(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO_R, true));
+
+        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_ACCEL, true));
+        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
+        assertTrue(GamepadExtras.sensorEnabled(pad.instanceId(), GamepadExtras.SENSOR_GYRO));
+        assertTrue(GamepadExtras.pretendSensor(pad.instanceId(), GamepadExtras.SENSOR_ACCEL, 0.5f, 9.80665f, -1f));
+        assertTrue(GamepadExtras.pretendSensor(pad.instanceId(), GamepadExtras.SENSOR_GYRO, 0.1f, -2f, 3.5f));
+        // SDL before 3.4 takes one sample of a pretend pad a poll cycle: the sensors take turns.
+        pads.update();
+        pads.update();
+        assertTrue(pad.readSensor(GamepadExtras.SENSOR_ACCEL, reading));
+        assertEquals(0.5f, reading[0]);
+        assertEquals(9.80665f, reading[1]);
+        assertEquals(-1f, reading[2]);
+        assertTrue(pad.readSensor(GamepadExtras.SENSOR_GYRO, reading));
+        assertEquals(0.1f, reading[0]);
+        assertEquals(-2f, reading[1]);
+        assertEquals(3.5f, reading[2]);
+
+        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, false));
+        assertFalse(pad.readSensor(GamepadExtras.SENSOR_GYRO, reading));
+        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(GamepadExtras.SENSOR_ACCEL, new float[2]));
+        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(GamepadExtras.SENSOR_ACCEL, null));
+    }
+
+    @Test
+    void touchpadFingersHaveEdgesLikeButtons() {
+        Gamepad pad = plug(0x054c, 0x0ce6);
+        assertEquals(GamepadExtras.PRETEND_FINGERS, pad.fingerCount());
+        assertFalse(pad.fingerDown(0));
+
+        assertTrue(GamepadExtras.pretendFinger(pad.instanceId(), 1, true, 0.25f, 0.75f, 0.5f));
+        pads.update();
+        assertTrue(pad.fingerDown(1));
+        assertTrue(pad.fingerPressed(1));
+        assertFalse(pad.fingerDown(0));
+        assertEquals(0.25f, pad.fingerX(1));
+        assertEquals(0.75f, pad.fingerY(1));
+        assertEquals(0.5f, pad.fingerPressure(1));
+
+        assertTrue(GamepadExtras.pretendFinger(pad.instanceId(), 1, true, 0.5f, 0.75f, 0.5f));
+        pads.update();
+        assertFalse(pad.fingerPressed(1), "an edge is one update's");
+        assertEquals(0.5f, pad.fingerX(1), "it moved");
+
+        assertTrue(GamepadExtras.pretendFinger(pad.instanceId(), 1, false, 0.5f, 0.75f, 0f));
+        pads.update();
+        assertTrue(pad.fingerReleased(1));
+        assertFalse(pad.fingerDown(1));
+        assertFalse(GamepadExtras.pretendFinger(pad.instanceId(), 2, true, 0f, 0f, 0f), "no third finger");
+        assertThrows(IllegalArgumentException.class,
+                () -> GamepadExtras.pretendFinger(pad.instanceId(), 0, true, 1.5f, 0f, 0f));
+    }
+
+    @Test
+    void aPadWithoutSensorsOrTouchpadAndAGonePadAnswerFalseAndZero() {
+        int plain = DesktopGamepads.pretendPlug(0x045e, 0x028e);
+        pads.update();
+        Gamepad pad = pads.find(plain);
+        float[] reading = new float[GamepadExtras.SENSOR_VALUES];
+        float[] touch = new float[GamepadExtras.FINGER_FLOATS];
+        assertFalse(pad.hasSensor(GamepadExtras.SENSOR_GYRO));
+        assertFalse(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
+        assertFalse(pad.readSensor(GamepadExtras.SENSOR_GYRO, reading));
+        assertEquals(0f, pad.sensorRate(GamepadExtras.SENSOR_GYRO));
+        assertEquals(0, pad.fingerCount());
+        assertEquals(0, GamepadExtras.fingers(plain, touch));
+
+        Gamepad gone = plug(0x054c, 0x0ce6);
+        assertTrue(gone.setSensorEnabled(GamepadExtras.SENSOR_ACCEL, true));
+        assertTrue(GamepadExtras.pretendFinger(gone.instanceId(), 0, true, 0.5f, 0.5f, 1f));
+        pads.update();
+        assertTrue(gone.fingerDown(0));
+        assertTrue(GamepadExtras.pretendUnplug(gone.instanceId()));
+        pads.update();
+        assertTrue(gone.fingerReleased(0), "its finger lifts with it");
+        assertFalse(gone.fingerDown(0));
+        assertEquals(0f, gone.fingerX(0));
+        assertFalse(gone.readSensor(GamepadExtras.SENSOR_ACCEL, reading));
+        assertFalse(gone.hasSensor(GamepadExtras.SENSOR_ACCEL));
+        assertEquals(0, GamepadExtras.fingers(gone.instanceId(), touch));
+        assertFalse(GamepadExtras.pretendSensor(gone.instanceId(), GamepadExtras.SENSOR_ACCEL, 1f, 1f, 1f));
     }
 }

@@ -40,8 +40,16 @@ final class PadView extends JComponent {
     private static final Color OUTLINE = new Color(0x37474f);
     private static final Color FACE = new Color(0xeceff1);
 
+    /** Where the touchpad's fingers, and the gyroscope and accelerometer, are drawn. */
+    static final Rectangle TOUCHPAD = new Rectangle(262, 142, 72, 40);
+    static final Rectangle MOTION = new Rectangle(262, 196, 72, 64);
+    /** Gyroscope readings fill a bar at this many radians a second, accelerometer ones at 2 g. */
+    private static final float GYRO_FULL = 4f;
+    private static final float ACCEL_FULL = 2f * 9.80665f;
+
     private final Gamepad gamepad;
     private final int[] feedback = new int[GamepadExtras.FEEDBACK_INTS];
+    private final float[] reading = new float[GamepadExtras.SENSOR_VALUES];
     final String header;
     private final boolean pretend;
 
@@ -58,6 +66,10 @@ final class PadView extends JComponent {
         setAlignmentX(LEFT_ALIGNMENT);
         if (pretend) {
             PretendMouse mouse = new PretendMouse();
+            addMouseListener(mouse);
+            addMouseMotionListener(mouse);
+        } else if (GamepadExtras.pretendFeedback(gamepad.instanceId(), feedback)) {
+            RecordingMouse mouse = new RecordingMouse();
             addMouseListener(mouse);
             addMouseMotionListener(mouse);
         }
@@ -147,6 +159,12 @@ final class PadView extends JComponent {
         drawStick(g, 1, gamepad.rawAxis(DesktopGamepads.AXIS_RIGHTX), gamepad.rawAxis(DesktopGamepads.AXIS_RIGHTY));
         drawTrigger(g, TRIGGERS[0], gamepad.rawAxis(DesktopGamepads.AXIS_LEFT_TRIGGER), "LT");
         drawTrigger(g, TRIGGERS[1], gamepad.rawAxis(DesktopGamepads.AXIS_RIGHT_TRIGGER), "RT");
+        if (gamepad.fingerCount() > 0) {
+            drawTouchpad(g);
+        }
+        if (gamepad.hasSensor(GamepadExtras.SENSOR_GYRO) || gamepad.hasSensor(GamepadExtras.SENSOR_ACCEL)) {
+            drawMotion(g);
+        }
         g.dispose();
     }
 
@@ -161,6 +179,49 @@ final class PadView extends JComponent {
         int dy = (int) ((long) y * (STICK_RADIUS - 10) / 32768);
         g.setColor(x != 0 || y != 0 ? PRESSED : OUTLINE);
         g.fillOval(c.x + dx - 10, c.y + dy - 10, 20, 20);
+    }
+
+    /** The touchpad, with a dot for each finger on it. */
+    private void drawTouchpad(Graphics2D g) {
+        g.setColor(FACE);
+        g.fill(TOUCHPAD);
+        g.setColor(OUTLINE);
+        g.draw(TOUCHPAD);
+        for (int finger = 0; finger < gamepad.fingerCount(); finger++) {
+            if (gamepad.fingerDown(finger)) {
+                g.setColor(PRESSED);
+                int x = TOUCHPAD.x + Math.round(gamepad.fingerX(finger) * TOUCHPAD.width);
+                int y = TOUCHPAD.y + Math.round(gamepad.fingerY(finger) * TOUCHPAD.height);
+                g.fillOval(x - 5, y - 5, 10, 10);
+            }
+        }
+    }
+
+    /** Six bars from the middle line: the gyroscope's x, y, z, then the accelerometer's. */
+    private void drawMotion(Graphics2D g) {
+        g.setColor(FACE);
+        g.fill(MOTION);
+        g.setColor(OUTLINE);
+        g.draw(MOTION);
+        int middle = MOTION.y + MOTION.height / 2;
+        g.drawLine(MOTION.x, middle, MOTION.x + MOTION.width, middle);
+        int bar = MOTION.width / 6;
+        int[] sensors = {GamepadExtras.SENSOR_GYRO, GamepadExtras.SENSOR_ACCEL};
+        float[] full = {GYRO_FULL, ACCEL_FULL};
+        for (int s = 0; s < sensors.length; s++) {
+            if (!gamepad.readSensor(sensors[s], reading)) {
+                continue;
+            }
+            g.setColor(s == 0 ? PRESSED : OUTLINE);
+            for (int axis = 0; axis < GamepadExtras.SENSOR_VALUES; axis++) {
+                float share = Math.max(-1f, Math.min(1f, reading[axis] / full[s]));
+                int length = Math.round(share * MOTION.height / 2);
+                int x = MOTION.x + (s * 3 + axis) * bar + 2;
+                g.fillRect(x, length >= 0 ? middle - length : middle, bar - 4, Math.abs(length));
+            }
+        }
+        g.setColor(OUTLINE);
+        g.drawString("gyro  accel", MOTION.x + 6, MOTION.y + MOTION.height + 12);
     }
 
     /** What the pad calls the button, up to the shoulders; a short name by position after them. */
@@ -252,6 +313,53 @@ final class PadView extends JComponent {
         private int toAxis(int offset, int range) {
             long value = (long) offset * 32767 / range;
             return (int) Math.max(-32768, Math.min(32767, value));
+        }
+    }
+
+    /**
+     * The mouse on a recording pretend pad: a finger on the touchpad, and dragging in the motion
+     * box turns it (the gyroscope reads the drag, the accelerometer gravity tilted with it).
+     */
+    private final class RecordingMouse extends MouseAdapter {
+        private boolean touching;
+        private boolean turning;
+
+        @Override
+        public void mousePressed(MouseEvent e) {
+            touching = TOUCHPAD.contains(e.getPoint());
+            turning = MOTION.contains(e.getPoint());
+            mouseDragged(e);
+        }
+
+        @Override
+        public void mouseDragged(MouseEvent e) {
+            int id = gamepad.instanceId();
+            if (touching) {
+                GamepadExtras.pretendFinger(id, 0, true, share(e.getX() - TOUCHPAD.x, TOUCHPAD.width),
+                        share(e.getY() - TOUCHPAD.y, TOUCHPAD.height), 1f);
+            } else if (turning) {
+                float x = 2f * share(e.getX() - MOTION.x, MOTION.width) - 1f;
+                float y = 2f * share(e.getY() - MOTION.y, MOTION.height) - 1f;
+                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_GYRO, -y * GYRO_FULL, -x * GYRO_FULL, 0f);
+                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_ACCEL, x * 9.80665f, 9.80665f, y * 9.80665f);
+            }
+        }
+
+        @Override
+        public void mouseReleased(MouseEvent e) {
+            int id = gamepad.instanceId();
+            if (touching) {
+                GamepadExtras.pretendFinger(id, 0, false, 0f, 0f, 0f);
+            } else if (turning) {
+                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_GYRO, 0f, 0f, 0f);
+                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_ACCEL, 0f, 9.80665f, 0f);
+            }
+            touching = false;
+            turning = false;
+        }
+
+        private float share(int offset, int range) {
+            return Math.max(0f, Math.min(1f, (float) offset / range));
         }
     }
 }

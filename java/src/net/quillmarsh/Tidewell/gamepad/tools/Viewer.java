@@ -238,6 +238,9 @@ public final class Viewer {
     }
 
     private void addPad(Gamepad gamepad) {
+        // The viewer shows motion where a pad has it; a game turns sensors on only when it needs them.
+        gamepad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true);
+        gamepad.setSensorEnabled(GamepadExtras.SENSOR_ACCEL, true);
         PadView pad = new PadView(gamepad, gamepad.instanceId() == pretendId);
         pads.put(gamepad.instanceId(), pad);
         padList.add(pad);
@@ -273,6 +276,9 @@ public final class Viewer {
         Timer press = new Timer(400, e -> {
             lightEveryPad();
             GamepadExtras.rumble(recordingId, 0.6f, 0.3f, 5000);
+            GamepadExtras.pretendFinger(recordingId, 0, true, 0.3f, 0.4f, 1f);
+            GamepadExtras.pretendSensor(recordingId, GamepadExtras.SENSOR_GYRO, 1.5f, -2.5f, 0.5f);
+            GamepadExtras.pretendSensor(recordingId, GamepadExtras.SENSOR_ACCEL, 3f, 9.80665f, -2f);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_RIGHT_SHOULDER, true);
             DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 24000);
