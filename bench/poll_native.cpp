@@ -80,17 +80,31 @@ int floor_battery()
     return SDL_GetGamepadPowerInfo(floor_gamepad, NULL);
 }
 
+/* The same SDL calls as the extras library's read of a sensor: find the
+ * gamepad by its ID, check that the sensor is on, read it. */
 bool floor_sensor()
 {
     float data[3];
-    return SDL_GetGamepadSensorData(floor_gamepad, SDL_SENSOR_GYRO, data, 3);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(SDL_GetGamepadID(floor_gamepad));
+    return gamepad && SDL_GamepadSensorEnabled(gamepad, SDL_SENSOR_GYRO) &&
+           SDL_GetGamepadSensorData(gamepad, SDL_SENSOR_GYRO, data, 3);
 }
 
+/* And of every finger of every touchpad. */
 bool floor_finger()
 {
-    bool down;
-    float x, y, pressure;
-    return SDL_GetGamepadTouchpadFinger(floor_gamepad, 0, 0, &down, &x, &y, &pressure);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(SDL_GetGamepadID(floor_gamepad));
+    int read = 0;
+    int touchpads = gamepad ? SDL_GetNumGamepadTouchpads(gamepad) : 0;
+    for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
+        int fingers = SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad);
+        for (int finger = 0; finger < fingers; ++finger) {
+            bool down;
+            float x, y, pressure;
+            read += SDL_GetGamepadTouchpadFinger(gamepad, touchpad, finger, &down, &x, &y, &pressure);
+        }
+    }
+    return read > 0;
 }
 
 const SDL_VirtualJoystickSensorDesc floor_sensors[] = {{SDL_SENSOR_GYRO, 250.0f}};
@@ -217,7 +231,7 @@ bool library_bring_up()
     records_array = new FakeIntArray;
     records_array->ints.assign(64 * 4, 0);
     floats_array = new FakeFloatArray;
-    floats_array->floats.assign(net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS, 0.0f);
+    floats_array->floats.assign(2 * net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS, 0.0f);
     if (Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(jni->env(), nullptr)) {
         return false;
     }

@@ -347,20 +347,30 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(JNIEnv *env, jc
     if (!gamepad || !out) {
         return 0;
     }
+    /* Gathered here and handed over in one call: each crossing into the VM
+     * costs more than the copy. */
+    enum { MOST_FINGERS = 8 };
     jint room = env->GetArrayLength(out) / FINGER_FLOATS;
+    if (room > MOST_FINGERS) {
+        room = MOST_FINGERS;
+    }
+    float states[MOST_FINGERS * FINGER_FLOATS];
     jint written = 0;
     int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
     for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
         int fingers = SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad);
         for (int finger = 0; finger < fingers && written < room; ++finger) {
+            float *state = &states[written * FINGER_FLOATS];
             bool down = false;
-            float state[FINGER_FLOATS] = {0.0f, 0.0f, 0.0f, 0.0f};
+            state[0] = state[1] = state[2] = state[3] = 0.0f;
             if (SDL_GetGamepadTouchpadFinger(gamepad, touchpad, finger, &down, &state[1], &state[2], &state[3])) {
                 state[0] = down ? 1.0f : 0.0f;
             }
-            env->SetFloatArrayRegion(out, written * FINGER_FLOATS, FINGER_FLOATS, state);
             ++written;
         }
+    }
+    if (written > 0) {
+        env->SetFloatArrayRegion(out, 0, written * FINGER_FLOATS, states);
     }
     return written;
 }

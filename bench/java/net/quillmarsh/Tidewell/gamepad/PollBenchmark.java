@@ -90,6 +90,9 @@ public final class PollBenchmark {
             System.out.printf("%-42s %11.3f%n", "14 Java heap bytes per sensor or finger read",
                     motionHeapBytesPerRead(heapPolls));
             System.out.println("figures 4, 5 and 14 over " + heapPolls + " polls or reads");
+            // The tracker's figures are of the first pad alone, as they were before the extras.
+            GamepadExtras.pretendUnplug(extrasPad);
+            drain();
             javaOnlyFigures(reps, iterations);
 
             String plot = options.get("--plot-data");
@@ -166,7 +169,7 @@ public final class PollBenchmark {
         return taken == 0 && rumble ? -1 : ns;
     }
 
-    private static final float[] MOTION = new float[GamepadExtras.FINGER_FLOATS];
+    private static final float[] MOTION = new float[2 * GamepadExtras.FINGER_FLOATS];
 
     /** One gyroscope read, or one touchpad finger read, of a pad that has them; ns per call. */
     private static double motionCallNs(int iterations, boolean sensor) {

@@ -689,7 +689,7 @@ public final class GamepadExtras {
      * nothing: {@link #FINGER_FLOATS} floats a finger, touchpad by touchpad.
      *
      * @param instanceId an instance ID from the records
-     * @param out room for as many fingers as it holds
+     * @param out room for as many fingers as it holds (8 at most are read)
      * @return how many fingers were written; 0 for a pad without a touchpad, or not open
      * @throws IllegalArgumentException if the array is null
      */

@@ -199,7 +199,8 @@ class GamepadExtrasTest {
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         long sum = 0;
-        long before = 0;
+        // The first call of the counter may allocate for itself.
+        long before = threads.getCurrentThreadAllocatedBytes();
         for (int frame = 0; frame < 60_000; frame++) {
             if (frame == 20_000) {
                 before = threads.getCurrentThreadAllocatedBytes();

@@ -294,7 +294,8 @@ class GamepadTrackerTest {
 
             com.sun.management.ThreadMXBean threads =
                     (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
-            long before = 0;
+            // The first call of the counter may allocate for itself.
+            long before = threads.getCurrentThreadAllocatedBytes();
             int presses = 0;
             for (int frame = 0; frame < 70_000; frame++) {
                 if (frame == 20_000) {
