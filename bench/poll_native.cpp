@@ -64,6 +64,7 @@ struct Side {
 
 SDL_Joystick *floor_joystick;
 SDL_Gamepad *floor_gamepad;
+SDL_JoystickID floor_id;
 
 bool floor_takes_rumble(void *, Uint16, Uint16)
 {
@@ -85,7 +86,7 @@ int floor_battery()
 bool floor_sensor()
 {
     float data[3];
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(SDL_GetGamepadID(floor_gamepad));
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_id);
     return gamepad && SDL_GamepadSensorEnabled(gamepad, SDL_SENSOR_GYRO) &&
            SDL_GetGamepadSensorData(gamepad, SDL_SENSOR_GYRO, data, 3);
 }
@@ -93,7 +94,7 @@ bool floor_sensor()
 /* And of every finger of every touchpad. */
 bool floor_finger()
 {
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(SDL_GetGamepadID(floor_gamepad));
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_id);
     int read = 0;
     int touchpads = gamepad ? SDL_GetNumGamepadTouchpads(gamepad) : 0;
     for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
@@ -159,6 +160,7 @@ bool floor_bring_up()
     floor_joystick = SDL_OpenJoystick(id);
     floor_drain();
     floor_gamepad = SDL_OpenGamepad(id);
+    floor_id = id;
     return floor_joystick && floor_gamepad && SDL_SetGamepadSensorEnabled(floor_gamepad, SDL_SENSOR_GYRO, true);
 }
 
