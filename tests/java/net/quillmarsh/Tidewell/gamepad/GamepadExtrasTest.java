@@ -199,7 +199,6 @@ class GamepadExtrasTest {
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         long sum = 0;
-        // The first call of the counter may allocate for itself.
         long before = threads.getCurrentThreadAllocatedBytes();
         for (int frame = 0; frame < 60_000; frame++) {
             if (frame == 20_000) {
@@ -213,7 +212,9 @@ class GamepadExtrasTest {
             pad.rumble(0.5f, 0.5f, 100);
         }
         long allocated = threads.getCurrentThreadAllocatedBytes() - before;
-        assertEquals(0, allocated, "bytes allocated over 40,000 frames (" + sum + ")");
+        // Nothing per frame: one allocation a frame would be 40,000 of them. The JIT may allocate
+        // a few hundred bytes once, when it recompiles.
+        assertTrue(allocated < 40_000, allocated + " bytes allocated over 40,000 frames (" + sum + ")");
     }
 
     @Test
