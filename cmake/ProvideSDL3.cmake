@@ -1,60 +1,182 @@
-# Provides the imported target SDL3::SDL3-shared.
+# Provides the imported target SDL3::SDL3-shared, and says which SDL that is.
 #
-# The host build uses an SDL 3 that find_package can see (a system package, or
-# CMAKE_PREFIX_PATH) as it is. A target build (a target's toolchain file), or
-# a host without SDL 3, builds Debian's libsdl3 source
-# package once into a prefix inside the build tree, with only the subsystems
-# the library needs, for the toolchain's target and, on Linux, against the
-# baseline sysroot. TIDEWELL_SDL3_SOURCE names an unpacked source tree to use
-# instead of fetching one.
+# Which SDL the jar bundles is chosen with TIDEWELL_SDL3_SOURCE: a release
+# tarball (checked against TIDEWELL_SDL3_SOURCE_SHA256 when that is set) or an
+# unpacked source tree. Left empty, it is Debian's libsdl3 source package,
+# fetched once into the build tree. Every target build builds its SDL from
+# that one source, with only the subsystems the library needs, for the
+# toolchain's target and, on Linux, against the baseline sysroot.
+#
+# The host build's own SDL, which its native and JVM tests run on: when the
+# jar's natives for the host's row come from a target build of their own
+# (TIDEWELL_JAR_TARGETS names it), the host build uses an SDL 3 that
+# find_package can see (a system package, or CMAKE_PREFIX_PATH), else it
+# builds Debian's source package: the oldest SDL the library supports. When the
+# host build's natives are the jar's, it builds the chosen source too.
+#
+# Sets TIDEWELL_SDL3_ORIGIN (one line: where this build's SDL comes from), and
+# for a built SDL TIDEWELL_SDL3_SOURCE_HASH and TIDEWELL_SDL3_COMMIT (the
+# source tarball's SHA-256 and git commit, where known).
 
 set(TIDEWELL_SDL3_DEBIAN_VERSION 3.2.10+ds-1)
+set(TIDEWELL_SDL3_SOURCE "" CACHE STRING
+    "SDL 3 source to build and bundle: a release tarball or an unpacked tree (empty: Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package)")
+set(TIDEWELL_SDL3_SOURCE_SHA256 "" CACHE STRING
+    "SHA-256 that the SDL 3 source tarball must have (checked when set)")
 
-# Fetches and unpacks the source package into DIR/src, once.
-function(tidewell_fetch_sdl3_source dir)
-  if(NOT EXISTS "${dir}/src/CMakeLists.txt")
-    message(STATUS "Fetching Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package")
-    execute_process(
-      COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fetch-debian.sh" source "${dir}" trixie
-              "libsdl3=${TIDEWELL_SDL3_DEBIAN_VERSION}"
-      OUTPUT_FILE "${dir}-fetch.log"
-      ERROR_FILE "${dir}-fetch.log"
-      COMMAND_ERROR_IS_FATAL ANY)
+# The commit a tarball made by git archive was made from, or "unknown".
+function(tidewell_tarball_commit tarball out)
+  set(commit unknown)
+  find_program(GIT_EXECUTABLE git)
+  if(tarball MATCHES "\\.tar\\.xz$")
+    set(unpack xz -dc)
+  elseif(tarball MATCHES "\\.(tar\\.gz|tgz)$")
+    set(unpack gzip -dc)
   endif()
+  if(GIT_EXECUTABLE AND unpack)
+    execute_process(COMMAND ${unpack} "${tarball}" COMMAND "${GIT_EXECUTABLE}" get-tar-commit-id
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(found MATCHES "^[0-9a-f]+$")
+      set(commit "${found}")
+    endif()
+  endif()
+  set(${out} "${commit}" PARENT_SCOPE)
 endfunction()
 
-# Configures, builds and installs SDL from SOURCE into PREFIX.
+# Unpacks the tarball into DIR/src-<hash>, once, and sets OUT to the tree in it.
+function(tidewell_unpack_sdl3_tarball tarball hash dir out)
+  string(SUBSTRING "${hash}" 0 16 short)
+  set(unpacked "${dir}/src-${short}")
+  if(NOT EXISTS "${unpacked}/.unpacked")
+    file(REMOVE_RECURSE "${unpacked}")
+    file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${unpacked}")
+    file(TOUCH "${unpacked}/.unpacked")
+  endif()
+  file(GLOB tree LIST_DIRECTORIES true "${unpacked}/*/CMakeLists.txt")
+  list(LENGTH tree count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "TIDEWELL_SDL3_SOURCE: ${tarball} does not hold one source tree with a CMakeLists.txt")
+  endif()
+  cmake_path(GET tree PARENT_PATH tree)
+  set(${out} "${tree}" PARENT_SCOPE)
+endfunction()
+
+# The version a source tree's SDL_version.h declares.
+function(tidewell_sdl3_tree_version tree out)
+  file(STRINGS "${tree}/include/SDL3/SDL_version.h" lines REGEX "^#define SDL_(MAJOR|MINOR|MICRO)_VERSION ")
+  set(version "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE ".* ([0-9]+).*" "\\1" number "${line}")
+    list(APPEND version "${number}")
+  endforeach()
+  list(JOIN version "." version)
+  set(${out} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Finds SOURCE (a tarball, a tree, or empty for Debian's source package,
+# fetched once) for builds under DIR. Sets TIDEWELL_SDL3_TREE,
+# TIDEWELL_SDL3_VERSION, TIDEWELL_SDL3_SOURCE_HASH, TIDEWELL_SDL3_COMMIT and
+# TIDEWELL_SDL3_ORIGIN in the caller.
+function(tidewell_find_sdl3_source source dir)
+  set(hash unknown)
+  set(commit unknown)
+  if(source STREQUAL "")
+    set(tree "${dir}/src")
+    if(NOT EXISTS "${tree}/CMakeLists.txt")
+      message(STATUS "Fetching Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package")
+      execute_process(
+        COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fetch-debian.sh" source "${dir}" trixie
+                "libsdl3=${TIDEWELL_SDL3_DEBIAN_VERSION}"
+        OUTPUT_FILE "${dir}-fetch.log"
+        ERROR_FILE "${dir}-fetch.log"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    file(GLOB original "${dir}/libsdl3_*.orig.tar.*")
+    if(original)
+      file(SHA256 "${original}" hash)
+    endif()
+    set(origin "Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package")
+  elseif(IS_DIRECTORY "${source}")
+    if(TIDEWELL_SDL3_SOURCE_SHA256)
+      message(FATAL_ERROR "TIDEWELL_SDL3_SOURCE_SHA256 is checked against a tarball, "
+                          "but TIDEWELL_SDL3_SOURCE names a directory: ${source}")
+    endif()
+    set(tree "${source}")
+    set(origin "the source tree ${source}")
+  elseif(EXISTS "${source}")
+    file(SHA256 "${source}" hash)
+    if(TIDEWELL_SDL3_SOURCE_SHA256)
+      string(TOLOWER "${TIDEWELL_SDL3_SOURCE_SHA256}" expected)
+      if(NOT hash STREQUAL expected)
+        message(FATAL_ERROR "TIDEWELL_SDL3_SOURCE: ${source} has SHA-256 ${hash}, "
+                            "not ${expected} as TIDEWELL_SDL3_SOURCE_SHA256 says")
+      endif()
+    endif()
+    tidewell_unpack_sdl3_tarball("${source}" "${hash}" "${dir}" tree)
+    tidewell_tarball_commit("${source}" commit)
+    cmake_path(GET source FILENAME name)
+    set(origin "${name}")
+  else()
+    message(FATAL_ERROR "TIDEWELL_SDL3_SOURCE: ${source} does not exist")
+  endif()
+  tidewell_sdl3_tree_version("${tree}" version)
+  set(TIDEWELL_SDL3_TREE "${tree}" PARENT_SCOPE)
+  set(TIDEWELL_SDL3_VERSION "${version}" PARENT_SCOPE)
+  set(TIDEWELL_SDL3_SOURCE_HASH "${hash}" PARENT_SCOPE)
+  set(TIDEWELL_SDL3_COMMIT "${commit}" PARENT_SCOPE)
+  set(TIDEWELL_SDL3_ORIGIN "${origin}" PARENT_SCOPE)
+endfunction()
+
+# Configures, builds and installs SDL from SOURCE into PREFIX, unless PREFIX
+# already holds that source's build with the same options.
 function(tidewell_build_sdl3 source work prefix)
   if(NOT DEFINED TIDEWELL_TARGET)
     # The host's row of the table says which options SDL needs here.
     include("${TIDEWELL_TARGET_DIR}/target.cmake" OPTIONAL)
   endif()
-  set(target_options "")
+  set(options "")
   if(CMAKE_TOOLCHAIN_FILE)
     file(REAL_PATH "${CMAKE_TOOLCHAIN_FILE}" toolchain BASE_DIRECTORY "${CMAKE_SOURCE_DIR}")
-    list(APPEND target_options "-DCMAKE_TOOLCHAIN_FILE=${toolchain}")
+    list(APPEND options "-DCMAKE_TOOLCHAIN_FILE=${toolchain}")
   endif()
+  # Build paths stay out of the binaries, so that two build directories make
+  # the same files.
+  set(c_flags "${TIDEWELL_PREFIX_MAP_FLAGS}")
   if(TIDEWELL_BASELINE_ROOT)
-    list(APPEND target_options
-      "-DTIDEWELL_BASELINE_ROOT=${TIDEWELL_BASELINE_ROOT}"
-      "-DCMAKE_C_FLAGS=-include ${TIDEWELL_GLIBC_COMPAT_HEADER}")
+    # The baseline's glibc is newer than the natives may need. SDL 3.4's
+    # process API would set a child's working directory with a glibc 2.29
+    # function, which nothing here uses.
+    list(APPEND options "-DTIDEWELL_BASELINE_ROOT=${TIDEWELL_BASELINE_ROOT}"
+         -DHAVE_POSIX_SPAWN_FILE_ACTIONS_ADDCHDIR_NP=)
+    string(APPEND c_flags " -include ${TIDEWELL_GLIBC_COMPAT_HEADER}")
   endif()
+  list(APPEND options
+    "-DCMAKE_C_FLAGS=${c_flags}"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "-DCMAKE_INSTALL_PREFIX=${prefix}"
+    -DSDL_SHARED=ON -DSDL_STATIC=OFF
+    -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF
+    -DSDL_UNIX_CONSOLE_BUILD=ON
+    -DSDL_VIDEO=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF
+    -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_DIALOG=OFF
+    -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON
+    -DSDL_VIRTUAL_JOYSTICK=ON ${TIDEWELL_SDL_OPTIONS}
+    -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF)
+
+  set(stamp "${prefix}/built-from.txt")
+  string(REPLACE ";" "\n" built_from "${source};${options}")
+  if(EXISTS "${stamp}")
+    file(READ "${stamp}" built_before)
+    if(built_before STREQUAL built_from)
+      return()
+    endif()
+  endif()
+  file(REMOVE_RECURSE "${work}/build" "${prefix}")
+  message(STATUS "Building SDL 3 from ${source} into ${prefix}")
   file(MAKE_DIRECTORY "${work}")
   cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${work}/build"
-            -G "${CMAKE_GENERATOR}"
-            ${target_options}
-            -DCMAKE_BUILD_TYPE=Release
-            "-DCMAKE_INSTALL_PREFIX=${prefix}"
-            -DSDL_SHARED=ON -DSDL_STATIC=OFF
-            -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF
-            -DSDL_UNIX_CONSOLE_BUILD=ON
-            -DSDL_VIDEO=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF
-            -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_DIALOG=OFF
-            -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON
-            -DSDL_VIRTUAL_JOYSTICK=ON ${TIDEWELL_SDL_OPTIONS}
-            -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF
+    COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${work}/build" -G "${CMAKE_GENERATOR}" ${options}
     OUTPUT_FILE "${work}/configure.log"
     ERROR_FILE "${work}/configure.log"
     COMMAND_ERROR_IS_FATAL ANY)
@@ -67,26 +189,45 @@ function(tidewell_build_sdl3 source work prefix)
     COMMAND "${CMAKE_COMMAND}" --install "${work}/build"
     OUTPUT_FILE "${work}/install.log"
     COMMAND_ERROR_IS_FATAL ANY)
+  file(WRITE "${stamp}" "${built_from}")
 endfunction()
 
-if(NOT DEFINED TIDEWELL_TARGET)
+# A host build whose natives a target build makes tests on the system's SDL,
+# or on Debian's source package; any other build builds the chosen source.
+set(build_chosen_sdl3 ON)
+# An SDL this build made is looked for again below, once it is known which.
+string(FIND "${SDL3_DIR}" "${CMAKE_BINARY_DIR}/sdl3/" own)
+if(own EQUAL 0)
+  unset(SDL3_DIR CACHE)
+endif()
+if(NOT DEFINED TIDEWELL_TARGET AND TIDEWELL_NATIVES_FROM_TARGET_BUILD)
+  set(build_chosen_sdl3 OFF)
+  find_package(SDL3 3.2 CONFIG QUIET COMPONENTS SDL3-shared)
+elseif(NOT DEFINED TIDEWELL_TARGET AND NOT TIDEWELL_SDL3_SOURCE)
   find_package(SDL3 3.2 CONFIG QUIET COMPONENTS SDL3-shared)
 endif()
 
-if(NOT SDL3_FOUND)
+if(SDL3_FOUND)
+  set(TIDEWELL_SDL3_ORIGIN "the system's SDL 3 (${SDL3_DIR})")
+  set(TIDEWELL_SDL3_SOURCE_HASH unknown)
+  set(TIDEWELL_SDL3_COMMIT unknown)
+  find_file(TIDEWELL_SDL3_LICENSE NAMES LICENSE.txt copyright
+            PATHS "${SDL3_DIR}/../../../share/licenses/SDL3" /usr/share/doc/libsdl3-0
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+else()
   set(sdl3_work "${CMAKE_BINARY_DIR}/sdl3")
   set(sdl3_prefix "${sdl3_work}/prefix")
-  if(NOT EXISTS "${sdl3_prefix}/lib/cmake/SDL3/SDL3Config.cmake")
-    set(sdl3_source "${TIDEWELL_SDL3_SOURCE}")
-    if(NOT sdl3_source)
-      tidewell_fetch_sdl3_source("${sdl3_work}")
-      set(sdl3_source "${sdl3_work}/src")
-    endif()
-    message(STATUS "Building SDL 3 from ${sdl3_source} into ${sdl3_prefix}")
-    tidewell_build_sdl3("${sdl3_source}" "${sdl3_work}" "${sdl3_prefix}")
+  if(DEFINED TIDEWELL_SDL3_TREE)
+    # A target build: the host build found the source and passed it on.
+  elseif(build_chosen_sdl3)
+    tidewell_find_sdl3_source("${TIDEWELL_SDL3_SOURCE}" "${sdl3_work}")
+  else()
+    tidewell_find_sdl3_source("" "${sdl3_work}")
   endif()
+  tidewell_build_sdl3("${TIDEWELL_SDL3_TREE}" "${sdl3_work}" "${sdl3_prefix}")
+  set(TIDEWELL_SDL3_LICENSE "${TIDEWELL_SDL3_TREE}/LICENSE.txt")
   find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-shared
                PATHS "${sdl3_prefix}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 endif()
 
-message(STATUS "SDL 3 ${SDL3_VERSION} from ${SDL3_DIR}")
+message(STATUS "SDL 3 ${SDL3_VERSION} from ${TIDEWELL_SDL3_ORIGIN}")

@@ -12,9 +12,10 @@
 # the toolchain's TIDEWELL_TARGET, or the host's row of the table) and
 # TIDEWELL_TARGET_DIR (its folder).
 # Provides tidewell_target_for(os arch out) and tidewell_stage_natives(library...),
-# which copies the libraries and the SDL 3 they link into
+# which puts the libraries and the SDL 3 they link into
 # ${CMAKE_BINARY_DIR}/natives/native/<target>/ with an index, libraries.txt,
-# that lists them in load order (SDL first, then the libraries as given).
+# that lists them in load order (SDL first, then the libraries as given), and
+# libraries.sha256, their SHA-256s, which the loader checks.
 
 set(TIDEWELL_TARGETS_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
 set(TIDEWELL_TARGETS_DIR "${CMAKE_CURRENT_LIST_DIR}/targets")
@@ -56,24 +57,87 @@ endif()
 set(TIDEWELL_TARGET_DIR "${TIDEWELL_TARGETS_DIR}/${TIDEWELL_NATIVE_FOLDER}")
 set(TIDEWELL_NATIVES_DIR "${CMAKE_BINARY_DIR}/natives")
 
+# Which natives the host build's jar carries. TIDEWELL_JAR_TARGETS names
+# targets of the table ("all" for every one), each built by a target build of
+# its own (see JarTargets.cmake); left empty, the jar carries only this build's
+# own natives. Sets TIDEWELL_JAR_TARGET_LIST, and
+# TIDEWELL_NATIVES_FROM_TARGET_BUILD when the host's own row is among them.
+if(NOT DEFINED TIDEWELL_TARGET)
+  set(TIDEWELL_JAR_TARGETS "" CACHE STRING
+      "Targets whose natives the jar carries, built with their toolchain files (\"all\": every target)")
+  if(TIDEWELL_JAR_TARGETS STREQUAL "all")
+    set(TIDEWELL_JAR_TARGET_LIST ${TIDEWELL_ALL_TARGETS})
+  else()
+    set(TIDEWELL_JAR_TARGET_LIST ${TIDEWELL_JAR_TARGETS})
+  endif()
+  foreach(target IN LISTS TIDEWELL_JAR_TARGET_LIST)
+    if(NOT target IN_LIST TIDEWELL_ALL_TARGETS)
+      message(FATAL_ERROR "TIDEWELL_JAR_TARGETS: ${target} is not a target of ${TIDEWELL_TARGETS_TABLE}")
+    endif()
+  endforeach()
+  set(TIDEWELL_NATIVES_FROM_TARGET_BUILD OFF)
+  if(TIDEWELL_NATIVE_FOLDER IN_LIST TIDEWELL_JAR_TARGET_LIST)
+    set(TIDEWELL_NATIVES_FROM_TARGET_BUILD ON)
+  endif()
+endif()
+
+# What the jar's folder for this build's target says of how its natives were
+# made, one "key: value" a line.
+function(tidewell_write_provenance file)
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" --version
+                  OUTPUT_VARIABLE compiler ERROR_QUIET)
+  string(REGEX REPLACE "\n.*" "" compiler "${compiler}")
+  if(DEFINED TIDEWELL_BASELINE_SUITE)
+    set(c_library "Debian ${TIDEWELL_BASELINE_SUITE} (${TIDEWELL_GNU_TRIPLET}), glibc ${TIDEWELL_GLIBC_CEILING} at most")
+  else()
+    set(c_library "the toolchain's own")
+  endif()
+  list(JOIN TIDEWELL_SDL_OPTIONS " " target_sdl_options)
+  file(WRITE "${file}"
+    "target: ${TIDEWELL_NATIVE_FOLDER}\n"
+    "library: tidewell_gamepad ${PROJECT_VERSION}\n"
+    "sdl: ${SDL3_VERSION}\n"
+    "sdl source: ${TIDEWELL_SDL3_ORIGIN}\n"
+    "sdl source sha256: ${TIDEWELL_SDL3_SOURCE_HASH}\n"
+    "sdl commit: ${TIDEWELL_SDL3_COMMIT}\n"
+    "sdl options: joystick, hidapi, virtual joystick on; video, audio, render, gpu, camera, haptic, power, dialog, dbus, ibus off ${target_sdl_options}\n"
+    "compiler: ${compiler}\n"
+    "c library: ${c_library}\n"
+    "build type: ${CMAKE_BUILD_TYPE}, stripped (debug information kept in the build tree)\n")
+endfunction()
+
+# Copies the libraries and the SDL 3 they link into the jar's folder for this
+# build's target, stripped, with their SHA-256s, SDL's license and the
+# provenance.
 function(tidewell_stage_natives)
   set(stage "${TIDEWELL_NATIVES_DIR}/native/${TIDEWELL_NATIVE_FOLDER}")
   get_target_property(sdl3_location SDL3::SDL3-shared LOCATION)
   file(REAL_PATH "${sdl3_location}" sdl3_file)
-  cmake_path(GET sdl3_file FILENAME sdl3_name)
-  set(index "${sdl3_name}\n")
-  set(files "")
+  set(files "${sdl3_file}")
+  if(WIN32)
+    cmake_path(GET sdl3_file FILENAME names)
+  else()
+    # Under its soname, where the libraries' $ORIGIN finds it.
+    set(names "$<TARGET_SONAME_FILE_NAME:SDL3::SDL3-shared>")
+  endif()
   foreach(library IN LISTS ARGN)
-    string(APPEND index "$<TARGET_FILE_NAME:${library}>\n")
     list(APPEND files "$<TARGET_FILE:${library}>")
+    list(APPEND names "$<TARGET_FILE_NAME:${library}>")
   endforeach()
-  file(GENERATE OUTPUT "${stage}/libraries.txt" CONTENT "${index}")
+  list(JOIN files "|" files)
+  list(JOIN names "|" names)
+  tidewell_write_provenance("${CMAKE_CURRENT_BINARY_DIR}/provenance.txt")
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/natives.stamp")
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/StageNatives.cmake")
   add_custom_command(
     OUTPUT "${stamp}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${sdl3_file}" ${files} "${stage}"
+    COMMAND "${CMAKE_COMMAND}" "-DSTAGE=${stage}" "-DDEBUG=${CMAKE_BINARY_DIR}/natives-debug"
+            "-DFILES=${files}" "-DNAMES=${names}" "-DOBJCOPY=${CMAKE_OBJCOPY}"
+            "-DLICENSE=${TIDEWELL_SDL3_LICENSE}" "-DPROVENANCE=${CMAKE_CURRENT_BINARY_DIR}/provenance.txt"
+            -P "${script}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-    DEPENDS ${ARGN} "${sdl3_file}"
-    COMMENT "Staging the ${TIDEWELL_NATIVE_FOLDER} natives for the jar")
+    DEPENDS ${ARGN} "${sdl3_file}" "${script}" "${CMAKE_CURRENT_BINARY_DIR}/provenance.txt"
+    COMMENT "Staging the ${TIDEWELL_NATIVE_FOLDER} natives for the jar"
+    VERBATIM)
   add_custom_target(natives ALL DEPENDS "${stamp}")
 endfunction()

@@ -416,6 +416,13 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeError(JNIEnv *env, jcla
     return env->NewStringUTF(SDL_GetError());
 }
 
+/* The version of the SDL loaded, which may be newer than the one built against. */
+JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSdlVersion(JNIEnv *, jclass)
+{
+    return SDL_GetVersion();
+}
+
 /* ---- Pretend pads that record ----------------------------------------- */
 
 enum {

@@ -13,6 +13,8 @@ add_jar(jvm_tests
     ${java_tests}/GamepadEventsTest.java
     ${java_tests}/NativeLoaderTest.java
     ${java_tests}/LoaderProbe.java
+    ${java_tests}/TwoLoaderProbe.java
+    ${java_tests}/SafeLoadingTest.java
     ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/GamepadTrackerTest.java
     ${java_tests}/GamepadExtrasTest.java
@@ -37,8 +39,11 @@ add_custom_command(OUTPUT "${windows_rules_jar}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${sdl3_file}" "${windows_rules}/native/${windows_folder}/SDL3.dll"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:tidewell_gamepad>
           "${windows_rules}/native/${windows_folder}/tidewell_gamepad.dll"
+  COMMAND sh -c "sha256sum SDL3.dll tidewell_gamepad.dll > libraries.sha256"
   COMMAND "${Java_JAR_EXECUTABLE}" cf "${windows_rules_jar}" -C "${windows_rules}" native
-  DEPENDS tidewell_gamepad "${sdl3_file}")
+  DEPENDS tidewell_gamepad "${sdl3_file}" "${CMAKE_CURRENT_LIST_FILE}"
+  WORKING_DIRECTORY "${windows_rules}/native/${windows_folder}"
+  VERBATIM)
 add_custom_target(windows_rules_jar ALL DEPENDS "${windows_rules_jar}")
 
 set(JVM_WARNINGS "WARNING in native method;FATAL ERROR in native method;WARNING: JNI;WARNING: A restricted method")

@@ -12,6 +12,9 @@ tidewell_debian_root("${roots}/${target}-jre" bookworm ${TIDEWELL_DEBIAN_ARCH}
 set(lane_java "${QEMU_AARCH64}" -L "${roots}/${target}-jre/root"
     "${roots}/${target}-jre/root/usr/lib/jvm/java-17-openjdk-${TIDEWELL_DEBIAN_ARCH}/bin/java")
 list(JOIN lane_java " " lane_java_command)
-set(lane_jvm_options -Djdk.lang.Process.launchMechanism=FORK "-Dtest.java.command=${lane_java_command}")
+# Fewer rounds of the two-class-loader test, which takes about a second a
+# round under emulation.
+set(lane_jvm_options -Djdk.lang.Process.launchMechanism=FORK "-Dtest.java.command=${lane_java_command}"
+    -Dtest.loader.rounds=5)
 # About 140 s on an idle machine.
 set(lane_jvm_timeout 900)

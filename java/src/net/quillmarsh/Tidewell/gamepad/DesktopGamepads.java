@@ -145,7 +145,8 @@ public final class DesktopGamepads {
     };
 
     static {
-        NativeLoader.load();
+        // A failure is kept for GamepadLibrary to tell; the natives then throw when called.
+        NativeLoader.loadQuietly();
     }
 
     private DesktopGamepads() {

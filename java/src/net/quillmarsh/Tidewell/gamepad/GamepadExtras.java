@@ -161,7 +161,9 @@ public final class GamepadExtras {
     }
 
     private static boolean probe() {
-        NativeLoader.load();
+        if (!NativeLoader.loadQuietly()) {
+            return false;
+        }
         try {
             nativeButtonLabel(0, 0);
             return true;
@@ -178,6 +180,20 @@ public final class GamepadExtras {
      */
     public static boolean available() {
         return AVAILABLE;
+    }
+
+    /**
+     * The version of the SDL 3 library this process loaded, as "major.minor.micro"; it can be
+     * told apart from the one the jar bundles when a library was loaded by path.
+     *
+     * @return the version, or null when the extras library is not loaded
+     */
+    public static String sdlVersion() {
+        if (!AVAILABLE) {
+            return null;
+        }
+        int version = nativeSdlVersion();
+        return version / 1000000 + "." + version / 1000 % 1000 + "." + version % 1000;
     }
 
     /**
@@ -814,6 +830,8 @@ public final class GamepadExtras {
     private static native int nativeAddMappings(byte[] text);
 
     private static native String nativeError();
+
+    private static native int nativeSdlVersion();
 
     private static native int nativePretendPlug(int vendorId, int productId);
 

@@ -3,23 +3,27 @@ package net.quillmarsh.Tidewell.gamepad;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.AclEntry;
+import java.nio.file.attribute.AclEntryFlag;
 import java.nio.file.attribute.AclEntryPermission;
 import java.nio.file.attribute.AclEntryType;
 import java.nio.file.attribute.AclFileAttributeView;
-import java.nio.file.attribute.PosixFileAttributeView;
-import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserPrincipal;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
+import java.time.Duration;
+import java.time.Instant;
 import java.util.ArrayList;
 import java.util.HexFormat;
 import java.util.List;
-import java.util.Map;
 import java.util.Set;
 
 /**
@@ -27,25 +31,42 @@ import java.util.Set;
  * library's file be deleted, so that extracting afresh on every start would leave a copy behind
  * each time.
  *
- * <p>The files of one build live in a directory named by the SHA-256 of their names and contents.
- * A file found there is used only when its own SHA-256 matches the jar's copy; any other file is
- * replaced. Each file is written under a temporary name and moved into place atomically, so a
- * JVM starting at the same moment never sees half a file. The cache directory and everything on
- * its path that the cache made must belong to this user and be writable by nobody else.
+ * <p>The files of one build live in a directory named by the SHA-256 of their names and recorded
+ * hashes. A file there is used only when it is a plain file (not a link), private to this user,
+ * and has the SHA-256 the jar records; any other file is replaced. Each file is written under a
+ * temporary name and moved into place atomically, so a JVM starting at the same moment never sees
+ * half a file; temporary files that a killed JVM left behind are removed. Every directory above
+ * the cache must let no one else rename or replace what is in it, and the cache's own directories
+ * and files must be writable by no one else.
  */
 final class NativeCache {
-    private static final Set<AclEntryPermission> WRITE_PERMISSIONS = Set.of(
-            AclEntryPermission.WRITE_DATA, AclEntryPermission.APPEND_DATA,
-            AclEntryPermission.DELETE, AclEntryPermission.DELETE_CHILD,
-            AclEntryPermission.WRITE_ACL, AclEntryPermission.WRITE_OWNER);
-    /** Principals that Windows always lets write a user's files. */
-    private static final Set<String> SYSTEM_PRINCIPALS = Set.of(
-            "NT AUTHORITY\\SYSTEM", "BUILTIN\\Administrators");
+    /** Temporary files older than this were left by a JVM that died while writing. */
+    private static final Duration STALE = Duration.ofMinutes(10);
+    private static final String PART = ".part";
+
+    /** Who may do what to a path, by the rules of its file system. */
+    interface Rules {
+        /** Fails unless no one else may rename, replace or re-permit what the directory holds. */
+        void checkAncestor(Path directory) throws IOException;
+
+        /** Fails unless the cache's own directory or file is this user's and writable by no one else. */
+        void checkOwn(Path path) throws IOException;
+    }
 
     private final Path root;
+    private final Rules rules;
 
-    NativeCache(Path root) {
+    NativeCache(Path root, Rules rules) {
         this.root = root;
+        this.rules = rules;
+    }
+
+    /** The rules of the root's file system: its ACLs where it has them, else POSIX modes. */
+    static Rules rulesFor(Path root) {
+        if (root.getFileSystem().supportedFileAttributeViews().contains("acl")) {
+            return new AclRules(new FileSystemAcls(root));
+        }
+        return new PosixRules();
     }
 
     /** The default root: under %LOCALAPPDATA%, else under the user's home directory. */
@@ -56,110 +77,255 @@ final class NativeCache {
     }
 
     /**
-     * Makes sure the cache holds exactly these files (name to content, in load order) and returns
-     * their paths in the same order.
+     * Makes sure the cache holds exactly the jar's files for this folder and returns their paths in
+     * load order, each checked just before it is returned.
      */
-    List<Path> provide(Map<String, byte[]> files) throws IOException {
-        Path directory = root.resolve(digestOf(files));
+    List<Path> provide(PackagedNatives natives) throws IOException {
+        Path directory = root.resolve(digestOf(natives));
         makePrivateDirectories(directory);
+        removeStaleParts(directory);
         List<Path> paths = new ArrayList<>();
-        for (Map.Entry<String, byte[]> file : files.entrySet()) {
-            Path path = directory.resolve(file.getKey());
-            if (!Files.isRegularFile(path) || !sha256(Files.readAllBytes(path)).equals(sha256(file.getValue()))) {
-                writeAtomically(path, file.getValue());
+        for (String library : natives.libraries()) {
+            Path path = directory.resolve(library);
+            if (!isUsable(path, natives, library)) {
+                writeAtomically(path, natives.read(library));
+                checkFile(path);
+                natives.verify(path, library);
             }
             paths.add(path);
         }
         return paths;
     }
 
-    private static String digestOf(Map<String, byte[]> files) {
-        MessageDigest digest = newSha256();
-        for (Map.Entry<String, byte[]> file : files.entrySet()) {
-            digest.update(file.getKey().getBytes(StandardCharsets.UTF_8));
+    /** Whether the cached file may be loaded as it is; a file that is not this user's fails. */
+    private boolean isUsable(Path path, PackagedNatives natives, String library) throws IOException {
+        if (!Files.exists(path, LinkOption.NOFOLLOW_LINKS)) {
+            return false;
+        }
+        checkFile(path);
+        return PackagedNatives.sha256(Files.readAllBytes(path)).equals(natives.recordedHash(library));
+    }
+
+    private void checkFile(Path path) throws IOException {
+        BasicFileAttributes attributes = Files.readAttributes(path, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+        if (!attributes.isRegularFile()) {
+            throw new AccessDeniedException(path.toString(), null, "the cached native is a link or not a plain file");
+        }
+        rules.checkOwn(path);
+    }
+
+    private static String digestOf(PackagedNatives natives) {
+        MessageDigest digest;
+        try {
+            digest = MessageDigest.getInstance("SHA-256");
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException("every JVM has SHA-256", e);
+        }
+        for (String library : natives.libraries()) {
+            digest.update(library.getBytes(StandardCharsets.UTF_8));
             digest.update((byte) 0);
-            digest.update(sha256(file.getValue()).getBytes(StandardCharsets.US_ASCII));
+            digest.update(natives.recordedHash(library).getBytes(StandardCharsets.US_ASCII));
         }
         return HexFormat.of().formatHex(digest.digest());
     }
 
-    private static String sha256(byte[] content) {
-        return HexFormat.of().formatHex(newSha256().digest(content));
-    }
-
-    private static MessageDigest newSha256() {
-        try {
-            return MessageDigest.getInstance("SHA-256");
-        } catch (NoSuchAlgorithmException e) {
-            throw new IllegalStateException("every JVM has SHA-256", e);
-        }
-    }
-
-    /** Creates the directory and its missing parents privately, and checks every one from root. */
+    /**
+     * Checks every directory above the root like an ancestor, then creates the directory and its
+     * missing parents from the root down privately and checks each as the cache's own.
+     */
     private void makePrivateDirectories(Path directory) throws IOException {
-        List<Path> chain = new ArrayList<>();
-        for (Path at = directory; at != null && !at.equals(root.getParent()); at = at.getParent()) {
-            chain.add(0, at);
+        Path absoluteRoot = root.toAbsolutePath();
+        List<Path> ancestors = new ArrayList<>();
+        for (Path at = absoluteRoot.getParent(); at != null; at = at.getParent()) {
+            ancestors.add(0, at);
         }
-        for (Path at : chain) {
-            if (!Files.isDirectory(at)) {
+        for (Path at : ancestors) {
+            if (Files.isDirectory(at, LinkOption.NOFOLLOW_LINKS)) {
+                rules.checkAncestor(at);
+            } else if (Files.exists(at, LinkOption.NOFOLLOW_LINKS)) {
+                throw new AccessDeniedException(at.toString(), null, "a link or file where the native cache needs a directory");
+            }
+        }
+        List<Path> own = new ArrayList<>();
+        for (Path at = directory.toAbsolutePath(); !at.equals(absoluteRoot.getParent()); at = at.getParent()) {
+            own.add(0, at);
+        }
+        for (Path at : own) {
+            if (!Files.exists(at, LinkOption.NOFOLLOW_LINKS)) {
                 createPrivateDirectory(at);
             }
-            checkPrivate(at);
+            if (!Files.isDirectory(at, LinkOption.NOFOLLOW_LINKS)) {
+                throw new AccessDeniedException(at.toString(), null, "the native cache directory is a link or not a directory");
+            }
+            rules.checkOwn(at);
         }
     }
 
     private static void createPrivateDirectory(Path directory) throws IOException {
-        if (directory.getFileSystem().supportedFileAttributeViews().contains("posix")) {
-            Files.createDirectories(directory,
-                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-        } else {
-            Files.createDirectories(directory);
+        try {
+            if (directory.getFileSystem().supportedFileAttributeViews().contains("posix")) {
+                Files.createDirectory(directory,
+                        PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+            } else {
+                Files.createDirectory(directory);
+            }
+        } catch (java.nio.file.FileAlreadyExistsException e) {
+            // Made at the same moment by another JVM: checked like any other.
         }
     }
 
-    /** Fails unless this user owns the directory and nobody else may write to it. */
-    private static void checkPrivate(Path directory) throws IOException {
-        UserPrincipal owner = Files.getOwner(directory);
-        UserPrincipal me = directory.getFileSystem().getUserPrincipalLookupService()
-                .lookupPrincipalByName(System.getProperty("user.name"));
-        if (!owner.equals(me)) {
-            throw new AccessDeniedException(directory.toString(), null,
-                    "the native cache directory belongs to " + owner.getName() + ", not to " + me.getName());
-        }
-        PosixFileAttributeView posix = Files.getFileAttributeView(directory, PosixFileAttributeView.class);
-        if (posix != null) {
-            Set<PosixFilePermission> permissions = posix.readAttributes().permissions();
-            if (permissions.contains(PosixFilePermission.GROUP_WRITE)
-                    || permissions.contains(PosixFilePermission.OTHERS_WRITE)) {
-                throw new AccessDeniedException(directory.toString(), null,
-                        "the native cache directory is writable by others ("
-                        + PosixFilePermissions.toString(permissions) + ")");
-            }
-            return;
-        }
-        AclFileAttributeView acl = Files.getFileAttributeView(directory, AclFileAttributeView.class);
-        if (acl != null) {
-            for (AclEntry entry : acl.getAcl()) {
-                String who = entry.principal().getName();
-                boolean writes = entry.permissions().stream().anyMatch(WRITE_PERMISSIONS::contains);
-                if (entry.type() == AclEntryType.ALLOW && writes && !entry.principal().equals(owner)
-                        && !SYSTEM_PRINCIPALS.contains(who)) {
-                    throw new AccessDeniedException(directory.toString(), null,
-                            "the native cache directory is writable by " + who);
+    private static void removeStaleParts(Path directory) throws IOException {
+        Instant before = Instant.now().minus(STALE);
+        try (DirectoryStream<Path> parts = Files.newDirectoryStream(directory, "*" + PART)) {
+            for (Path part : parts) {
+                FileTime modified = Files.getLastModifiedTime(part, LinkOption.NOFOLLOW_LINKS);
+                if (modified.toInstant().isBefore(before)) {
+                    Files.deleteIfExists(part);
                 }
             }
         }
     }
 
     private static void writeAtomically(Path path, byte[] content) throws IOException {
-        Path temporary = Files.createTempFile(path.getParent(), path.getFileName() + ".", ".part");
+        Path temporary = Files.createTempFile(path.getParent(), path.getFileName() + ".", PART);
         try {
             Files.write(temporary, content);
             // Within one directory a move is atomic; it replaces an existing file.
             Files.move(temporary, path, StandardCopyOption.ATOMIC_MOVE);
         } finally {
             Files.deleteIfExists(temporary);
+        }
+    }
+
+    /** POSIX modes: the same rules as the loader's private directories. */
+    static final class PosixRules implements Rules {
+        @Override
+        public void checkAncestor(Path directory) throws IOException {
+            PrivateDirectory.checkChain(directory);
+        }
+
+        @Override
+        public void checkOwn(Path path) throws IOException {
+            PrivateDirectory.checkOwnedAndUnwritable(path);
+        }
+    }
+
+    /** What the ACL rules read of a path; the tests give their own. */
+    interface Acls {
+        UserPrincipal owner(Path path) throws IOException;
+
+        List<AclEntry> acl(Path path) throws IOException;
+
+        /** This user. */
+        UserPrincipal me() throws IOException;
+
+        /** The principal's security identifier (SID), or null where it is not known. */
+        String sid(UserPrincipal principal);
+    }
+
+    /**
+     * Windows' rules. Trusted are this user and the principals Windows always lets write a user's
+     * files: SYSTEM ({@code S-1-5-18}) and the Administrators group ({@code S-1-5-32-544}), told by
+     * SID, as their names are translated. A cache made by an elevated administrator belongs to
+     * the Administrators group, which is trusted as any writer of it is.
+     */
+    static final class AclRules implements Rules {
+        static final String SYSTEM_SID = "S-1-5-18";
+        static final String ADMINISTRATORS_SID = "S-1-5-32-544";
+        private static final Set<String> TRUSTED_SIDS = Set.of(SYSTEM_SID, ADMINISTRATORS_SID);
+        /** What lets a principal change a file or directory itself. */
+        private static final Set<AclEntryPermission> WRITES = Set.of(
+                AclEntryPermission.WRITE_DATA, AclEntryPermission.APPEND_DATA,
+                AclEntryPermission.WRITE_ATTRIBUTES, AclEntryPermission.WRITE_NAMED_ATTRS,
+                AclEntryPermission.DELETE, AclEntryPermission.DELETE_CHILD,
+                AclEntryPermission.WRITE_ACL, AclEntryPermission.WRITE_OWNER);
+        /**
+         * What lets a principal rename or replace what a directory holds, or give itself that
+         * right. Adding new entries (WRITE_DATA, APPEND_DATA) is not among them: Windows lets
+         * every user create folders in C:\Users, not touch the ones there.
+         */
+        private static final Set<AclEntryPermission> REPLACES = Set.of(
+                AclEntryPermission.DELETE, AclEntryPermission.DELETE_CHILD,
+                AclEntryPermission.WRITE_ACL, AclEntryPermission.WRITE_OWNER);
+
+        private final Acls acls;
+
+        AclRules(Acls acls) {
+            this.acls = acls;
+        }
+
+        @Override
+        public void checkAncestor(Path directory) throws IOException {
+            check(directory, REPLACES, "lets %s rename or replace what it holds");
+        }
+
+        @Override
+        public void checkOwn(Path path) throws IOException {
+            check(path, WRITES, "is writable by %s");
+        }
+
+        private void check(Path path, Set<AclEntryPermission> refused, String what) throws IOException {
+            UserPrincipal me = acls.me();
+            UserPrincipal owner = acls.owner(path);
+            if (!trusted(owner, me)) {
+                throw new AccessDeniedException(path.toString(), null,
+                        "belongs to " + owner.getName() + ", not to " + me.getName());
+            }
+            for (AclEntry entry : acls.acl(path)) {
+                // An inherit-only entry says what children get, not who may touch this one.
+                if (entry.type() != AclEntryType.ALLOW || entry.flags().contains(AclEntryFlag.INHERIT_ONLY)) {
+                    continue;
+                }
+                boolean grants = entry.permissions().stream().anyMatch(refused::contains);
+                if (grants && !trusted(entry.principal(), me)) {
+                    throw new AccessDeniedException(path.toString(), null,
+                            String.format(what, entry.principal().getName()));
+                }
+            }
+        }
+
+        private boolean trusted(UserPrincipal principal, UserPrincipal me) {
+            return principal.equals(me) || TRUSTED_SIDS.contains(acls.sid(principal));
+        }
+    }
+
+    /** The ACLs of the real file system. */
+    static final class FileSystemAcls implements Acls {
+        private final Path anywhere;
+
+        FileSystemAcls(Path anywhere) {
+            this.anywhere = anywhere;
+        }
+
+        @Override
+        public UserPrincipal owner(Path path) throws IOException {
+            return Files.getOwner(path, LinkOption.NOFOLLOW_LINKS);
+        }
+
+        @Override
+        public List<AclEntry> acl(Path path) throws IOException {
+            return Files.getFileAttributeView(path, AclFileAttributeView.class, LinkOption.NOFOLLOW_LINKS).getAcl();
+        }
+
+        @Override
+        public UserPrincipal me() throws IOException {
+            return anywhere.getFileSystem().getUserPrincipalLookupService()
+                    .lookupPrincipalByName(System.getProperty("user.name"));
+        }
+
+        /**
+         * Java has no call that gives a principal's SID; the JDK's Windows principals are equal,
+         * and hash, by their SID's text, so a principal whose hash is that of a trusted SID's text
+         * is taken to have it.
+         */
+        @Override
+        public String sid(UserPrincipal principal) {
+            for (String sid : AclRules.TRUSTED_SIDS) {
+                if (principal.hashCode() == sid.hashCode()) {
+                    return sid;
+                }
+            }
+            return null;
         }
     }
 }

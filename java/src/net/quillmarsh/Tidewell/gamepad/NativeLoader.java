@@ -1,39 +1,41 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-import java.io.BufferedReader;
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.InputStreamReader;
-import java.nio.charset.StandardCharsets;
+import java.io.OutputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
-import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
-import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 
 /**
- * Loads the native library, trying in turn:
+ * Loads the native library, once per process, in the first of these ways that applies:
  *
  * <ol>
  *   <li>the file named by the system property {@value #LIBRARY_PROPERTY}, and the extras library
- *       beside it if there is one;
+ *       beside it if there is one; if that file does not load, nothing else is tried;
  *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the extras
- *       library and the SDL 3 library they were built with, extracted to a fresh private temporary directory that is
- *       removed again once they are loaded; the jar's {@code native/targets.txt}, the build's own
- *       table of targets, names the folder for this OS and architecture; on Windows, which does not
- *       let a loaded library's file be deleted, into a per-user cache instead (see
- *       {@link NativeCache}), under the directory named by the system property
- *       {@value #CACHE_PROPERTY} if it is set;
+ *       library and the SDL 3 library they were built with, each checked against the SHA-256 the
+ *       jar records for it; the jar's {@code native/targets.txt}, the build's own table of
+ *       targets, names the folder for this OS and architecture. On POSIX systems they are
+ *       extracted to a directory only this user can reach (see {@link PrivateDirectory}) and
+ *       removed again once loaded; on Windows, which does not let a loaded library's file be
+ *       deleted, they are kept in a per-user cache (see {@link NativeCache}), under the directory
+ *       named by the system property {@value #CACHE_PROPERTY} if it is set;
  *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path},
  *       and the extras library the same way if it is there.
  * </ol>
  *
  * <p>The extras library ({@link GamepadExtras}) is optional where a file or the library path is
  * used: without it the main library works alone.
+ *
+ * <p>One copy per process: the natives keep process-wide state in SDL, so a second class loader
+ * (a plugin host, a reloaded mod) may not load them while another holds them. Every way loads
+ * from a path that is the same for every class loader of the process, which the JVM then refuses
+ * to load a second time; the error names the class loader that holds them. Once that class loader
+ * has been collected (after {@code DesktopGamepads.stop()}), another may load them.
  */
 final class NativeLoader {
     static final String LIBRARY_PROPERTY = "tidewell.gamepad.library";
@@ -41,13 +43,13 @@ final class NativeLoader {
     static final String EXTRAS_LIBRARY_NAME = "tidewell_gamepad_extras";
     /** Where the native files are cached on systems that keep a loaded library's file. */
     static final String CACHE_PROPERTY = "tidewell.gamepad.cache";
-
-    /** Lists the folder's libraries, one file name a line, in the order they must be loaded. */
-    private static final String INDEX_FILE = "libraries.txt";
-    /** One line a target: its folder, an os.name prefix, then the os.arch values it serves. */
-    private static final String TARGETS_FILE = "native/targets.txt";
+    /** Names, process-wide, the class loader that loaded the natives. */
+    static final String HOLDER_PROPERTY = "tidewell.gamepad.natives.holder";
+    /** In the error a second class loader gets, which no other way is then tried after. */
+    private static final String HOLDER_PROPERTY_HINT = "already loaded in this process by another class loader";
 
     private static String loadedFrom;
+    private static String failure;
 
     private NativeLoader() {
     }
@@ -57,57 +59,103 @@ final class NativeLoader {
         return loadedFrom;
     }
 
-    static synchronized void load() {
-        if (loadedFrom != null) {
-            return;
-        }
-        List<String> tried = new ArrayList<>();
-        String file = System.getProperty(LIBRARY_PROPERTY);
-        if (file == null) {
-            tried.add("system property " + LIBRARY_PROPERTY + ": not set");
-        } else {
+    /**
+     * Loads the natives unless that was tried before; a failure is kept, not thrown, so that
+     * the classes stay usable and can say why.
+     *
+     * @return whether the natives are loaded
+     */
+    static synchronized boolean loadQuietly() {
+        if (loadedFrom == null && failure == null) {
             try {
-                System.load(file);
-                loadedFrom = file;
-                loadExtrasBeside(Path.of(file));
-                return;
+                loadedFrom = loadNow();
+                System.setProperty(HOLDER_PROPERTY, describe(NativeLoader.class.getClassLoader()));
             } catch (UnsatisfiedLinkError e) {
-                tried.add("system property " + LIBRARY_PROPERTY + "=" + file + ": " + e.getMessage());
+                failure = e.getMessage();
             }
         }
+        return loadedFrom != null;
+    }
 
+    /** Why the natives are not loaded, or null when they are. */
+    static synchronized String failure() {
+        loadQuietly();
+        return failure;
+    }
+
+    /** Loads the natives, or throws what kept them from loading. */
+    static synchronized void load() {
+        if (!loadQuietly()) {
+            throw new UnsatisfiedLinkError(failure);
+        }
+    }
+
+    private static String loadNow() {
+        String file = System.getProperty(LIBRARY_PROPERTY);
+        if (file != null) {
+            Path library = Path.of(file);
+            loadByPath(library, besideSdl(library));
+            loadExtrasBeside(library);
+            return file;
+        }
+
+        List<String> tried = new ArrayList<>();
+        tried.add("system property " + LIBRARY_PROPERTY + ": not set");
         try {
-            List<String> targets = readLines(TARGETS_FILE);
+            List<String> targets = PackagedNatives.readLines(classLoader(), PackagedNatives.TARGETS_FILE);
             String target = targets == null ? null : targetFor(os(), arch(), targets);
+            PackagedNatives natives = target == null ? null : PackagedNatives.open(classLoader(), target);
             if (target == null) {
                 tried.add("the jar's natives: none for os.name=" + os() + ", os.arch=" + arch()
                         + "; the jar carries " + carriedTargets(targets));
-            } else if (loadFromJar("native/" + target)) {
-                loadedFrom = "the jar's native/" + target;
-                return;
-            } else {
-                tried.add("the jar's native/" + target + "/: not packaged; the jar carries "
+            } else if (natives == null) {
+                tried.add("the jar's " + "native/" + target + "/: not packaged; the jar carries "
                         + carriedTargets(targets));
+            } else {
+                return "the jar's " + natives.folder() + loadPackaged(natives);
             }
-        } catch (IOException | UnsatisfiedLinkError | UnsupportedOperationException e) {
-            tried.add("the jar's natives: " + e);
+        } catch (IOException e) {
+            tried.add("the jar's natives: " + e.getMessage());
         }
 
         try {
-            System.loadLibrary(LIBRARY_NAME);
-            loadedFrom = "java.library.path";
+            loadOne(() -> System.loadLibrary(LIBRARY_NAME));
             try {
                 System.loadLibrary(EXTRAS_LIBRARY_NAME);
             } catch (UnsatisfiedLinkError e) {
                 // GamepadExtras.available() then says false.
             }
-            return;
+            return "java.library.path";
         } catch (UnsatisfiedLinkError e) {
+            if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+                throw e;
+            }
             tried.add("System.loadLibrary(\"" + LIBRARY_NAME + "\") on java.library.path="
                     + System.getProperty("java.library.path") + ": " + e.getMessage());
         }
         throw new UnsatisfiedLinkError("Could not load the " + LIBRARY_NAME
                 + " native library. Tried:\n  " + String.join("\n  ", tried));
+    }
+
+    /** The file named by the property; any failure is final, with the SDL it found named. */
+    private static void loadByPath(Path library, String sdl) {
+        try {
+            loadOne(() -> System.load(library.toString()));
+        } catch (UnsatisfiedLinkError e) {
+            throw new UnsatisfiedLinkError("system property " + LIBRARY_PROPERTY + "=" + library
+                    + " did not load: " + explain(e, sdl));
+        }
+    }
+
+    /** The SDL 3 a library loaded by path binds to: the one beside it, else the system's. */
+    private static String besideSdl(Path library) {
+        Path beside = library.toAbsolutePath().resolveSibling(sdlFileName());
+        return Files.isRegularFile(beside) ? beside.toString()
+                : "the system's " + sdlFileName() + " (the dynamic loader's search)";
+    }
+
+    private static String sdlFileName() {
+        return isWindows() ? "SDL3.dll" : "libSDL3.so.0";
     }
 
     /** The main library works without the extras, so a bad or missing one is passed over. */
@@ -122,12 +170,179 @@ final class NativeLoader {
         }
     }
 
+    /** Loads the jar's folder; returns how, for {@link #loadedFrom()}. */
+    private static String loadPackaged(PackagedNatives natives) throws IOException {
+        if (isWindows()) {
+            String root = System.getProperty(CACHE_PROPERTY);
+            Path cacheRoot = root != null ? Path.of(root) : NativeCache.defaultRoot();
+            List<Path> files = new NativeCache(cacheRoot, NativeCache.rulesFor(cacheRoot)).provide(natives);
+            loadInOrder(files);
+            return " (cached in " + files.get(0).getParent() + ")";
+        }
+        List<String> refused = new ArrayList<>();
+        List<byte[]> contents = new ArrayList<>();
+        for (String library : natives.libraries()) {
+            contents.add(natives.read(library));
+        }
+        for (Map.Entry<String, Path> place : PrivateDirectory.places(System.getenv()).entrySet()) {
+            String failure = tryPlace(natives, contents, place.getValue());
+            if (failure == null) {
+                return " (extracted in " + place.getKey() + ", " + place.getValue() + ")";
+            }
+            refused.add(place.getKey() + " (" + place.getValue() + "): " + failure);
+        }
+        throw new IOException("no place to extract them that only this user can reach and that can hold and run them:\n    "
+                + String.join("\n    ", refused));
+    }
+
+    /**
+     * Extracts, checks and loads the natives in one place, and removes what it wrote. Returns why
+     * the place would not do, or null when they loaded.
+     */
+    private static String tryPlace(PackagedNatives natives, List<byte[]> contents, Path place) {
+        Path directory;
+        try {
+            directory = PrivateDirectory.create(place,
+                    "tidewell-gamepad-" + PrivateDirectory.currentUser() + "-" + ProcessHandle.current().pid());
+        } catch (IOException | RuntimeException e) {
+            return reason(e);
+        }
+        try {
+            List<Path> files = new ArrayList<>();
+            List<String> libraries = natives.libraries();
+            for (int i = 0; i < libraries.size(); i++) {
+                Path file = directory.resolve(libraries.get(i));
+                try (OutputStream out = Files.newOutputStream(file, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE)) {
+                    out.write(contents.get(i));
+                }
+                natives.verify(file, libraries.get(i));
+                files.add(file);
+            }
+            try {
+                loadOne(() -> System.load(files.get(0).toString()));
+            } catch (UnsatisfiedLinkError e) {
+                if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+                    throw e;
+                }
+                // Nothing is loaded yet, so another place may still serve.
+                return e.getMessage().contains("failed to map segment")
+                        ? "its file system does not let programs run from it (mounted noexec?): " + e.getMessage()
+                        : e.getMessage();
+            }
+            loadInOrder(files.subList(1, files.size()), files.get(0).toString());
+            return null;
+        } catch (IOException e) {
+            return reason(e);
+        } finally {
+            try {
+                // A loaded library stays mapped after its file is gone.
+                PrivateDirectory.remove(directory);
+            } catch (IOException e) {
+                // Nothing more can be done here; the place was checked to be this user's alone.
+            }
+        }
+    }
+
+    private static void loadInOrder(List<Path> files) {
+        loadOne(() -> System.load(files.get(0).toString()));
+        loadInOrder(files.subList(1, files.size()), files.get(0).toString());
+    }
+
+    /** Loads the libraries that depend on the SDL already loaded from SDL_FILE. */
+    private static void loadInOrder(List<Path> files, String sdlFile) {
+        for (Path file : files) {
+            try {
+                loadOne(() -> System.load(file.toString()));
+            } catch (UnsatisfiedLinkError e) {
+                throw new UnsatisfiedLinkError(file.getFileName() + " from the jar did not load: " + explain(e, sdlFile));
+            }
+        }
+    }
+
+    /** Runs one load, turning the JVM's refusal of a second class loader into its reason. */
+    private static void loadOne(Runnable load) {
+        try {
+            load.run();
+        } catch (UnsatisfiedLinkError e) {
+            String message = String.valueOf(e.getMessage());
+            if (message.contains("in another classloader")) {
+                throw new UnsatisfiedLinkError("the " + LIBRARY_NAME + " natives are " + HOLDER_PROPERTY_HINT
+                        + ", " + System.getProperty(HOLDER_PROPERTY, "one that is still loading them")
+                        + "; one copy serves a process: load this jar once (from a class loader the others"
+                        + " share), or call DesktopGamepads.stop() and let that class loader be collected first ("
+                        + message + ")");
+            }
+            throw e;
+        }
+    }
+
+    /** The JVM's reason, with what it means when SDL lacks a function the library needs. */
+    private static String explain(UnsatisfiedLinkError e, String sdl) {
+        String message = e.getMessage();
+        if (message != null && message.contains("undefined symbol")) {
+            String bundled = bundledSdlVersion();
+            return message + ": the SDL 3 it found, " + sdl + ", lacks a function it was built with"
+                    + (bundled != null ? " (the jar bundles SDL " + bundled + ")" : "")
+                    + "; it needs that SDL 3 or a newer one";
+        }
+        return message;
+    }
+
+    private static String reason(Exception e) {
+        String message = e.getMessage();
+        if (e instanceof java.nio.file.FileSystemException) {
+            java.nio.file.FileSystemException file = (java.nio.file.FileSystemException) e;
+            message = file.getFile() + ": " + (file.getReason() != null ? file.getReason() : e.getClass().getSimpleName());
+        }
+        return message != null ? message : e.toString();
+    }
+
+    private static String describe(ClassLoader loader) {
+        if (loader == null) {
+            return "the boot class loader";
+        }
+        String name = loader.getName() != null ? "\"" + loader.getName() + "\" " : "";
+        return "the class loader " + name + loader.getClass().getName() + "@"
+                + Integer.toHexString(System.identityHashCode(loader));
+    }
+
+    /**
+     * The version of SDL the jar bundles for this OS and architecture, from the folder's
+     * provenance.txt; null when the jar carries none.
+     */
+    static String bundledSdlVersion() {
+        try {
+            List<String> targets = PackagedNatives.readLines(classLoader(), PackagedNatives.TARGETS_FILE);
+            String target = targets == null ? null : targetFor(os(), arch(), targets);
+            List<String> provenance = target == null ? null
+                    : PackagedNatives.readLines(classLoader(), "native/" + target + "/provenance.txt");
+            if (provenance != null) {
+                for (String line : provenance) {
+                    if (line.startsWith("sdl: ")) {
+                        return line.substring("sdl: ".length()).trim();
+                    }
+                }
+            }
+        } catch (IOException e) {
+            // As if the jar carried none.
+        }
+        return null;
+    }
+
+    private static boolean isWindows() {
+        return os().toLowerCase(Locale.ROOT).startsWith("windows");
+    }
+
     private static String os() {
         return System.getProperty("os.name");
     }
 
     private static String arch() {
         return System.getProperty("os.arch");
+    }
+
+    private static ClassLoader classLoader() {
+        return NativeLoader.class.getClassLoader();
     }
 
     /**
@@ -162,113 +377,12 @@ final class NativeLoader {
         if (targets != null) {
             for (String line : targets) {
                 String folder = fields(line)[0];
-                if (!folder.isEmpty() && readLines("native/" + folder + "/" + INDEX_FILE) != null) {
+                if (!folder.isEmpty() && PackagedNatives.readLines(classLoader(),
+                        "native/" + folder + "/" + PackagedNatives.INDEX_FILE) != null) {
                     carried.add(folder);
                 }
             }
         }
         return carried.isEmpty() ? "no natives" : String.join(", ", carried);
-    }
-
-    private static boolean loadFromJar(String folder) throws IOException {
-        List<String> libraries = readIndex(folder);
-        if (libraries == null) {
-            return false;
-        }
-        if (os().toLowerCase(Locale.ROOT).startsWith("windows")) {
-            loadThroughCache(folder, libraries);
-        } else {
-            loadFromPrivateCopies(folder, libraries);
-        }
-        return true;
-    }
-
-    /** Windows does not let a loaded library's file be deleted: keep one copy per user instead. */
-    private static void loadThroughCache(String folder, List<String> libraries) throws IOException {
-        Map<String, byte[]> files = new LinkedHashMap<>();
-        for (String library : libraries) {
-            try (InputStream in = packaged(folder, library)) {
-                files.put(library, in.readAllBytes());
-            }
-        }
-        String root = System.getProperty(CACHE_PROPERTY);
-        NativeCache cache = new NativeCache(root != null ? Path.of(root) : NativeCache.defaultRoot());
-        // Dependencies come first, so the library finds them already loaded.
-        for (Path library : cache.provide(files)) {
-            System.load(library.toString());
-        }
-    }
-
-    /** Loads fresh copies from a private temporary directory, deleted again once loaded. */
-    private static void loadFromPrivateCopies(String folder, List<String> libraries) throws IOException {
-        Path directory = Files.createTempDirectory("tidewell-gamepad-",
-                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-        List<Path> extracted = new ArrayList<>();
-        try {
-            for (String library : libraries) {
-                Path target = directory.resolve(library);
-                try (InputStream in = packaged(folder, library)) {
-                    Files.copy(in, target, StandardCopyOption.REPLACE_EXISTING);
-                }
-                extracted.add(target);
-            }
-            // Dependencies come first, so the library finds them already loaded.
-            for (Path library : extracted) {
-                System.load(library.toString());
-            }
-        } finally {
-            // A loaded library stays mapped after its file is gone.
-            for (Path library : extracted) {
-                Files.deleteIfExists(library);
-            }
-            Files.deleteIfExists(directory);
-        }
-    }
-
-    private static List<String> readIndex(String folder) throws IOException {
-        List<String> lines = readLines(folder + "/" + INDEX_FILE);
-        if (lines == null) {
-            return null;
-        }
-        List<String> libraries = new ArrayList<>();
-        for (String line : lines) {
-            String name = line.trim();
-            // Only plain file names: nothing in the index may point outside the directory.
-            if (name.isEmpty()) {
-                continue;
-            }
-            if (name.contains("/") || name.contains("\\") || name.startsWith(".")) {
-                throw new IOException("bad library name in " + INDEX_FILE + ": " + name);
-            }
-            libraries.add(name);
-        }
-        return libraries;
-    }
-
-    /** The lines of a resource of the jar, or null when it has none by that name. */
-    private static List<String> readLines(String path) throws IOException {
-        try (InputStream in = resource(path)) {
-            if (in == null) {
-                return null;
-            }
-            BufferedReader reader = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
-            List<String> lines = new ArrayList<>();
-            for (String line = reader.readLine(); line != null; line = reader.readLine()) {
-                lines.add(line);
-            }
-            return lines;
-        }
-    }
-
-    private static InputStream packaged(String folder, String library) throws IOException {
-        InputStream in = resource(folder + "/" + library);
-        if (in == null) {
-            throw new IOException(library + " is listed but not packaged");
-        }
-        return in;
-    }
-
-    private static InputStream resource(String path) {
-        return NativeLoader.class.getClassLoader().getResourceAsStream(path);
     }
 }

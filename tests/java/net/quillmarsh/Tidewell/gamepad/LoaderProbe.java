@@ -1,18 +1,20 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-/** Run in a JVM of its own: loads the library and prints where from, or why it could not. */
+/** Loads the natives as a game would, and prints where from and whether start worked. */
 public final class LoaderProbe {
     private LoaderProbe() {
     }
 
     public static void main(String[] args) {
-        try {
-            String error = DesktopGamepads.start();
-            DesktopGamepads.stop();
-            System.out.println("loaded from: " + NativeLoader.loadedFrom());
-            System.out.println("start: " + (error == null ? "ok" : error));
-        } catch (UnsatisfiedLinkError e) {
-            System.out.println("failed: " + e.getMessage());
+        if (!GamepadLibrary.available()) {
+            System.out.println("failed: " + GamepadLibrary.unavailableReason());
+            // The classes stay usable, and the natives say no rather than the class failing.
+            System.out.println("kinds: " + DesktopGamepads.kindName(DesktopGamepads.KIND_ADDED));
+            return;
         }
+        String error = DesktopGamepads.start();
+        DesktopGamepads.stop();
+        System.out.println("loaded from: " + GamepadLibrary.loadedFrom());
+        System.out.println("start: " + (error == null ? "ok" : error));
     }
 }

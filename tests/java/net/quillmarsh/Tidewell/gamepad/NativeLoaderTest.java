@@ -2,6 +2,7 @@ package net.quillmarsh.Tidewell.gamepad;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -109,15 +110,21 @@ class NativeLoaderTest {
 
     @Test
     void failureNamesEveryPlaceTried() throws Exception {
-        String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR,
-                NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so",
-                "java.library.path=/nonexistent/lib");
+        String output = probe(DECLARATIONS_JAR + ":" + TESTS_JAR, "java.library.path=/nonexistent/lib");
         assertTrue(output.contains("failed: Could not load the tidewell_gamepad native library"), output);
-        assertTrue(output.contains(NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so"), output);
+        assertTrue(output.contains(NativeLoader.LIBRARY_PROPERTY + ": not set"), output);
         assertTrue(output.contains("the jar's natives: none for os.name="), output);
         assertTrue(output.contains("java.library.path=/nonexistent/lib"), output);
+        assertTrue(output.contains("kinds: KIND_ADDED"), "the classes stay usable: " + output);
     }
 
+    @Test
+    void aNamedFileThatDoesNotLoadIsAnErrorWithoutFallingBack() throws Exception {
+        String output = probe(JAR + ":" + TESTS_JAR, NativeLoader.LIBRARY_PROPERTY + "=/nonexistent/libnothing.so");
+        assertTrue(output.contains("failed: system property " + NativeLoader.LIBRARY_PROPERTY
+                + "=/nonexistent/libnothing.so did not load"), output);
+        assertFalse(output.contains("loaded from"), output);
+    }
     /** An architecture no row of the table serves, for this JVM's OS. */
     private static String architectureNotInTheTable() throws IOException {
         for (String arch : List.of("riscv64", "s390x", "ppc64le", "loongarch64", "sparcv9")) {
@@ -239,7 +246,7 @@ class NativeLoaderTest {
         Files.setPosixFilePermissions(cache, PosixFilePermissions.fromString("rwxrwxrwx"));
         String output = probeAsWindows(cache);
         assertTrue(output.contains("failed: Could not load"), output);
-        assertTrue(output.contains("the native cache directory is writable by others"), output);
+        assertTrue(output.contains("may be written by others"), output);
         assertEquals(List.of(), filesIn(cache));
     }
 }

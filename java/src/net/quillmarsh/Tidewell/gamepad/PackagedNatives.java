@@ -1,0 +1,143 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.ArrayList;
+import java.util.HexFormat;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+
+/**
+ * One folder of the jar's natives, {@code native/<target>/}: its libraries in load order
+ * ({@code libraries.txt}) with the SHA-256 the build recorded for each ({@code libraries.sha256},
+ * as sha256sum writes it). Nothing is loaded unless its bytes have the recorded hash.
+ */
+final class PackagedNatives {
+    /** Lists the folder's libraries, one file name a line, in the order they must be loaded. */
+    static final String INDEX_FILE = "libraries.txt";
+    static final String HASHES_FILE = "libraries.sha256";
+    /** One line a target: its folder, an os.name prefix, then the os.arch values it serves. */
+    static final String TARGETS_FILE = "native/targets.txt";
+
+    private final ClassLoader loader;
+    private final String folder;
+    private final Map<String, String> hashes;
+
+    private PackagedNatives(ClassLoader loader, String folder, Map<String, String> hashes) {
+        this.loader = loader;
+        this.folder = folder;
+        this.hashes = hashes;
+    }
+
+    /**
+     * The jar's folder {@code native/<target>/}, or null when the jar does not carry it.
+     *
+     * @throws IOException if the folder's index or hashes cannot be read or do not agree
+     */
+    static PackagedNatives open(ClassLoader loader, String target) throws IOException {
+        String folder = "native/" + target;
+        List<String> index = readLines(loader, folder + "/" + INDEX_FILE);
+        if (index == null) {
+            return null;
+        }
+        List<String> hashLines = readLines(loader, folder + "/" + HASHES_FILE);
+        if (hashLines == null) {
+            throw new IOException(folder + "/" + HASHES_FILE + " is missing: the jar does not say what its natives must be");
+        }
+        Map<String, String> recorded = new LinkedHashMap<>();
+        for (String line : hashLines) {
+            String[] fields = line.trim().split("\\s+\\*?", 2);
+            if (fields.length == 2) {
+                recorded.put(fields[1], fields[0].toLowerCase(Locale.ROOT));
+            }
+        }
+        Map<String, String> hashes = new LinkedHashMap<>();
+        for (String line : index) {
+            String name = line.trim();
+            if (name.isEmpty()) {
+                continue;
+            }
+            // Only plain file names: nothing in the index may point outside the directory.
+            if (name.contains("/") || name.contains("\\") || name.startsWith(".")) {
+                throw new IOException("bad library name in " + folder + "/" + INDEX_FILE + ": " + name);
+            }
+            String hash = recorded.get(name);
+            if (hash == null) {
+                throw new IOException(folder + "/" + HASHES_FILE + " records no SHA-256 for " + name);
+            }
+            hashes.put(name, hash);
+        }
+        return new PackagedNatives(loader, folder, hashes);
+    }
+
+    /** The jar's folder, {@code native/<target>}. */
+    String folder() {
+        return folder;
+    }
+
+    /** The libraries' file names, in load order. */
+    List<String> libraries() {
+        return new ArrayList<>(hashes.keySet());
+    }
+
+    /** The SHA-256 the build recorded for a library, in lower-case hex. */
+    String recordedHash(String library) {
+        return hashes.get(library);
+    }
+
+    /** A library's bytes as the jar carries them. */
+    byte[] read(String library) throws IOException {
+        try (InputStream in = loader.getResourceAsStream(folder + "/" + library)) {
+            if (in == null) {
+                throw new IOException(library + " is listed in " + folder + "/" + INDEX_FILE + " but not packaged");
+            }
+            return in.readAllBytes();
+        }
+    }
+
+    /**
+     * Fails unless the file holds exactly the bytes the build recorded for the library.
+     *
+     * @throws IOException naming the file and both hashes when it does not
+     */
+    void verify(Path file, String library) throws IOException {
+        String found = sha256(Files.readAllBytes(file));
+        String recorded = hashes.get(library);
+        if (!found.equals(recorded)) {
+            throw new IOException(file + " has SHA-256 " + found + ", but the jar records " + recorded
+                    + " for " + folder + "/" + library + "; it was not loaded");
+        }
+    }
+
+    static String sha256(byte[] content) {
+        try {
+            return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(content));
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException("every JVM has SHA-256", e);
+        }
+    }
+
+    /** The lines of a resource of the jar, or null when it has none by that name. */
+    static List<String> readLines(ClassLoader loader, String path) throws IOException {
+        try (InputStream in = loader.getResourceAsStream(path)) {
+            if (in == null) {
+                return null;
+            }
+            BufferedReader reader = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
+            List<String> lines = new ArrayList<>();
+            for (String line = reader.readLine(); line != null; line = reader.readLine()) {
+                lines.add(line);
+            }
+            return lines;
+        }
+    }
+}
