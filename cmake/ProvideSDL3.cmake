@@ -150,6 +150,10 @@ function(tidewell_build_sdl3 source work prefix)
          -DHAVE_POSIX_SPAWN_FILE_ACTIONS_ADDCHDIR_NP=)
     string(APPEND c_flags " -include ${TIDEWELL_GLIBC_COMPAT_HEADER}")
   endif()
+  if(NOT WIN32)
+    # Every symbol bound at load, like the libraries that use it.
+    list(APPEND options "-DCMAKE_SHARED_LINKER_FLAGS_RELWITHDEBINFO=-Wl,-z,now")
+  endif()
   list(APPEND options
     "-DCMAKE_C_FLAGS=${c_flags}"
     -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -7,6 +7,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TIDEWELL_BUILD_DIR:-$root/build}
+source "$root/scripts/sdl3-source.sh"
 
 "$root/scripts/setup.sh" --all-targets
 jar=$build/java/tidewell-gamepad.jar

@@ -9,6 +9,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TIDEWELL_BUILD_DIR:-$root/build}
+source "$root/scripts/sdl3-source.sh"
 sanitize_build=$build-sanitize
 jobs=$(nproc)
 

@@ -2,7 +2,9 @@
 # Installs what the build needs from Debian's archive (only what is missing),
 # then configures and builds everything into build/ (or $TIDEWELL_BUILD_DIR).
 # Where no SDL 3 is installed, the configure step builds one from Debian's
-# source package into the build tree, once.
+# source package into the build tree, once. TIDEWELL_SDL3_SOURCE (a tarball or
+# a source tree) and TIDEWELL_SDL3_SOURCE_SHA256 in the environment choose the
+# SDL the jar bundles.
 #
 #   setup.sh [--all-targets] [PACKAGE...]
 #
@@ -76,5 +78,10 @@ install_missing_packages() {
 install_missing_packages
 configure_options=()
 $all_targets && configure_options+=(-DTIDEWELL_JAR_TARGETS=all)
+# The SDL source to bundle, where the caller names one.
+if [ -n "${TIDEWELL_SDL3_SOURCE:-}" ]; then
+    configure_options+=("-DTIDEWELL_SDL3_SOURCE=$TIDEWELL_SDL3_SOURCE"
+                        "-DTIDEWELL_SDL3_SOURCE_SHA256=${TIDEWELL_SDL3_SOURCE_SHA256:-}")
+fi
 cmake -S "$root" -B "$build" -G Ninja "${configure_options[@]}"
 cmake --build "$build"

@@ -160,6 +160,23 @@ class GamepadExtrasTest {
         assertThrows(IllegalArgumentException.class, () -> GamepadExtras.pretendFeedback(1, new int[3]));
     }
 
+    /** Whether the SDL loaded is this version or newer. */
+    static boolean sdlIsAtLeast(int major, int minor) {
+        String[] version = GamepadExtras.sdlVersion().split("\\.");
+        int loaded = Integer.parseInt(version[0]) * 1000 + Integer.parseInt(version[1]);
+        return loaded >= major * 1000 + minor;
+    }
+
+    @Test
+    void sdlVersionIsTheOneLoadedWhichFromTheJarIsTheOneItBundles() {
+        String loaded = GamepadExtras.sdlVersion();
+        assertTrue(loaded.matches("3\\.[0-9]+\\.[0-9]+"), loaded);
+        assertTrue(sdlIsAtLeast(3, 2), loaded);
+        if (GamepadLibrary.loadedFrom().startsWith("the jar's")) {
+            assertEquals(GamepadLibrary.bundledSdlVersion(), loaded);
+        }
+    }
+
     @Test
     void mappingsAddedAtRunTimeAndAFaceOverrideChangesTheLabels() {
         Gamepad before = plug(0x1209, 0x0002);
@@ -170,7 +187,9 @@ class GamepadExtrasTest {
 
         // The same pad, told by a mapping that its face buttons are PlayStation's.
         boolean added = GamepadExtras.addMapping(mapping + (mapping.endsWith(",") ? "" : ",") + "face:sony,");
-        assertFalse(added, "it replaces the automatic mapping for that GUID");
+        // A fact of each SDL: 3.2 reports it as replacing the pad's automatic mapping, 3.4 as
+        // a mapping added.
+        assertEquals(sdlIsAtLeast(3, 4), added, "added, not replacing one, on SDL " + GamepadExtras.sdlVersion());
         Gamepad after = plug(0x1209, 0x0002);
         assertEquals("Cross", after.buttonLabel(BUTTON_SOUTH), after.mapping());
         assertEquals("Circle", after.buttonLabel(DesktopGamepads.BUTTON_EAST));

@@ -10,6 +10,7 @@ import java.util.TreeMap;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
 import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
+import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 
 /**
  * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
@@ -101,6 +102,7 @@ public final class Doctor {
         out.println("Tidewell gamepad doctor");
         out.println();
         List<String> gamepads = gamepadsSdlReports();
+        reportSdlVersions();
         if (checks != null) {
             checks.reportSdlLibrary(out);
         } else {
@@ -130,6 +132,15 @@ public final class Doctor {
             }
         }
         return problems;
+    }
+
+    /** The SDL loaded beside the one the jar bundles: a library loaded by path may bring another. */
+    private void reportSdlVersions() {
+        String loaded = GamepadExtras.sdlVersion();
+        String bundled = GamepadLibrary.bundledSdlVersion();
+        out.println("SDL 3 version loaded: " + (loaded != null ? loaded : "unknown (the extras library is not loaded)")
+                + "; the jar bundles " + (bundled != null ? bundled : "none for this platform")
+                + "; loaded from " + GamepadLibrary.loadedFrom());
     }
 
     private List<String> gamepadsSdlReports() throws InterruptedException {

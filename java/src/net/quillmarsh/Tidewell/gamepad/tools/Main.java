@@ -2,7 +2,7 @@ package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.util.Arrays;
 
-/** {@code java -jar tidewell-gamepad.jar monitor|viewer|doctor [options]}. */
+/** {@code java -jar tidewell-gamepad.jar monitor|viewer|doctor|version [options]}. */
 public final class Main {
     private static final String USAGE = String.join("\n",
             "usage: java -jar tidewell-gamepad.jar COMMAND [options]",
@@ -12,6 +12,7 @@ public final class Main {
             "  viewer --screenshot FILE   save a picture of the viewer driving the pretend controller",
             "  doctor               explain why a controller does not show up",
             "  doctor --root DIR    the same, reading the device tree under DIR",
+            "  version              this library's version, and the SDL it bundles for each platform",
             "  --help               this text");
 
     private Main() {
@@ -49,6 +50,9 @@ public final class Main {
                 break;
             case "doctor":
                 Doctor.main(rest);
+                break;
+            case "version":
+                Version.print(System.out);
                 break;
             default:
                 System.err.println("unknown command: " + args[0]);

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.file.Path;
 import java.util.List;
+import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.Jvm;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -24,7 +25,7 @@ class ToolsTest {
     void helpExitsZeroAndNamesEveryTool() throws Exception {
         Jvm.Result result = main(List.of(), "--help");
         assertEquals(0, result.status, result.output);
-        for (String tool : List.of("monitor", "viewer", "doctor")) {
+        for (String tool : List.of("monitor", "viewer", "doctor", "version")) {
             assertTrue(result.output.contains(tool), result.output);
         }
         Jvm.Result unknown = main(List.of(), "nonsense");
@@ -41,10 +42,22 @@ class ToolsTest {
     }
 
     @Test
+    void versionNamesTheLibraryAndForEachPlatformTheSdlItBundles() throws Exception {
+        Jvm.Result result = main(List.of(), "version");
+        assertEquals(0, result.status, result.output);
+        assertTrue(result.output.startsWith("tidewell-gamepad " + GamepadLibrary.VERSION + "\n"), result.output);
+        assertTrue(result.output.contains(":\n  sdl: 3."), result.output);
+        assertTrue(result.output.matches("(?s).*  sdl source sha256: [0-9a-f]{64}\n.*"), result.output);
+        assertTrue(result.output.contains("  compiler: "), result.output);
+    }
+
+    @Test
     void doctorFailsWhenItFindsAProblem() throws Exception {
         // An empty stand-in tree: no device nodes and no udev.
         Jvm.Result result = main(List.of(), "doctor", "--root", root.toString());
         assertEquals(1, result.status, result.output);
         assertTrue(result.output.contains("Problems"), result.output);
+        assertTrue(result.output.matches("(?s).*SDL 3 version loaded: 3\\.[0-9]+\\.[0-9]+; the jar bundles 3\\.[0-9]+\\.[0-9]+; loaded from .*"),
+                result.output);
     }
 }
