@@ -155,7 +155,7 @@ function(tidewell_build_sdl3 source work prefix)
     list(APPEND options "-DCMAKE_SHARED_LINKER_FLAGS_RELWITHDEBINFO=-Wl,-z,now")
   endif()
   list(APPEND options
-    "-DCMAKE_C_FLAGS=${c_flags}"
+    "-DCMAKE_C_FLAGS=${c_flags}" "-DCMAKE_CXX_FLAGS=${TIDEWELL_PREFIX_MAP_FLAGS}"
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
     "-DCMAKE_INSTALL_PREFIX=${prefix}"
     -DSDL_SHARED=ON -DSDL_STATIC=OFF
@@ -168,7 +168,11 @@ function(tidewell_build_sdl3 source work prefix)
     -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF)
 
   set(stamp "${prefix}/built-from.txt")
-  string(REPLACE ";" "\n" built_from "${source};${options}")
+  set(toolchain_hash "")
+  if(toolchain)
+    file(SHA256 "${toolchain}" toolchain_hash)
+  endif()
+  string(REPLACE ";" "\n" built_from "${source};${toolchain_hash};${options}")
   if(EXISTS "${stamp}")
     file(READ "${stamp}" built_before)
     if(built_before STREQUAL built_from)

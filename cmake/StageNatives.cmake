@@ -13,6 +13,11 @@ string(REPLACE "|" ";" names "${NAMES}")
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}" "${DEBUG}")
 
+# objcopy stamps a Windows DLL it rewrites with this time, else the current one.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} 0)
+endif()
+
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs the poll benchmark: prints its table and
-# redraws docs/poll-cost.png. Every side runs on the same single CPU, one at a
+# Sets up and builds, then runs the poll benchmark (prints its table and
+# redraws docs/poll-cost.png) and the start-up benchmark. Every side runs on the same single CPU, one at a
 # time, so that they meet the same conditions; compare the ratios.
 set -euo pipefail
 
@@ -15,6 +15,9 @@ cpu=${allowed##*[-,]}
 mapfile -t command < "$build/bench/poll-benchmark-command"
 data="$build/bench/poll-cost.dat"
 taskset -c "$cpu" "${command[@]}" --plot-data "$data" "$@"
+
+mapfile -t startup < "$build/bench/startup-benchmark-command"
+taskset -c "$cpu" "${startup[@]}"
 
 mkdir -p "$root/docs"
 gnuplot -e "data='$data'; output='$root/docs/poll-cost.png'" "$root/bench/poll-cost.gp"

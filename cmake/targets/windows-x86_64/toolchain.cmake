@@ -17,8 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The compiler's own runtime (libstdc++, libgcc, winpthread) is linked in, so
 # that a DLL or program needs nothing but SDL3.dll and Windows' own DLLs.
-# No link time in the PE header, so that two builds make the same DLLs.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+# No link time in the PE header, and the default image base rather than one
+# the linker picks from the file's path, so that two builds make the same DLLs.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp,--disable-auto-image-base")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(TIDEWELL_WINE NAMES wine64 wine PATHS /usr/lib/wine)
