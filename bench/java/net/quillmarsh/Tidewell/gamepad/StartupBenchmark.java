@@ -42,21 +42,18 @@ public final class StartupBenchmark {
         Path files = extract(jar);
         try {
             String library = files.resolve(System.mapLibraryName(NativeLoader.LIBRARY_NAME)).toString();
-            double fromJar = median(launches, classPath, List.of(), "--child");
-            double fromFile = median(launches, classPath, List.of("-Dtidewell.gamepad.library=" + library), "--child");
-            double empty = median(launches, classPath, List.of(), "--empty");
+            double fromJar = median(launches, classPath, List.of(), "--child", false);
+            double firstFromJar = median(launches, classPath, List.of(), "--child", true);
+            double fromFile = median(launches, classPath, List.of("-Dtidewell.gamepad.library=" + library), "--child", false);
+            double empty = median(launches, classPath, List.of(), "--empty", false);
             System.out.printf("%-52s %9s%n", "start-up, spawn to first poll (median of " + launches + ")", "ms");
-            System.out.printf("%-52s %9.1f%n", "S1 natives from the jar", fromJar);
+            System.out.printf("%-52s %9.1f%n", "S1 natives from the jar (checked before)", fromJar);
             System.out.printf("%-52s %9.1f%n", "S2 natives from files on disk", fromFile);
             System.out.printf("%-52s %9.1f%n", "S3 an empty main, for reference", empty);
             System.out.printf("%-52s %9.1f%n", "S1 - S2: what the jar path costs", fromJar - fromFile);
+            System.out.printf("%-52s %9.1f%n", "S4 natives from the jar, a first start (write, hash)", firstFromJar);
         } finally {
-            try (var extracted = Files.list(files)) {
-                for (Path file : (Iterable<Path>) extracted::iterator) {
-                    Files.delete(file);
-                }
-            }
-            Files.delete(files);
+            removeTree(files);
         }
     }
 
@@ -72,13 +69,18 @@ public final class StartupBenchmark {
         return directory;
     }
 
-    private static double median(int launches, String classPath, List<String> options, String side)
+    /** FIRST: each launch with an empty temporary directory, so that nothing was checked before. */
+    private static double median(int launches, String classPath, List<String> options, String side, boolean first)
             throws IOException, InterruptedException {
         double[] millis = new double[launches];
         for (int i = 0; i < launches; i++) {
             List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
                     "--enable-native-access=ALL-UNNAMED"));
             command.addAll(options);
+            Path temporary = first ? Files.createTempDirectory("tidewell-startup-first-") : null;
+            if (first) {
+                command.add("-Djava.io.tmpdir=" + temporary);
+            }
             command.addAll(List.of("-cp", classPath, StartupBenchmark.class.getName(), side));
             Instant spawned = Instant.now();
             Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
@@ -90,9 +92,20 @@ public final class StartupBenchmark {
                 throw new IllegalStateException(side + " failed: " + output);
             }
             millis[i] = (Long.parseLong(output) - nanos(spawned)) / 1e6;
+            if (first) {
+                removeTree(temporary);
+            }
         }
         Arrays.sort(millis);
         return millis[launches / 2];
+    }
+
+    private static void removeTree(Path top) throws IOException {
+        try (var paths = Files.walk(top)) {
+            for (Path path : (Iterable<Path>) paths.sorted(java.util.Comparator.reverseOrder())::iterator) {
+                Files.delete(path);
+            }
+        }
     }
 
     private static long nanos(Instant instant) {

@@ -1,5 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
@@ -14,30 +15,29 @@ import java.nio.file.attribute.AclEntryPermission;
 import java.nio.file.attribute.AclEntryType;
 import java.nio.file.attribute.AclFileAttributeView;
 import java.nio.file.attribute.BasicFileAttributes;
-import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserPrincipal;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.time.Duration;
 import java.time.Instant;
 import java.util.ArrayList;
+import java.util.Collections;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Set;
 
 /**
- * A per-user cache of the jar's native files, for systems (Windows) that do not let a loaded
- * library's file be deleted, so that extracting afresh on every start would leave a copy behind
- * each time.
+ * A per-user cache of the jar's native files: loaded from where they stay, so that a start needs
+ * neither to write them again nor to hash them again, and on Windows, which does not let a loaded
+ * library's file be deleted, the only way that leaves nothing behind each time.
  *
- * <p>The files of one build live in a directory named by the SHA-256 of their names and recorded
- * hashes. A file there is used only when it is a plain file (not a link), private to this user,
- * and has the SHA-256 the jar records; any other file is replaced. Each file is written under a
- * temporary name and moved into place atomically, so a JVM starting at the same moment never sees
- * half a file; temporary files that a killed JVM left behind are removed. Every directory above
- * the cache must let no one else rename or replace what is in it, and the cache's own directories
- * and files must be writable by no one else.
+ * <p>The files of one build live in a directory named by their recorded SHA-256s. A file there is
+ * used only when it is a plain file (not a link), private to this user, and either has the SHA-256
+ * the jar records or is unchanged (same file, size and time) since the cache checked that it had;
+ * any other file is written again and checked. Each file is written under a temporary name and
+ * moved into place atomically, so a JVM starting at the same moment never sees half a file;
+ * temporary files that a killed JVM left behind are removed. Every directory above the cache must
+ * let no one else rename or replace what is in it, and the cache's own directories and files must
+ * be writable by no one else, so that nothing can change between the check and the load.
  */
 final class NativeCache {
     /** Temporary files older than this were left by a JVM that died while writing. */
@@ -81,29 +81,88 @@ final class NativeCache {
      * load order, each checked just before it is returned.
      */
     List<Path> provide(PackagedNatives natives) throws IOException {
-        Path directory = root.resolve(digestOf(natives));
+        Path directory = bundleDirectory(natives);
         makePrivateDirectories(directory);
         removeStaleParts(directory);
         List<Path> paths = new ArrayList<>();
         for (String library : natives.libraries()) {
             Path path = directory.resolve(library);
-            if (!isUsable(path, natives, library)) {
+            if (!isVerified(path, natives, library)) {
                 writeAtomically(path, natives.read(library));
                 checkFile(path);
                 natives.verify(path, library);
+                writeAtomically(stampOf(path), stamp(path, natives.recordedHash(library)).getBytes(StandardCharsets.US_ASCII));
             }
             paths.add(path);
         }
         return paths;
     }
 
-    /** Whether the cached file may be loaded as it is; a file that is not this user's fails. */
-    private boolean isUsable(Path path, PackagedNatives natives, String library) throws IOException {
-        if (!Files.exists(path, LinkOption.NOFOLLOW_LINKS)) {
+    /**
+     * Removes this folder's files from the cache, and the cache's directories that are left empty:
+     * for a place where they were written but cannot be loaded from.
+     */
+    void discard(PackagedNatives natives) throws IOException {
+        Path directory = bundleDirectory(natives);
+        if (Files.isDirectory(directory, LinkOption.NOFOLLOW_LINKS)) {
+            try (DirectoryStream<Path> files = Files.newDirectoryStream(directory)) {
+                for (Path file : files) {
+                    Files.deleteIfExists(file);
+                }
+            }
+        }
+        for (Path at = directory; at != null && !at.equals(root.getParent()); at = at.getParent()) {
+            try {
+                Files.deleteIfExists(at);
+            } catch (java.nio.file.DirectoryNotEmptyException e) {
+                return;
+            }
+        }
+    }
+
+    /**
+     * The folder's directory, named by its files' recorded SHA-256s folded into one: no hashing is
+     * needed to find it.
+     */
+    private Path bundleDirectory(PackagedNatives natives) {
+        byte[] folded = new byte[32];
+        for (String library : natives.libraries()) {
+            byte[] hash = HexFormat.of().parseHex(natives.recordedHash(library));
+            for (int i = 0; i < folded.length; i++) {
+                folded[i] ^= hash[i];
+            }
+        }
+        return root.resolve(HexFormat.of().formatHex(folded));
+    }
+
+    /**
+     * Whether the cached file may be loaded as it is: it is unchanged since the cache checked its
+     * hash. A file or stamp that is not this user's alone fails.
+     */
+    private boolean isVerified(Path path, PackagedNatives natives, String library) throws IOException {
+        Path stamp = stampOf(path);
+        if (!Files.exists(path, LinkOption.NOFOLLOW_LINKS) || !Files.exists(stamp, LinkOption.NOFOLLOW_LINKS)) {
             return false;
         }
         checkFile(path);
-        return PackagedNatives.sha256(Files.readAllBytes(path)).equals(natives.recordedHash(library));
+        checkFile(stamp);
+        String recorded;
+        // A plain stream, which the JVM has loaded already, unlike NIO's channels.
+        try (FileInputStream in = new FileInputStream(stamp.toFile())) {
+            recorded = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
+        }
+        return recorded.equals(stamp(path, natives.recordedHash(library)));
+    }
+
+    private static Path stampOf(Path path) {
+        return path.resolveSibling(path.getFileName() + ".checked");
+    }
+
+    /** What identifies the file as the one whose hash was checked. */
+    private static String stamp(Path path, String hash) throws IOException {
+        BasicFileAttributes attributes = Files.readAttributes(path, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+        return hash + " " + attributes.size() + " " + attributes.lastModifiedTime().toMillis()
+                + " " + attributes.fileKey() + "\n";
     }
 
     private void checkFile(Path path) throws IOException {
@@ -114,51 +173,43 @@ final class NativeCache {
         rules.checkOwn(path);
     }
 
-    private static String digestOf(PackagedNatives natives) {
-        MessageDigest digest;
-        try {
-            digest = MessageDigest.getInstance("SHA-256");
-        } catch (NoSuchAlgorithmException e) {
-            throw new IllegalStateException("every JVM has SHA-256", e);
-        }
-        for (String library : natives.libraries()) {
-            digest.update(library.getBytes(StandardCharsets.UTF_8));
-            digest.update((byte) 0);
-            digest.update(natives.recordedHash(library).getBytes(StandardCharsets.US_ASCII));
-        }
-        return HexFormat.of().formatHex(digest.digest());
-    }
-
     /**
-     * Checks every directory above the root like an ancestor, then creates the directory and its
-     * missing parents from the root down privately and checks each as the cache's own.
+     * Checks every existing directory above the root like an ancestor, and creates the root's
+     * missing parents, the root and the directory privately, checking each as the cache's own.
      */
     private void makePrivateDirectories(Path directory) throws IOException {
-        Path absoluteRoot = root.toAbsolutePath();
-        List<Path> ancestors = new ArrayList<>();
-        for (Path at = absoluteRoot.getParent(); at != null; at = at.getParent()) {
-            ancestors.add(0, at);
+        Path realRoot = withRealParents(root);
+        List<Path> chain = new ArrayList<>();
+        for (Path at = withRealParents(directory); at != null; at = at.getParent()) {
+            chain.add(0, at);
         }
-        for (Path at : ancestors) {
-            if (Files.isDirectory(at, LinkOption.NOFOLLOW_LINKS)) {
-                rules.checkAncestor(at);
-            } else if (Files.exists(at, LinkOption.NOFOLLOW_LINKS)) {
-                throw new AccessDeniedException(at.toString(), null, "a link or file where the native cache needs a directory");
-            }
-        }
-        List<Path> own = new ArrayList<>();
-        for (Path at = directory.toAbsolutePath(); !at.equals(absoluteRoot.getParent()); at = at.getParent()) {
-            own.add(0, at);
-        }
-        for (Path at : own) {
+        boolean made = false;
+        for (Path at : chain) {
+            boolean own = made || at.startsWith(realRoot);
             if (!Files.exists(at, LinkOption.NOFOLLOW_LINKS)) {
                 createPrivateDirectory(at);
+                made = true;
+                own = true;
             }
             if (!Files.isDirectory(at, LinkOption.NOFOLLOW_LINKS)) {
-                throw new AccessDeniedException(at.toString(), null, "the native cache directory is a link or not a directory");
+                throw new AccessDeniedException(at.toString(), null, "a link or file where the native cache needs a directory");
             }
-            rules.checkOwn(at);
+            if (own) {
+                rules.checkOwn(at);
+            } else {
+                rules.checkAncestor(at);
+            }
         }
+    }
+
+    /** The path with its existing part resolved to where it really is (links followed). */
+    private static Path withRealParents(Path path) throws IOException {
+        Path absolute = path.toAbsolutePath();
+        Path existing = absolute;
+        while (existing.getParent() != null && !Files.exists(existing)) {
+            existing = existing.getParent();
+        }
+        return existing.toRealPath().resolve(existing.relativize(absolute));
     }
 
     private static void createPrivateDirectory(Path directory) throws IOException {
@@ -176,12 +227,11 @@ final class NativeCache {
 
     private static void removeStaleParts(Path directory) throws IOException {
         Instant before = Instant.now().minus(STALE);
-        try (DirectoryStream<Path> parts = Files.newDirectoryStream(directory, "*" + PART)) {
-            for (Path part : parts) {
-                FileTime modified = Files.getLastModifiedTime(part, LinkOption.NOFOLLOW_LINKS);
-                if (modified.toInstant().isBefore(before)) {
-                    Files.deleteIfExists(part);
-                }
+        String[] names = directory.toFile().list();
+        for (String name : names != null ? names : new String[0]) {
+            Path file = directory.resolve(name);
+            if (name.endsWith(PART) && Files.getLastModifiedTime(file, LinkOption.NOFOLLOW_LINKS).toInstant().isBefore(before)) {
+                Files.deleteIfExists(file);
             }
         }
     }
@@ -197,16 +247,16 @@ final class NativeCache {
         }
     }
 
-    /** POSIX modes: the same rules as the loader's private directories. */
+    /** POSIX owners and modes (see {@link PrivatePlaces}). */
     static final class PosixRules implements Rules {
         @Override
         public void checkAncestor(Path directory) throws IOException {
-            PrivateDirectory.checkChain(directory);
+            PrivatePlaces.checkAbove(directory);
         }
 
         @Override
         public void checkOwn(Path path) throws IOException {
-            PrivateDirectory.checkOwnedAndUnwritable(path);
+            PrivatePlaces.checkOwnedAndUnwritable(path);
         }
     }
 
@@ -276,8 +326,7 @@ final class NativeCache {
                 if (entry.type() != AclEntryType.ALLOW || entry.flags().contains(AclEntryFlag.INHERIT_ONLY)) {
                     continue;
                 }
-                boolean grants = entry.permissions().stream().anyMatch(refused::contains);
-                if (grants && !trusted(entry.principal(), me)) {
+                if (!Collections.disjoint(entry.permissions(), refused) && !trusted(entry.principal(), me)) {
                     throw new AccessDeniedException(path.toString(), null,
                             String.format(what, entry.principal().getName()));
                 }

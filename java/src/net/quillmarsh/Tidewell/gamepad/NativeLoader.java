@@ -1,14 +1,13 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.io.IOException;
-import java.io.OutputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.StringTokenizer;
 
 /**
  * Loads the native library, once per process, in the first of these ways that applies:
@@ -19,11 +18,11 @@ import java.util.Map;
  *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the extras
  *       library and the SDL 3 library they were built with, each checked against the SHA-256 the
  *       jar records for it; the jar's {@code native/targets.txt}, the build's own table of
- *       targets, names the folder for this OS and architecture. On POSIX systems they are
- *       extracted to a directory only this user can reach (see {@link PrivateDirectory}) and
- *       removed again once loaded; on Windows, which does not let a loaded library's file be
- *       deleted, they are kept in a per-user cache (see {@link NativeCache}), under the directory
- *       named by the system property {@value #CACHE_PROPERTY} if it is set;
+ *       targets, names the folder for this OS and architecture. They are kept in a per-user cache
+ *       that only this user can reach (see {@link NativeCache}), so that a later start loads
+ *       them as they are: on POSIX systems in the first place that will do of those
+ *       {@link PrivatePlaces} names, on Windows under %LOCALAPPDATA% or the directory named by
+ *       the system property {@value #CACHE_PROPERTY};
  *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path},
  *       and the extras library the same way if it is there.
  * </ol>
@@ -119,7 +118,7 @@ final class NativeLoader {
         }
 
         try {
-            loadOne(() -> System.loadLibrary(LIBRARY_NAME));
+            loadOne(null, LIBRARY_NAME);
             try {
                 System.loadLibrary(EXTRAS_LIBRARY_NAME);
             } catch (UnsatisfiedLinkError e) {
@@ -140,7 +139,7 @@ final class NativeLoader {
     /** The file named by the property; any failure is final, with the SDL it found named. */
     private static void loadByPath(Path library, String sdl) {
         try {
-            loadOne(() -> System.load(library.toString()));
+            loadOne(library, null);
         } catch (UnsatisfiedLinkError e) {
             throw new UnsatisfiedLinkError("system property " + LIBRARY_PROPERTY + "=" + library
                     + " did not load: " + explain(e, sdl));
@@ -170,99 +169,95 @@ final class NativeLoader {
         }
     }
 
-    /** Loads the jar's folder; returns how, for {@link #loadedFrom()}. */
+    /** Loads the jar's folder from the first place that will do; returns which, for {@link #loadedFrom()}. */
     private static String loadPackaged(PackagedNatives natives) throws IOException {
-        if (isWindows()) {
-            String root = System.getProperty(CACHE_PROPERTY);
-            Path cacheRoot = root != null ? Path.of(root) : NativeCache.defaultRoot();
-            List<Path> files = new NativeCache(cacheRoot, NativeCache.rulesFor(cacheRoot)).provide(natives);
-            loadInOrder(files);
-            return " (cached in " + files.get(0).getParent() + ")";
-        }
         List<String> refused = new ArrayList<>();
-        List<byte[]> contents = new ArrayList<>();
-        for (String library : natives.libraries()) {
-            contents.add(natives.read(library));
-        }
-        for (Map.Entry<String, Path> place : PrivateDirectory.places(System.getenv()).entrySet()) {
-            String failure = tryPlace(natives, contents, place.getValue());
+        for (Map.Entry<String, Path> place : places().entrySet()) {
+            NativeCache cache = new NativeCache(place.getValue(), NativeCache.rulesFor(place.getValue()));
+            String failure = tryPlace(natives, cache);
             if (failure == null) {
-                return " (extracted in " + place.getKey() + ", " + place.getValue() + ")";
+                return " (from " + place.getKey() + ", " + place.getValue() + ")";
             }
             refused.add(place.getKey() + " (" + place.getValue() + "): " + failure);
         }
-        throw new IOException("no place to extract them that only this user can reach and that can hold and run them:\n    "
+        throw new IOException("no place to keep them that only this user can reach and that can hold and run them:\n    "
                 + String.join("\n    ", refused));
     }
 
     /**
-     * Extracts, checks and loads the natives in one place, and removes what it wrote. Returns why
-     * the place would not do, or null when they loaded.
+     * Where the natives are kept: on Windows the per-user cache; elsewhere a directory of this
+     * user's in the first of the places {@link PrivatePlaces#places} names that will do.
      */
-    private static String tryPlace(PackagedNatives natives, List<byte[]> contents, Path place) {
-        Path directory;
-        try {
-            directory = PrivateDirectory.create(place,
-                    "tidewell-gamepad-" + PrivateDirectory.currentUser() + "-" + ProcessHandle.current().pid());
-        } catch (IOException | RuntimeException e) {
-            return reason(e);
+    private static Map<String, Path> places() throws IOException {
+        if (isWindows()) {
+            String root = System.getProperty(CACHE_PROPERTY);
+            return Map.of("the native cache", root != null ? Path.of(root) : NativeCache.defaultRoot());
         }
-        try {
-            List<Path> files = new ArrayList<>();
-            List<String> libraries = natives.libraries();
-            for (int i = 0; i < libraries.size(); i++) {
-                Path file = directory.resolve(libraries.get(i));
-                try (OutputStream out = Files.newOutputStream(file, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE)) {
-                    out.write(contents.get(i));
-                }
-                natives.verify(file, libraries.get(i));
-                files.add(file);
-            }
-            try {
-                loadOne(() -> System.load(files.get(0).toString()));
-            } catch (UnsatisfiedLinkError e) {
-                if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
-                    throw e;
-                }
-                // Nothing is loaded yet, so another place may still serve.
-                return e.getMessage().contains("failed to map segment")
-                        ? "its file system does not let programs run from it (mounted noexec?): " + e.getMessage()
-                        : e.getMessage();
-            }
-            loadInOrder(files.subList(1, files.size()), files.get(0).toString());
-            return null;
-        } catch (IOException e) {
-            return reason(e);
-        } finally {
-            try {
-                // A loaded library stays mapped after its file is gone.
-                PrivateDirectory.remove(directory);
-            } catch (IOException e) {
-                // Nothing more can be done here; the place was checked to be this user's alone.
-            }
-        }
+        return PrivatePlaces.places(System.getenv());
     }
 
-    private static void loadInOrder(List<Path> files) {
-        loadOne(() -> System.load(files.get(0).toString()));
+    /**
+     * Provides, checks and loads the natives in one place. Returns why the place would not do, or
+     * null when they loaded; what it wrote in a place that cannot hold or run them is removed.
+     */
+    private static String tryPlace(PackagedNatives natives, NativeCache cache) {
+        List<Path> files;
+        try {
+            files = cache.provide(natives);
+        } catch (java.nio.file.AccessDeniedException e) {
+            // Refused for who may touch it: nothing there is this loader's to remove.
+            return reason(e);
+        } catch (IOException | RuntimeException e) {
+            discard(cache, natives);
+            return reason(e);
+        }
+        try {
+            loadOne(files.get(0), null);
+        } catch (UnsatisfiedLinkError e) {
+            if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+                throw e;
+            }
+            // Nothing is loaded yet, so another place may still serve.
+            discard(cache, natives);
+            return e.getMessage().contains("failed to map segment")
+                    ? "its file system does not let programs run from it (mounted noexec?): " + e.getMessage()
+                    : e.getMessage();
+        }
         loadInOrder(files.subList(1, files.size()), files.get(0).toString());
+        return null;
+    }
+
+    private static void discard(NativeCache cache, PackagedNatives natives) {
+        try {
+            cache.discard(natives);
+        } catch (IOException e) {
+            // What is left is this user's alone, and is checked again before any use.
+        }
     }
 
     /** Loads the libraries that depend on the SDL already loaded from SDL_FILE. */
     private static void loadInOrder(List<Path> files, String sdlFile) {
         for (Path file : files) {
             try {
-                loadOne(() -> System.load(file.toString()));
+                loadOne(file, null);
             } catch (UnsatisfiedLinkError e) {
                 throw new UnsatisfiedLinkError(file.getFileName() + " from the jar did not load: " + explain(e, sdlFile));
             }
         }
     }
 
-    /** Runs one load, turning the JVM's refusal of a second class loader into its reason. */
-    private static void loadOne(Runnable load) {
+    /**
+     * Loads one file, or a library by name from java.library.path, turning the JVM's refusal of a
+     * second class loader into its reason. (No lambda here: the first one a JVM meets costs it
+     * tens of milliseconds, which a game's start would pay.)
+     */
+    private static void loadOne(Path file, String name) {
         try {
-            load.run();
+            if (file != null) {
+                System.load(file.toString());
+            } else {
+                System.loadLibrary(name);
+            }
         } catch (UnsatisfiedLinkError e) {
             String message = String.valueOf(e.getMessage());
             if (message.contains("in another classloader")) {
@@ -367,8 +362,16 @@ final class NativeLoader {
         return null;
     }
 
+    /** The line's fields before any #, split at white space (without a regular expression, which costs a start). */
     private static String[] fields(String line) {
-        return line.replaceFirst("#.*", "").trim().split("\\s+");
+        int comment = line.indexOf('#');
+        StringTokenizer tokens = new StringTokenizer(comment >= 0 ? line.substring(0, comment) : line);
+        String[] fields = new String[Math.max(1, tokens.countTokens())];
+        fields[0] = "";
+        for (int i = 0; tokens.hasMoreTokens(); i++) {
+            fields[i] = tokens.nextToken();
+        }
+        return fields;
     }
 
     /** The targets of the table whose natives the jar really holds, for error messages. */

@@ -1,12 +1,12 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.InputStreamReader;
+import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.security.CodeSource;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
@@ -15,6 +15,8 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipFile;
 
 /**
  * One folder of the jar's natives, {@code native/<target>/}: its libraries in load order
@@ -55,9 +57,13 @@ final class PackagedNatives {
         }
         Map<String, String> recorded = new LinkedHashMap<>();
         for (String line : hashLines) {
-            String[] fields = line.trim().split("\\s+\\*?", 2);
-            if (fields.length == 2) {
-                recorded.put(fields[1], fields[0].toLowerCase(Locale.ROOT));
+            // "<hash>  <name>", or "<hash> *<name>" for a file sha256sum read as binary.
+            String trimmed = line.trim();
+            int space = trimmed.indexOf(' ');
+            if (space > 0) {
+                String name = trimmed.substring(space + 1).trim();
+                recorded.put(name.startsWith("*") ? name.substring(1) : name,
+                        trimmed.substring(0, space).toLowerCase(Locale.ROOT));
             }
         }
         Map<String, String> hashes = new LinkedHashMap<>();
@@ -96,12 +102,11 @@ final class PackagedNatives {
 
     /** A library's bytes as the jar carries them. */
     byte[] read(String library) throws IOException {
-        try (InputStream in = loader.getResourceAsStream(folder + "/" + library)) {
-            if (in == null) {
-                throw new IOException(library + " is listed in " + folder + "/" + INDEX_FILE + " but not packaged");
-            }
-            return in.readAllBytes();
+        byte[] content = readResource(loader, folder + "/" + library);
+        if (content == null) {
+            throw new IOException(library + " is listed in " + folder + "/" + INDEX_FILE + " but not packaged");
         }
+        return content;
     }
 
     /**
@@ -128,16 +133,51 @@ final class PackagedNatives {
 
     /** The lines of a resource of the jar, or null when it has none by that name. */
     static List<String> readLines(ClassLoader loader, String path) throws IOException {
+        byte[] content = readResource(loader, path);
+        if (content == null) {
+            return null;
+        }
+        List<String> lines = new ArrayList<>();
+        for (String line : new String(content, StandardCharsets.UTF_8).split("\n")) {
+            lines.add(line);
+        }
+        return lines;
+    }
+
+    /**
+     * A resource's bytes, or null when there is none by that name. Read straight from the jar
+     * this class came from when it holds the resource: a class loader's search walks the JDK's
+     * own modules first, which costs a game's start milliseconds.
+     */
+    private static byte[] readResource(ClassLoader loader, String path) throws IOException {
+        if (OWN_JAR != null && loader == PackagedNatives.class.getClassLoader()) {
+            try (ZipFile jar = new ZipFile(OWN_JAR.toFile())) {
+                ZipEntry entry = jar.getEntry(path);
+                if (entry != null) {
+                    try (InputStream in = jar.getInputStream(entry)) {
+                        return in.readAllBytes();
+                    }
+                }
+            }
+        }
         try (InputStream in = loader.getResourceAsStream(path)) {
-            if (in == null) {
+            return in == null ? null : in.readAllBytes();
+        }
+    }
+
+    /** The jar file this class was loaded from, or null when it came from elsewhere (a directory, an image). */
+    private static final Path OWN_JAR = ownJar();
+
+    private static Path ownJar() {
+        try {
+            CodeSource source = PackagedNatives.class.getProtectionDomain().getCodeSource();
+            if (source == null || source.getLocation() == null || !"file".equals(source.getLocation().getProtocol())) {
                 return null;
             }
-            BufferedReader reader = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8));
-            List<String> lines = new ArrayList<>();
-            for (String line = reader.readLine(); line != null; line = reader.readLine()) {
-                lines.add(line);
-            }
-            return lines;
+            Path path = Path.of(source.getLocation().toURI());
+            return Files.isRegularFile(path) ? path : null;
+        } catch (URISyntaxException | RuntimeException e) {
+            return null;
         }
     }
 }

@@ -208,7 +208,7 @@ class NativeCacheTest {
         Path open = Files.createDirectories(temporary.resolve("open"));
         Files.setPosixFilePermissions(open, PosixFilePermissions.fromString("rwxrwxrwx"));
         IOException e = assertThrows(IOException.class, () -> cache(open.resolve("cache")).provide(natives));
-        assertTrue(e.getMessage().contains(open + " may be written by others and is not sticky"), e.getMessage());
+        assertTrue(e.getMessage().contains(open + ": may be written by others and is not sticky"), e.getMessage());
         assertEquals(List.of(), Files.list(open).toList());
     }
 }

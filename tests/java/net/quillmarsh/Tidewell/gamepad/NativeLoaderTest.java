@@ -86,11 +86,23 @@ class NativeLoaderTest {
     }
 
     @Test
-    void loadsFromTheJarAloneAndRemovesWhatItExtracted() throws Exception {
+    void loadsFromTheJarAloneKeepingItsFilesPrivateForTheNextStart() throws Exception {
         String output = probe(JAR + ":" + TESTS_JAR, "java.library.path=/nonexistent");
         assertTrue(output.contains("loaded from: the jar's native/" + ownFolder()), output);
         assertTrue(output.contains("start: ok"), output);
-        assertEquals(0, filesLeftInTemporary(), "extracted files are removed once loaded");
+        Path mine = temporary.resolve("tidewell-gamepad-" + PrivatePlaces.currentUser());
+        assertEquals(1, filesLeftInTemporary(), "only this user's directory");
+        assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(mine)));
+
+        Path library;
+        try (Stream<Path> files = Files.walk(mine)) {
+            library = files.filter(file -> file.getFileName().toString().equals(System.mapLibraryName(NativeLoader.LIBRARY_NAME)))
+                    .findFirst().orElseThrow();
+        }
+        Object[] before = {Files.getAttribute(library, "fileKey"), Files.getLastModifiedTime(library)};
+        assertTrue(probe(JAR + ":" + TESTS_JAR, "java.library.path=/nonexistent").contains("start: ok"));
+        Object[] after = {Files.getAttribute(library, "fileKey"), Files.getLastModifiedTime(library)};
+        assertArrayEquals(before, after, "the next start loads the same files");
     }
 
     @Test
@@ -170,9 +182,10 @@ class NativeLoaderTest {
                 NativeLoader.CACHE_PROPERTY + "=" + cache, "java.library.path=/nonexistent");
     }
 
+    /** The cache's libraries, without the stamps that say each was checked. */
     private static List<Path> filesIn(Path cache) throws IOException {
         try (Stream<Path> files = Files.walk(cache)) {
-            return files.filter(Files::isRegularFile).sorted().toList();
+            return files.filter(Files::isRegularFile).filter(file -> !file.toString().endsWith(".checked")).sorted().toList();
         }
     }
 

@@ -93,7 +93,7 @@ class SafeLoadingTest {
     @Test
     void aFileWhoseBytesAreNotWhatTheJarRecordsIsNotLoaded() throws Exception {
         Path tmpdir = directory("tmp", "rwx------");
-        String output = probe(tamperedJar().toString(), tmpdir, Map.of("XDG_RUNTIME_DIR", ""), List.of(),
+        String output = probe(tamperedJar().toString(), tmpdir, Map.of("XDG_RUNTIME_DIR", "", "XDG_CACHE_HOME", ""), List.of(),
                 "user.home=" + directory("home", "rwx------"));
         assertTrue(output.contains("failed: "), output);
         assertTrue(output.matches("(?s).*libtidewell_gamepad.so has SHA-256 [0-9a-f]{64}, but the jar records [0-9a-f]{64}.*"),
@@ -107,19 +107,19 @@ class SafeLoadingTest {
         Path runtime = directory("runtime", "rwx------");
         String output = probe(JAR, open, Map.of("XDG_RUNTIME_DIR", runtime.toString()), List.of());
         assertTrue(output.contains("loaded from: the jar's native/"), output);
-        assertTrue(output.contains("(extracted in $XDG_RUNTIME_DIR, " + runtime + ")"), output);
+        assertTrue(output.contains("(from $XDG_RUNTIME_DIR, " + runtime.resolve("tidewell-gamepad") + ")"), output);
         assertTrue(output.contains("start: ok"), output);
         assertEquals(List.of(), filesIn(open));
-        assertEquals(List.of(), filesIn(runtime));
+        assertEquals(List.of(runtime.resolve("tidewell-gamepad").toString()), filesIn(runtime));
     }
 
     @ParameterizedTest(name = "{0}")
     @CsvSource({
-        "writable by all, rwxrwxrwx, 0, may be written by others and is not sticky (mode 777)",
-        "another user's, rwx------, 12345, belongs to user 12345",
+        "writable by all, rwxrwxrwx, 0, : may be written by others and is not sticky (mode 777)",
+        "another user's, rwx------, 12345, : belongs to user 12345",
     })
     void withNoSafePlaceItSaysWhyEachWasRefused(String what, String mode, int owner, String reason) throws Exception {
-        assumeTrue(owner == 0 || PrivateDirectory.currentUser() == 0, "only root can give a directory away");
+        assumeTrue(owner == 0 || PrivatePlaces.currentUser() == 0, "only root can give a directory away");
         List<Path> places = new ArrayList<>();
         for (String name : List.of("tmp", "runtime", "cache")) {
             Path place = directory(name, mode);
@@ -132,10 +132,12 @@ class SafeLoadingTest {
                 Map.of("XDG_RUNTIME_DIR", places.get(1).toString(), "XDG_CACHE_HOME", places.get(2).toString()),
                 List.of());
         assertTrue(output.contains("failed: "), output);
-        assertTrue(output.contains("java.io.tmpdir (" + places.get(0) + "): " + places.get(0) + " " + reason), output);
-        assertTrue(output.contains("$XDG_RUNTIME_DIR (" + places.get(1) + "): " + places.get(1) + " " + reason), output);
+        assertTrue(output.contains("java.io.tmpdir (" + places.get(0).resolve("tidewell-gamepad-" + PrivatePlaces.currentUser())
+                + "): " + places.get(0) + reason), output);
+        assertTrue(output.contains("$XDG_RUNTIME_DIR (" + places.get(1).resolve("tidewell-gamepad") + "): "
+                + places.get(1) + reason), output);
         assertTrue(output.contains("the user's cache directory (" + places.get(2).resolve("tidewell-gamepad") + "): "
-                + places.get(2) + " " + reason), output);
+                + places.get(2) + reason), output);
         for (Path place : places) {
             assertEquals(List.of(), filesIn(place), "nothing is left in " + place);
         }
@@ -172,7 +174,7 @@ class SafeLoadingTest {
                 mount.toString());
         String output = probe(JAR, mount, Map.of("XDG_RUNTIME_DIR", "", "XDG_CACHE_HOME", open.toString()), prefix);
         assertTrue(output.contains("failed: "), output);
-        assertTrue(output.contains("java.io.tmpdir (" + mount + "): "), output);
+        assertTrue(output.contains("java.io.tmpdir (" + mount.resolve("tidewell-gamepad-" + PrivatePlaces.currentUser()) + "): "), output);
         assertTrue(output.contains(cause), output);
         assertTrue(output.contains("left: []"), output);
     }
