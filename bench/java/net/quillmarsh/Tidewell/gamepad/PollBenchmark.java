@@ -454,7 +454,8 @@ public final class PollBenchmark {
                 cpu = line.substring(line.indexOf(':') + 1).trim();
             }
         }
-        System.out.println("SDL at run time: " + sdl + " (this JVM mapped " + mapped + ")");
+        System.out.println("SDL at run time: " + sdl + " in the native sides, " + GamepadExtras.sdlVersion()
+                + " in this JVM (which mapped " + mapped + ")");
         System.out.println("JDK: " + System.getProperty("java.vm.name") + " "
                 + System.getProperty("java.runtime.version"));
         System.out.println("CPU: " + cpu + ", " + cores + " cores, " + Runtime.getRuntime().availableProcessors()

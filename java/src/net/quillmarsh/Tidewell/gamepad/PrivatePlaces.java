@@ -44,8 +44,9 @@ final class PrivatePlaces {
 
     /** Fails unless the directory, which must exist and not be a link, is safe to hold this user's own. */
     static void checkAbove(Path directory) throws IOException {
-        int owner = (Integer) Files.getAttribute(directory, "unix:uid", LinkOption.NOFOLLOW_LINKS);
-        int mode = (Integer) Files.getAttribute(directory, "unix:mode", LinkOption.NOFOLLOW_LINKS);
+        Map<String, Object> attributes = Files.readAttributes(directory, "unix:uid,mode", LinkOption.NOFOLLOW_LINKS);
+        int owner = (Integer) attributes.get("uid");
+        int mode = (Integer) attributes.get("mode");
         int me = currentUser();
         if (owner != 0 && owner != me) {
             throw new AccessDeniedException(directory.toString(), null,
@@ -59,8 +60,9 @@ final class PrivatePlaces {
 
     /** Fails unless this user owns the file or directory and nobody else may write to it. */
     static void checkOwnedAndUnwritable(Path path) throws IOException {
-        int owner = (Integer) Files.getAttribute(path, "unix:uid", LinkOption.NOFOLLOW_LINKS);
-        int mode = (Integer) Files.getAttribute(path, "unix:mode", LinkOption.NOFOLLOW_LINKS);
+        Map<String, Object> attributes = Files.readAttributes(path, "unix:uid,mode", LinkOption.NOFOLLOW_LINKS);
+        int owner = (Integer) attributes.get("uid");
+        int mode = (Integer) attributes.get("mode");
         if (owner != currentUser()) {
             throw new AccessDeniedException(path.toString(), null,
                     "belongs to user " + owner + ", not to this user (" + currentUser() + ")");
