@@ -31,10 +31,11 @@ import java.util.StringTokenizer;
  * used: without it the main library works alone.
  *
  * <p>One copy per process: the natives keep process-wide state in SDL, so a second class loader
- * (a plugin host, a reloaded mod) may not load them while another holds them. Every way loads
- * from a path that is the same for every class loader of the process, which the JVM then refuses
- * to load a second time; the error names the class loader that holds them. Once that class loader
- * has been collected (after {@code DesktopGamepads.stop()}), another may load them.
+ * (a plugin host, a reloaded mod) may not load them while another holds them. Every way loads a
+ * given jar's natives from a path that is the same for every class loader of the process, which
+ * the JVM then refuses to load a second time; the error names the class loader that holds them.
+ * Once that class loader has been collected (after {@code DesktopGamepads.stop()}), another may
+ * load them. Two different builds of the jar have different paths, which the JVM cannot tell.
  */
 final class NativeLoader {
     static final String LIBRARY_PROPERTY = "tidewell.gamepad.library";
@@ -80,13 +81,6 @@ final class NativeLoader {
     static synchronized String failure() {
         loadQuietly();
         return failure;
-    }
-
-    /** Loads the natives, or throws what kept them from loading. */
-    static synchronized void load() {
-        if (!loadQuietly()) {
-            throw new UnsatisfiedLinkError(failure);
-        }
     }
 
     private static String loadNow() {
