@@ -165,6 +165,9 @@ class SafeLoadingTest {
     void aPlaceThatCannotHoldOrRunThemSaysSoAndKeepsNothing(String what, String options, String cause) throws Exception {
         assumeTrue(canMount(), "cannot mount a tmpfs in a private mount namespace here (needs root and unshare); "
                 + "the " + what + " case was not tried");
+        // qemu-user maps a guest library's code itself, so noexec does not stop it loading there.
+        assumeTrue(!options.equals("noexec") || !System.getProperty("test.java.command", "").contains("qemu"),
+                "under qemu-user a noexec mount does not keep a library from loading; the noexec case was not tried");
         Path mount = directory("mount", "rwx------");
         Path open = directory("open", "rwxrwxrwx");
         // The JVM runs in a mount namespace of its own with a small tmpfs as its temporary
