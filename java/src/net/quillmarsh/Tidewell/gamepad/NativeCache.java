@@ -88,9 +88,13 @@ final class NativeCache {
         for (String library : natives.libraries()) {
             Path path = directory.resolve(library);
             if (!isVerified(path, natives, library)) {
-                writeAtomically(path, natives.read(library));
-                checkFile(path);
-                natives.verify(path, library);
+                // A good file without its stamp (another JVM may have it loaded, which on Windows
+                // keeps it from being replaced) is only stamped.
+                if (!hasRecordedHash(path, natives, library)) {
+                    writeAtomically(path, natives.read(library));
+                    checkFile(path);
+                    natives.verify(path, library);
+                }
                 writeAtomically(stampOf(path), stamp(path, natives.recordedHash(library)).getBytes(StandardCharsets.US_ASCII));
             }
             paths.add(path);
@@ -152,6 +156,15 @@ final class NativeCache {
             recorded = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
         }
         return recorded.equals(stamp(path, natives.recordedHash(library)));
+    }
+
+    /** Whether the cached file, which must be this user's alone if it is there, has the recorded hash. */
+    private boolean hasRecordedHash(Path path, PackagedNatives natives, String library) throws IOException {
+        if (!Files.exists(path, LinkOption.NOFOLLOW_LINKS)) {
+            return false;
+        }
+        checkFile(path);
+        return PackagedNatives.sha256(Files.readAllBytes(path)).equals(natives.recordedHash(library));
     }
 
     private static Path stampOf(Path path) {
