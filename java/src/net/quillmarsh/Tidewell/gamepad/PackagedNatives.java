@@ -21,7 +21,8 @@ import java.util.zip.ZipFile;
 /**
  * One folder of the jar's natives, {@code native/<target>/}: its libraries in load order
  * ({@code libraries.txt}) with the SHA-256 the build recorded for each ({@code libraries.sha256},
- * as sha256sum writes it). Nothing is loaded unless its bytes have the recorded hash.
+ * as sha256sum writes it). Nothing is loaded unless its bytes were checked to have the recorded
+ * hash, where no one else could change them since.
  */
 final class PackagedNatives {
     /** Lists the folder's libraries, one file name a line, in the order they must be loaded. */

@@ -68,7 +68,7 @@ public final class LinuxChecks implements Doctor.Checks {
         for (String file : files) {
             out.println("SDL 3 library: " + file);
             if (file.endsWith("(deleted)")) {
-                out.println("  (the copy packaged in the jar, extracted and removed after loading)");
+                out.println("  (its file was removed after it was loaded)");
             }
         }
     }
