@@ -76,10 +76,29 @@ static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_CIRCLE == SDL_
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_SQUARE == SDL_GAMEPAD_BUTTON_LABEL_SQUARE, "LABEL_SQUARE");
 static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_TRIANGLE == SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE, "LABEL_TRIANGLE");
 
-/* The open gamepad with this instance ID, or null (also when SDL is not up). */
+/* Why the last call on this thread that answered false did so: SDL's error
+ * text of that moment, kept apart from SDL's own, which later calls on the
+ * thread overwrite. */
+enum { REASON_SIZE = 256 };
+static thread_local char failure_reason[REASON_SIZE];
+
+static jboolean answer(bool ok)
+{
+    if (!ok) {
+        SDL_strlcpy(failure_reason, SDL_GetError(), sizeof failure_reason);
+    }
+    return ok ? JNI_TRUE : JNI_FALSE;
+}
+
+/* The open gamepad with this instance ID, or null (also when SDL is not up),
+ * with a reason for answer(). */
 static SDL_Gamepad *open_gamepad(jint id)
 {
-    return SDL_GetGamepadFromID((SDL_JoystickID)id);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID((SDL_JoystickID)id);
+    if (!gamepad) {
+        SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
+    }
+    return gamepad;
 }
 
 extern "C" JNIEXPORT jint JNICALL
@@ -163,8 +182,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(JNIEnv *, jclass
                                                                  jint high, jint millis)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
-    return gamepad && SDL_RumbleGamepad(gamepad, (Uint16)low, (Uint16)high, (Uint32)millis) ? JNI_TRUE
-                                                                                             : JNI_FALSE;
+    return answer(gamepad && SDL_RumbleGamepad(gamepad, (Uint16)low, (Uint16)high, (Uint32)millis));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -172,9 +190,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumbleTriggers(JNIEnv *
                                                                          jint right, jint millis)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
-    return gamepad && SDL_RumbleGamepadTriggers(gamepad, (Uint16)left, (Uint16)right, (Uint32)millis)
-               ? JNI_TRUE
-               : JNI_FALSE;
+    return answer(gamepad && SDL_RumbleGamepadTriggers(gamepad, (Uint16)left, (Uint16)right, (Uint32)millis));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -182,14 +198,21 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetLight(JNIEnv *, jcla
                                                                    jint green, jint blue)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
-    return gamepad && SDL_SetGamepadLED(gamepad, (Uint8)red, (Uint8)green, (Uint8)blue) ? JNI_TRUE : JNI_FALSE;
+    return answer(gamepad && SDL_SetGamepadLED(gamepad, (Uint8)red, (Uint8)green, (Uint8)blue));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetPlayerIndex(JNIEnv *, jclass, jint id, jint index)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
-    return gamepad && SDL_SetGamepadPlayerIndex(gamepad, index) ? JNI_TRUE : JNI_FALSE;
+    return answer(gamepad && SDL_SetGamepadPlayerIndex(gamepad, index));
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePlayerIndex(JNIEnv *, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? SDL_GetGamepadPlayerIndex(gamepad) : -1;
 }
 
 /* ---- What a pad says of itself ---------------------------------------- */
@@ -270,6 +293,26 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeGuid(JNIEnv *env, jclas
     return env->NewStringUTF(text);
 }
 
+/* A string SDL keeps, as Java text; null for none or an empty one. */
+static jstring text_or_null(JNIEnv *env, const char *text)
+{
+    return text && *text ? env->NewStringUTF(text) : NULL;
+}
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSerial(JNIEnv *env, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? text_or_null(env, SDL_GetGamepadSerial(gamepad)) : NULL;
+}
+
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePath(JNIEnv *env, jclass, jint id)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    return gamepad ? text_or_null(env, SDL_GetGamepadPath(gamepad)) : NULL;
+}
+
 /* ---- Motion sensors and touchpads ------------------------------------- */
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -284,10 +327,11 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(JNIEnv
                                                                            jboolean enabled)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
-    return gamepad && SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type) &&
-                   SDL_SetGamepadSensorEnabled(gamepad, (SDL_SensorType)type, enabled == JNI_TRUE)
-               ? JNI_TRUE
-               : JNI_FALSE;
+    if (gamepad && !SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type)) {
+        SDL_SetError("the gamepad has no sensor of type %d", (int)type);
+        return answer(false);
+    }
+    return answer(gamepad && SDL_SetGamepadSensorEnabled(gamepad, (SDL_SensorType)type, enabled == JNI_TRUE));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -310,13 +354,16 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(JNIEnv *env,
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || !out || env->GetArrayLength(out) < SENSOR_VALUES) {
-        return JNI_FALSE;
+        return answer(false);
     }
     /* SDL answers a sensor that is off with its last data, or zeros. */
     float data[SENSOR_VALUES] = {0.0f, 0.0f, 0.0f};
-    if (!SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type) ||
-        !SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)type, data, SENSOR_VALUES)) {
-        return JNI_FALSE;
+    if (!SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type)) {
+        SDL_SetError("the gamepad's sensor of type %d is off or missing", (int)type);
+        return answer(false);
+    }
+    if (!SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)type, data, SENSOR_VALUES)) {
+        return answer(false);
     }
     env->SetFloatArrayRegion(out, 0, SENSOR_VALUES, data);
     return JNI_TRUE;
@@ -416,6 +463,12 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeError(JNIEnv *env, jcla
     return env->NewStringUTF(SDL_GetError());
 }
 
+extern "C" JNIEXPORT jstring JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFailureReason(JNIEnv *env, jclass)
+{
+    return text_or_null(env, failure_reason);
+}
+
 /* The version of the SDL loaded, which may be newer than the one built against. */
 JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSdlVersion(JNIEnv *, jclass)
@@ -500,8 +553,9 @@ static void send_pending_samples(void *userdata)
 {
     PretendPad *pad = (PretendPad *)userdata;
     int budget = sensor_samples_per_update();
+    int first = pad->next_sensor;
     for (int i = 0; i < PRETEND_SENSORS && budget > 0; ++i) {
-        int sensor = (pad->next_sensor + i) % PRETEND_SENSORS;
+        int sensor = (first + i) % PRETEND_SENSORS;
         if (!pad->pending[sensor]) {
             continue;
         }
@@ -514,11 +568,12 @@ static void send_pending_samples(void *userdata)
 }
 
 /* SDL forgets a virtual device when it is detached or SDL quits, and then
- * calls this: the slot is free again, and its joystick handle is gone. */
+ * calls this: the slot is free again, and its joystick handle is gone. Its
+ * ID and record stay until the slot is reused, so that what SDL delivered
+ * as it shut down (the stop of each rumble) can still be read. */
 static void forget_pretend_pad(void *userdata)
 {
     PretendPad *pad = (PretendPad *)userdata;
-    pad->id = 0;
     pad->joystick = NULL;
 }
 
@@ -633,7 +688,12 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(JNIEnv *env, jclass, jint id,
                                                                           jintArray out)
 {
-    PretendPad *pad = pretend_pad(id);
+    PretendPad *pad = NULL;
+    for (int slot = 0; slot < PRETEND_PADS && id != 0; ++slot) {
+        if (pretend_pads[slot].id == (SDL_JoystickID)id) {
+            pad = &pretend_pads[slot];
+        }
+    }
     if (!pad || !out || env->GetArrayLength(out) < FEEDBACK_INTS) {
         return JNI_FALSE;
     }

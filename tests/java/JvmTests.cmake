@@ -17,6 +17,7 @@ add_jar(jvm_tests
     ${java_tests}/SafeLoadingTest.java
     ${java_tests}/NativeCacheTest.java
     ${java_tests}/ShutdownHookProbe.java
+    ${java_tests}/WithoutNativesProbe.java
     ${java_tests}/GamepadTrackerTest.java
     ${java_tests}/GamepadExtrasTest.java
     ${java_tests}/ThreadingTest.java

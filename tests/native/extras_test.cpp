@@ -219,7 +219,7 @@ TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
     bridge.stop();
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
         << "no runtime";
-    EXPECT_TRUE(feedback(last).empty());
+    EXPECT_FALSE(feedback(last).empty()) << "its record outlives the stop, for what SDL delivered as it quit";
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(env(), nullptr, last, 0,
                                                                                          JNI_TRUE));
 

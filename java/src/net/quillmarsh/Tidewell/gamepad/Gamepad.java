@@ -9,18 +9,31 @@ import java.util.Arrays;
  * and touchpad fingers; and talking back to it (rumble, lights).
  *
  * <p>A pad object stands for one connection: when the pad is unplugged (or the runtime stops) it
- * stops being {@linkplain #connected() connected} and reads at rest; plugged in again, it is a new
- * object with a new instance ID. Edges (pressed, released, repeated) belong to the update that saw
- * them: after the next update, connected or not, the pad reports none from before.
+ * stops being {@linkplain #connected() connected} and reads at rest, but still answers who it was
+ * (name, GUID, serial, path, player number). Plugged in again, it is a new object with a new
+ * instance ID, which the tracker gives the old one's seat: its player number, player index, light
+ * colour, enabled sensors and deadzones (see {@link GamepadTracker}). Edges (pressed, released,
+ * repeated) belong to the update that saw them: after the next update, connected or not, the pad
+ * reports none from before.
+ *
+ * <p>Threads: a pad belongs to its tracker's thread, like the tracker. Where the natives did not
+ * load (a pad fed to {@link GamepadTracker#update(int[], int)}), the calls that talk to the pad
+ * answer false or unknown, as for a pad without the feature.
  */
 public final class Gamepad {
     private static final float AXIS_SCALE = 32767f;
     private static final int FACE_BUTTONS = 4;
     private static final int DIRECTIONS = 4;
 
+    /** Sensor types are 1 to 6 ({@code GamepadExtras.SENSOR_*}): one bit each. */
+    private static final int SENSOR_TYPES = 7;
+    private static final int TRIGGERS = 2;
+    /** A player index of the game's own is not set: the tracker's lights decide. */
+    static final int NO_PLAYER_INDEX = Integer.MIN_VALUE;
+
     private final GamepadTracker tracker;
     private final int instanceId;
-    private final int player;
+    private int player;
     private final String name;
     private final int type;
     private final int vendorId;
@@ -28,6 +41,19 @@ public final class Gamepad {
     /** The type SDL uses for labels (a mapping may override the device's), and its face labels. */
     private int labelType;
     private final int[] faceLabels = new int[FACE_BUTTONS];
+    private String guid;
+    private String serial;
+    private String path;
+    // What the game set through this object, given back when the pad returns to its seat.
+    private int light = -1;
+    private int sensorsOn;
+    private int playerIndex = NO_PLAYER_INDEX;
+    /** Per stick (left, right): the pad's own radial deadzone, or NaN for the tracker's. */
+    private final float[] stickDeadzones = {Float.NaN, Float.NaN};
+    // Rumble as this object sent it: strengths and when it ends (tracker clock), for pausing.
+    private final int[] rumbleStrengths = new int[4];
+    private final long[] rumbleEnds = new long[2];
+    private final long[] rumbleLeft = new long[2];
     private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
     /** The normalised values the listener was last told. */
     private final float[] reported = new float[DesktopGamepads.AXIS_COUNT];
@@ -43,6 +69,12 @@ public final class Gamepad {
     /** Menu directions held (bit 0 up, 1 down, 2 left, 3 right): D-pad or left stick. */
     private int menuHeld;
     private int stickDirections;
+    /** Directions the stick took during this update's records, even if it let go again. */
+    private int stickTaken;
+    /** Triggers held as buttons (bit 0 left, 1 right), and this update's edges. */
+    private int triggersDown;
+    private int triggersPressed;
+    private int triggersReleased;
     private final long[] nextMenuRepeat = new long[DIRECTIONS];
     /** The touchpads' fingers as the last update read them; null for a pad without a touchpad. */
     private float[] fingers;
@@ -51,11 +83,9 @@ public final class Gamepad {
     private int fingersReleased;
     private boolean connected = true;
 
-    Gamepad(GamepadTracker tracker, int instanceId, int player, String name, int type, int vendorId,
-            int productId) {
+    Gamepad(GamepadTracker tracker, int instanceId, String name, int type, int vendorId, int productId) {
         this.tracker = tracker;
         this.instanceId = instanceId;
-        this.player = player;
         this.name = name;
         this.type = type;
         this.labelType = type;
@@ -73,8 +103,9 @@ public final class Gamepad {
     }
 
     /**
-     * The player number: the lowest one free when the pad was connected, kept while it stays
-     * connected and freed when it goes.
+     * The player number: the seat the tracker gave the pad when it connected (its own again when it
+     * comes back, else the lowest free one), or the one {@link GamepadTracker#assign} gave it; kept
+     * while it stays connected, and still answered once it is gone.
      *
      * @return 1 to {@link DesktopGamepads#MAX_GAMEPADS}
      */
@@ -85,7 +116,9 @@ public final class Gamepad {
     /**
      * The display name the pad had when it was connected.
      *
-     * @return printable ASCII, at most 127 characters; empty if the pad had none
+     * @return printable ASCII, at most 127 characters; where SDL gives none (no natives, records
+     *     fed by hand), what the record says: the type's name and the IDs, such as
+     *     "XBOX360 045e:028e"
      */
     public String name() {
         return name;
@@ -233,6 +266,57 @@ public final class Gamepad {
     }
 
     /**
+     * A trigger as a button: down once pulled past the tracker's press threshold (deadzone
+     * applied), up again only under its release threshold
+     * ({@link GamepadTracker#setTriggerThresholds}), judged at each move, so that a pull and let go
+     * inside one update shows as both {@link #triggerPressed} and {@link #triggerReleased}. The
+     * listener is not told of these.
+     *
+     * @param trigger {@link DesktopGamepads#AXIS_LEFT_TRIGGER} or {@link DesktopGamepads#AXIS_RIGHT_TRIGGER}
+     * @return true while it is held past the threshold; false for another axis
+     */
+    public boolean triggerDown(int trigger) {
+        return isSet(triggersDown, trigger - DesktopGamepads.AXIS_LEFT_TRIGGER, TRIGGERS);
+    }
+
+    /**
+     * Whether a trigger went down as a button (see {@link #triggerDown}) in the last update.
+     *
+     * @param trigger {@link DesktopGamepads#AXIS_LEFT_TRIGGER} or {@link DesktopGamepads#AXIS_RIGHT_TRIGGER}
+     * @return true if it was pressed in the last update
+     */
+    public boolean triggerPressed(int trigger) {
+        return isSet(edges(triggersPressed), trigger - DesktopGamepads.AXIS_LEFT_TRIGGER, TRIGGERS);
+    }
+
+    /**
+     * Whether a trigger came up as a button (see {@link #triggerDown}) in the last update.
+     *
+     * @param trigger {@link DesktopGamepads#AXIS_LEFT_TRIGGER} or {@link DesktopGamepads#AXIS_RIGHT_TRIGGER}
+     * @return true if it was released in the last update
+     */
+    public boolean triggerReleased(int trigger) {
+        return isSet(edges(triggersReleased), trigger - DesktopGamepads.AXIS_LEFT_TRIGGER, TRIGGERS);
+    }
+
+    /**
+     * Gives one of this pad's sticks a radial deadzone of its own, in place of the tracker's for
+     * that stick; the listener hears values that this moves at the next update.
+     *
+     * @param stickAxis an axis of the stick: {@code AXIS_LEFTX} or {@code AXIS_LEFTY} for the left,
+     *     {@code AXIS_RIGHTX} or {@code AXIS_RIGHTY} for the right
+     * @param deadzone 0 (none) up to, but not including, 1; or NaN to use the tracker's again
+     * @throws IllegalArgumentException if the axis is not a stick's or the deadzone is out of range
+     */
+    public void setStickDeadzone(int stickAxis, float deadzone) {
+        if (stickAxis < DesktopGamepads.AXIS_LEFTX || stickAxis > DesktopGamepads.AXIS_RIGHTY) {
+            throw new IllegalArgumentException("not an axis of a stick: " + stickAxis);
+        }
+        stickDeadzones[stickAxis >> 1] = Float.isNaN(deadzone) ? deadzone : GamepadTracker.checkDeadzone(deadzone);
+        tracker.deadzonesChanged();
+    }
+
+    /**
      * An axis as the records report it.
      *
      * @param axis a {@code DesktopGamepads.AXIS_*} value
@@ -254,10 +338,10 @@ public final class Gamepad {
         switch (axis) {
             case DesktopGamepads.AXIS_LEFTX:
             case DesktopGamepads.AXIS_RIGHTX:
-                return stick(axes[axis], axes[axis + 1], axes[axis]);
+                return stick(axis >> 1, axes[axis], axes[axis + 1], axes[axis]);
             case DesktopGamepads.AXIS_LEFTY:
             case DesktopGamepads.AXIS_RIGHTY:
-                return stick(axes[axis - 1], axes[axis], axes[axis]);
+                return stick(axis >> 1, axes[axis - 1], axes[axis], axes[axis]);
             case DesktopGamepads.AXIS_LEFT_TRIGGER:
             case DesktopGamepads.AXIS_RIGHT_TRIGGER:
                 return trigger(axes[axis]);
@@ -266,11 +350,12 @@ public final class Gamepad {
         }
     }
 
-    private float stick(int x, int y, int value) {
+    private float stick(int stick, int x, int y, int value) {
         float fx = clamp(x / AXIS_SCALE, -1f);
         float fy = clamp(y / AXIS_SCALE, -1f);
         float magnitude = (float) Math.sqrt(fx * fx + fy * fy);
-        float deadzone = tracker.stickDeadzone();
+        float own = stickDeadzones[stick];
+        float deadzone = own == own ? own : tracker.stickDeadzone(stick);
         if (magnitude <= deadzone || magnitude == 0f) {
             return 0f;
         }
@@ -289,7 +374,11 @@ public final class Gamepad {
     }
 
     private static boolean isSet(int bits, int bit) {
-        return bit >= 0 && bit < DesktopGamepads.BUTTON_COUNT && (bits & (1 << bit)) != 0;
+        return isSet(bits, bit, DesktopGamepads.BUTTON_COUNT);
+    }
+
+    private static boolean isSet(int bits, int bit, int limit) {
+        return bit >= 0 && bit < limit && (bits & (1 << bit)) != 0;
     }
 
     // Talking back and what the pad says, through the extras library (see GamepadExtras).
@@ -299,12 +388,15 @@ public final class Gamepad {
      *
      * @param low the low frequency (left, heavy) motor's strength, 0 to 1
      * @param high the high frequency (right, light) motor's strength, 0 to 1
-     * @param millis how long, in milliseconds
-     * @return whether the pad took it: false when it cannot rumble or is gone
+     * @param millis how long, in milliseconds; 0 stops it. SDL ends it at the first update after
+     *     that (see {@link GamepadTracker#pauseHaptics()} for screens that do not update)
+     * @return whether the pad took it: false when it cannot rumble or is gone (the reason is in
+     *     {@link GamepadExtras#failureReason()}); true while the tracker's haptics are paused, the
+     *     rumble then starting at {@link GamepadTracker#resumeHaptics()}
      * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
      */
     public boolean rumble(float low, float high, int millis) {
-        return GamepadExtras.rumble(instanceId, low, high, millis);
+        return rumble(0, low, high, millis);
     }
 
     /**
@@ -313,7 +405,53 @@ public final class Gamepad {
      * @return whether the pad took it
      */
     public boolean stopRumble() {
-        return GamepadExtras.stopRumble(instanceId);
+        return rumble(0, 0f, 0f, 0);
+    }
+
+    /** Motor 0 the body, 1 the triggers: sends it, or keeps it while the tracker's haptics pause. */
+    private boolean rumble(int motors, float first, float second, int millis) {
+        if (!GamepadExtras.nativesLoaded()) {
+            return false;
+        }
+        boolean paused = tracker.hapticsPaused();
+        boolean took = paused || sendRumble(motors, first, second, millis);
+        if (took) {
+            rumbleStrengths[motors * 2] = Math.round(first * 65535f);
+            rumbleStrengths[motors * 2 + 1] = Math.round(second * 65535f);
+            long now = tracker.clockNow();
+            rumbleEnds[motors] = millis == 0 ? now : now + millis * 1_000_000L;
+            rumbleLeft[motors] = millis * 1_000_000L;
+        }
+        return took;
+    }
+
+    private boolean sendRumble(int motors, float first, float second, int millis) {
+        return motors == 0 ? GamepadExtras.rumble(instanceId, first, second, millis)
+                : GamepadExtras.rumbleTriggers(instanceId, first, second, millis);
+    }
+
+    /** Stops both motors for a pause, keeping what was left of each rumble. */
+    void pauseHaptics(long now) {
+        for (int motors = 0; motors < 2; motors++) {
+            rumbleLeft[motors] = Math.max(0L, rumbleEnds[motors] - now);
+            if (rumbleLeft[motors] > 0 && connected) {
+                sendRumble(motors, 0f, 0f, 0);
+            }
+        }
+    }
+
+    /** Sends again what was left of each rumble when the pause began (or was asked for during it). */
+    void resumeHaptics(long now) {
+        for (int motors = 0; motors < 2; motors++) {
+            long left = rumbleLeft[motors];
+            if (left > 0 && connected) {
+                int millis = (int) Math.min(Integer.MAX_VALUE, Math.max(1L, left / 1_000_000L));
+                sendRumble(motors, rumbleStrengths[motors * 2] / 65535f, rumbleStrengths[motors * 2 + 1] / 65535f,
+                        millis);
+                rumbleEnds[motors] = now + left;
+            }
+            rumbleLeft[motors] = 0;
+        }
     }
 
     /**
@@ -321,12 +459,12 @@ public final class Gamepad {
      *
      * @param left the left trigger's strength, 0 to 1
      * @param right the right trigger's strength, 0 to 1
-     * @param millis how long, in milliseconds
-     * @return whether the pad took it
+     * @param millis how long, in milliseconds; 0 stops it
+     * @return whether the pad took it (as for {@link #rumble})
      * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
      */
     public boolean rumbleTriggers(float left, float right, int millis) {
-        return GamepadExtras.rumbleTriggers(instanceId, left, right, millis);
+        return rumble(1, left, right, millis);
     }
 
     /**
@@ -339,7 +477,37 @@ public final class Gamepad {
      * @throws IllegalArgumentException if a component is outside 0 to 255
      */
     public boolean setLightColor(int red, int green, int blue) {
-        return GamepadExtras.setLightColor(instanceId, red, green, blue);
+        if (!GamepadExtras.nativesLoaded() || !GamepadExtras.setLightColor(instanceId, red, green, blue)) {
+            return false;
+        }
+        light = red << 16 | green << 8 | blue;
+        return true;
+    }
+
+    /**
+     * Sets the player index SDL gives the pad (its player lights), in place of the tracker's
+     * (player number - 1); it comes back with the pad to its seat.
+     *
+     * @param index 0 to {@link GamepadExtras#MAX_PLAYER_INDEX}, or -1 for none
+     * @return whether SDL took it
+     * @throws IllegalArgumentException if the index is outside that range
+     */
+    public boolean setPlayerIndex(int index) {
+        if (!GamepadExtras.nativesLoaded() || !GamepadExtras.setPlayerIndex(instanceId, index)) {
+            return false;
+        }
+        playerIndex = index;
+        return true;
+    }
+
+    /**
+     * The player index SDL gives the pad now: the tracker's (player number - 1) unless the game set
+     * its own or turned the tracker's lights off.
+     *
+     * @return the index, or -1 for none or a pad that is gone
+     */
+    public int playerIndex() {
+        return GamepadExtras.nativesLoaded() ? GamepadExtras.playerIndex(instanceId) : -1;
     }
 
     /**
@@ -348,7 +516,7 @@ public final class Gamepad {
      * @return a {@code GamepadExtras.POWER_*} value
      */
     public int batteryState() {
-        return GamepadExtras.batteryState(instanceId);
+        return GamepadExtras.nativesLoaded() ? GamepadExtras.batteryState(instanceId) : GamepadExtras.POWER_ERROR;
     }
 
     /**
@@ -357,7 +525,7 @@ public final class Gamepad {
      * @return 0 to 100, or -1 when the pad does not say
      */
     public int batteryPercent() {
-        return GamepadExtras.batteryPercent(instanceId);
+        return GamepadExtras.nativesLoaded() ? GamepadExtras.batteryPercent(instanceId) : -1;
     }
 
     /**
@@ -366,7 +534,7 @@ public final class Gamepad {
      * @return a {@code GamepadExtras.CONNECTION_*} value
      */
     public int connectionState() {
-        return GamepadExtras.connectionState(instanceId);
+        return GamepadExtras.nativesLoaded() ? GamepadExtras.connectionState(instanceId) : GamepadExtras.CONNECTION_INVALID;
     }
 
     /**
@@ -376,7 +544,7 @@ public final class Gamepad {
      * @return true when SDL's driver says it can
      */
     public boolean can(int capability) {
-        return (GamepadExtras.capabilities(instanceId) & capability) != 0;
+        return GamepadExtras.nativesLoaded() && (GamepadExtras.capabilities(instanceId) & capability) != 0;
     }
 
     /**
@@ -385,16 +553,35 @@ public final class Gamepad {
      * @return SDL's mapping string, or null when the pad is gone
      */
     public String mapping() {
-        return GamepadExtras.mapping(instanceId);
+        return GamepadExtras.nativesLoaded() ? GamepadExtras.mapping(instanceId) : null;
     }
 
     /**
-     * The pad's GUID as SDL writes it.
+     * The pad's GUID as SDL wrote it when the pad connected; still answered once it is gone. Two
+     * pads of one model share it.
      *
-     * @return 32 hexadecimal digits, or null when the pad is gone
+     * @return 32 hexadecimal digits, or null without the extras library
      */
     public String guid() {
-        return GamepadExtras.guid(instanceId);
+        return guid;
+    }
+
+    /**
+     * The pad's serial number as SDL read it when the pad connected, where its driver reads one.
+     *
+     * @return the serial, or null when it has none
+     */
+    public String serial() {
+        return serial;
+    }
+
+    /**
+     * The pad's device path as SDL's driver named it when the pad connected.
+     *
+     * @return the path, or null when SDL has none (virtual pads)
+     */
+    public String path() {
+        return path;
     }
 
     // Motion sensors and touchpads.
@@ -406,18 +593,25 @@ public final class Gamepad {
      * @return false for a pad without it, or gone
      */
     public boolean hasSensor(int sensor) {
-        return GamepadExtras.hasSensor(instanceId, sensor);
+        return GamepadExtras.nativesLoaded() && GamepadExtras.hasSensor(instanceId, sensor);
     }
 
     /**
-     * Turns a sensor on or off; sensors are off until a game turns them on.
+     * Turns a sensor on or off; sensors are off until a game turns them on. The sensors turned on
+     * here are turned on again when the pad comes back to its seat.
      *
      * @param sensor a {@code GamepadExtras.SENSOR_*} value
      * @param enabled true to turn it on
      * @return whether the pad took it
      */
     public boolean setSensorEnabled(int sensor, boolean enabled) {
-        return GamepadExtras.setSensorEnabled(instanceId, sensor, enabled);
+        if (!GamepadExtras.nativesLoaded() || !GamepadExtras.setSensorEnabled(instanceId, sensor, enabled)) {
+            return false;
+        }
+        if (sensor > 0 && sensor < SENSOR_TYPES) {
+            sensorsOn = enabled ? sensorsOn | 1 << sensor : sensorsOn & ~(1 << sensor);
+        }
+        return true;
     }
 
     /**
@@ -427,7 +621,7 @@ public final class Gamepad {
      * @return samples a second, or 0 when unknown
      */
     public float sensorRate(int sensor) {
-        return GamepadExtras.sensorRate(instanceId, sensor);
+        return GamepadExtras.nativesLoaded() ? GamepadExtras.sensorRate(instanceId, sensor) : 0f;
     }
 
     /**
@@ -439,7 +633,7 @@ public final class Gamepad {
      * @return false (out left alone) for a pad without the sensor, with it off, or gone
      */
     public boolean readSensor(int sensor, float[] out) {
-        return GamepadExtras.readSensor(instanceId, sensor, out);
+        return GamepadExtras.nativesLoaded() && GamepadExtras.readSensor(instanceId, sensor, out);
     }
 
     /**
@@ -532,7 +726,61 @@ public final class Gamepad {
             menuRepeated = 0;
             fingersPressed = 0;
             fingersReleased = 0;
+            triggersPressed = 0;
+            triggersReleased = 0;
         }
+    }
+
+    // The seat: who the pad is, and what comes back with it.
+
+    void seat(int number) {
+        player = number;
+    }
+
+    void setIdentity(String guid, String serial, String path) {
+        this.guid = guid;
+        this.serial = serial;
+        this.path = path;
+    }
+
+    /** Whether SDL gave the pad anything to know it again by. */
+    boolean identified() {
+        return guid != null || serial != null || path != null;
+    }
+
+    /**
+     * Whether this new pad is that one come back: by serial where both have one, else by device
+     * path where both have one, else by GUID.
+     */
+    boolean sameDeviceAs(Gamepad gone) {
+        if (serial != null && gone.serial != null) {
+            return serial.equals(gone.serial);
+        }
+        if (path != null && gone.path != null) {
+            return path.equals(gone.path);
+        }
+        return guid != null && guid.equals(gone.guid);
+    }
+
+    /** Takes what the game set on the pad that had the seat before, and gives it to the device. */
+    void restoreFrom(Gamepad gone) {
+        System.arraycopy(gone.stickDeadzones, 0, stickDeadzones, 0, stickDeadzones.length);
+        if (gone.light >= 0) {
+            setLightColor(gone.light >>> 16, gone.light >>> 8 & 0xff, gone.light & 0xff);
+        }
+        for (int sensor = 1; sensor < SENSOR_TYPES; sensor++) {
+            if ((gone.sensorsOn & 1 << sensor) != 0) {
+                setSensorEnabled(sensor, true);
+            }
+        }
+        if (gone.playerIndex != NO_PLAYER_INDEX) {
+            setPlayerIndex(gone.playerIndex);
+        }
+    }
+
+    /** The player index the game gave the pad, or {@link #NO_PLAYER_INDEX}. */
+    int ownPlayerIndex() {
+        return playerIndex;
     }
 
     /** A pad with a touchpad keeps its fingers from here on. */
@@ -612,26 +860,58 @@ public final class Gamepad {
             if (isSet(down, button) && now >= nextRepeat[button]) {
                 touchEdges();
                 repeated |= 1 << button;
-                nextRepeat[button] = now + tracker.repeatIntervalNanos();
+                nextRepeat[button] = nextRepeatAfter(nextRepeat[button], now);
             }
         }
         stickDirections = stickDirections(stickDirections);
         int menu = ((down >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickDirections;
-        for (int direction = 0; direction < DIRECTIONS; direction++) {
-            if (!isSet(menu, direction)) {
-                continue;
-            }
-            if (!isSet(menuHeld, direction)) {
+        // A tap of the D-pad or a flick of the stick that let go within the update still counts.
+        int taken = ((edges(pressed) >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickTaken | (menu & ~menuHeld);
+        for (int direction = 0; menu >>> direction != 0 || taken >>> direction != 0; direction++) {
+            if (isSet(taken, direction)) {
                 touchEdges();
                 menuRepeated |= 1 << direction;
                 nextMenuRepeat[direction] = now + tracker.repeatDelayNanos();
-            } else if (now >= nextMenuRepeat[direction]) {
+            } else if (isSet(menu, direction) && now >= nextMenuRepeat[direction]) {
                 touchEdges();
                 menuRepeated |= 1 << direction;
-                nextMenuRepeat[direction] = now + tracker.repeatIntervalNanos();
+                nextMenuRepeat[direction] = nextRepeatAfter(nextMenuRepeat[direction], now);
             }
         }
+        stickTaken = 0;
         menuHeld = menu;
+    }
+
+    /**
+     * The first repeat after now, on the grid of the press time + delay + k * interval, so that
+     * repeats keep their pace whatever the frame rate (a frame late for one is not late for all).
+     */
+    private long nextRepeatAfter(long due, long now) {
+        long interval = tracker.repeatIntervalNanos();
+        return due + ((now - due) / interval + 1) * interval;
+    }
+
+    /** After a left stick record: the directions it took, kept for this update's menu. */
+    void stickMoved() {
+        int directions = stickDirections(stickDirections);
+        stickTaken |= directions & ~stickDirections;
+        stickDirections = directions;
+    }
+
+    /** After a trigger record: the trigger as a button, with hysteresis. */
+    void triggerMoved(int axis) {
+        int bit = 1 << (axis - DesktopGamepads.AXIS_LEFT_TRIGGER);
+        boolean held = (triggersDown & bit) != 0;
+        boolean pulled = axis(axis) > (held ? tracker.triggerReleaseThreshold() : tracker.triggerPressThreshold());
+        if (pulled != held) {
+            touchEdges();
+            triggersDown ^= bit;
+            if (pulled) {
+                triggersPressed |= bit;
+            } else {
+                triggersReleased |= bit;
+            }
+        }
     }
 
     /** The left stick's directions, with hysteresis: on past the press threshold, off under release. */
@@ -663,9 +943,15 @@ public final class Gamepad {
         if (fingers != null) {
             Arrays.fill(fingers, 0f);
         }
+        if (triggersDown != 0) {
+            touchEdges();
+            triggersReleased |= triggersDown;
+            triggersDown = 0;
+        }
         Arrays.fill(axes, 0);
         Arrays.fill(reported, 0f);
         stickDirections = 0;
+        stickTaken = 0;
         menuHeld = 0;
     }
 }

@@ -30,9 +30,15 @@ import java.nio.charset.StandardCharsets;
  *
  * <p>The library comes with the jar's natives. Where the main library was loaded from a file of
  * its own and no extras library lies beside it, {@link #available()} is false and every call here
- * answers as for a gamepad that is not open. Calls take the same lock as {@code DesktopGamepads}'
- * native methods, so they are serialised with {@code poll} and {@code stop}. The reading calls
- * allocate nothing; mappings and GUIDs come back as new strings.
+ * answers as for a gamepad that is not open. Where the natives did not load at all, every call
+ * that needs them throws {@link UnsatisfiedLinkError} with {@link GamepadLibrary#unavailableReason()}
+ * in its message ({@link #available()}, {@link #sdlVersion()} and {@link #failureReason()} answer).
+ *
+ * <p>Threads: every method may be called from any thread. Calls take the same lock as
+ * {@code DesktopGamepads}' native methods, so they are serialised with {@code poll} and
+ * {@code stop}. A call that answers false leaves its reason, SDL's error text of that call, for
+ * {@link #failureReason()} on the same thread. The reading calls allocate nothing; mappings, GUIDs,
+ * serials, paths and reasons come back as new strings.
  */
 public final class GamepadExtras {
     /** A button label SDL does not know for that button. */
@@ -116,6 +122,13 @@ public final class GamepadExtras {
 
     /** How many of this library's pretend pads can be plugged at a time. */
     public static final int PRETEND_PADS = 16;
+    /**
+     * The highest player index {@link #setPlayerIndex} takes. SDL keeps a table of player indexes
+     * as long as the highest one set (it grew to gigabytes for an index near
+     * {@code Integer.MAX_VALUE}); an index is a player number - 1, and at most
+     * {@link DesktopGamepads#MAX_GAMEPADS} pads are open, so 15 is the most a player needs.
+     */
+    public static final int MAX_PLAYER_INDEX = DesktopGamepads.MAX_GAMEPADS - 1;
     /** Fingers on a pretend pad's one touchpad. */
     public static final int PRETEND_FINGERS = 2;
     /** The data rate, in samples a second, that a pretend pad's sensors report. */
@@ -156,8 +169,28 @@ public final class GamepadExtras {
     static final int DESCRIPTION_INTS = 3;
 
     private static final boolean AVAILABLE = probe();
+    /** Whether the natives did not load at all (not just the extras library missing). */
+    private static final boolean LOAD_FAILED = !AVAILABLE && !NativeLoader.loadQuietly();
+    /** Counts the mappings added, so that a tracker can read open pads' labels again. */
+    private static volatile int mappingChanges;
 
     private GamepadExtras() {
+    }
+
+    /**
+     * Whether the natives are here to call: true with the extras library, false where only it is
+     * missing (the caller then answers as for a pad that is not open).
+     *
+     * @throws UnsatisfiedLinkError with the reason, where the natives did not load
+     */
+    private static boolean ready() {
+        if (AVAILABLE) {
+            return true;
+        }
+        if (LOAD_FAILED) {
+            throw new UnsatisfiedLinkError("the gamepad natives did not load: " + NativeLoader.failure());
+        }
+        return false;
     }
 
     private static boolean probe() {
@@ -180,6 +213,39 @@ public final class GamepadExtras {
      */
     public static boolean available() {
         return AVAILABLE;
+    }
+
+    /**
+     * Why the last call of this class on this thread that answered false did so: SDL's error
+     * text of that call (such as "no gamepad is open under instance ID 12", or the driver's
+     * reason), kept until another call on this thread fails. For a game's log or a settings
+     * screen; a call that succeeds leaves it alone.
+     *
+     * @return the reason, or null when no call has failed on this thread
+     */
+    public static String failureReason() {
+        if (!AVAILABLE) {
+            return LOAD_FAILED ? "the gamepad natives did not load: " + NativeLoader.failure()
+                    : missingReason();
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeFailureReason();
+        }
+    }
+
+    private static String missingReason() {
+        return "the " + NativeLoader.EXTRAS_LIBRARY_NAME + " library is not beside the main library, loaded from "
+                + NativeLoader.loadedFrom();
+    }
+
+    /** Whether the natives loaded (with or without this library): calls then do not throw. */
+    static boolean nativesLoaded() {
+        return !LOAD_FAILED;
+    }
+
+    /** How many times mappings were added; a tracker reads open pads' labels again when it moves. */
+    static int mappingChanges() {
+        return mappingChanges;
     }
 
     /**
@@ -209,7 +275,7 @@ public final class GamepadExtras {
         if (ids == null) {
             throw new IllegalArgumentException("the ids array is null");
         }
-        if (!AVAILABLE) {
+        if (!ready()) {
             return 0;
         }
         synchronized (DesktopGamepads.class) {
@@ -255,7 +321,7 @@ public final class GamepadExtras {
      *     a bad button or a gamepad that is not open
      */
     public static int buttonLabel(int instanceId, int button) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return LABEL_UNKNOWN;
         }
         synchronized (DesktopGamepads.class) {
@@ -264,12 +330,15 @@ public final class GamepadExtras {
     }
 
     /**
-     * Rumbles the pad, replacing any rumble it has; a duration of 0 stops it.
+     * Rumbles the pad, replacing any rumble it has; a duration of 0 stops it (SDL itself would
+     * take 0 as a rumble without end, so it is sent as strengths of 0). SDL ends a rumble only
+     * inside a poll: while a game stops polling (a loading screen), stop it or use
+     * {@link GamepadTracker#pauseHaptics()}.
      *
      * @param instanceId an instance ID from the records
      * @param low the low frequency (left, heavy) motor's strength, 0 to 1
      * @param high the high frequency (right, light) motor's strength, 0 to 1
-     * @param millis how long, in milliseconds; SDL stops the motors then (during a poll)
+     * @param millis how long, in milliseconds; SDL stops the motors at the first poll after it
      * @return whether the pad took it: false for a pad that cannot rumble or is not open
      * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
      */
@@ -277,7 +346,11 @@ public final class GamepadExtras {
         int lowStrength = strength(low, "low");
         int highStrength = strength(high, "high");
         checkDuration(millis);
-        if (!AVAILABLE) {
+        if (millis == 0) {
+            lowStrength = 0;
+            highStrength = 0;
+        }
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -301,7 +374,7 @@ public final class GamepadExtras {
      * @param instanceId an instance ID from the records
      * @param left the left trigger's strength, 0 to 1
      * @param right the right trigger's strength, 0 to 1
-     * @param millis how long, in milliseconds
+     * @param millis how long, in milliseconds; 0 stops the triggers' rumble
      * @return whether the pad took it: false for a pad whose triggers cannot rumble
      * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
      */
@@ -309,7 +382,11 @@ public final class GamepadExtras {
         int leftStrength = strength(left, "left");
         int rightStrength = strength(right, "right");
         checkDuration(millis);
-        if (!AVAILABLE) {
+        if (millis == 0) {
+            leftStrength = 0;
+            rightStrength = 0;
+        }
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -331,7 +408,7 @@ public final class GamepadExtras {
         checkColour(red, "red");
         checkColour(green, "green");
         checkColour(blue, "blue");
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -345,19 +422,36 @@ public final class GamepadExtras {
      * connects unless told not to.
      *
      * @param instanceId an instance ID from the records
-     * @param index the player number - 1, or -1 for none
+     * @param index the player number - 1, 0 to {@link #MAX_PLAYER_INDEX}, or -1 for none
      * @return whether SDL took it
-     * @throws IllegalArgumentException if the index is less than -1
+     * @throws IllegalArgumentException if the index is less than -1 or more than
+     *     {@link #MAX_PLAYER_INDEX}
      */
     public static boolean setPlayerIndex(int instanceId, int index) {
-        if (index < -1) {
-            throw new IllegalArgumentException("a player index is -1 (none) or more, not " + index);
+        if (index < -1 || index > MAX_PLAYER_INDEX) {
+            throw new IllegalArgumentException("a player index is -1 (none) or 0 to " + MAX_PLAYER_INDEX
+                    + ", not " + index);
         }
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
             return nativeSetPlayerIndex(instanceId, index);
+        }
+    }
+
+    /**
+     * The player index SDL gives the pad now, as {@link #setPlayerIndex} or the tracker set it.
+     *
+     * @param instanceId an instance ID from the records
+     * @return the index, or -1 for none or a pad that is not open
+     */
+    public static int playerIndex(int instanceId) {
+        if (!ready()) {
+            return -1;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePlayerIndex(instanceId);
         }
     }
 
@@ -369,7 +463,7 @@ public final class GamepadExtras {
      *     {@link #POWER_ERROR} when it is not open
      */
     public static int batteryState(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return POWER_ERROR;
         }
         synchronized (DesktopGamepads.class) {
@@ -384,7 +478,7 @@ public final class GamepadExtras {
      * @return 0 to 100, or -1 when the pad does not say or is not open
      */
     public static int batteryPercent(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return -1;
         }
         synchronized (DesktopGamepads.class) {
@@ -399,7 +493,7 @@ public final class GamepadExtras {
      * @return a {@code CONNECTION_*} value
      */
     public static int connectionState(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return CONNECTION_INVALID;
         }
         synchronized (DesktopGamepads.class) {
@@ -414,7 +508,7 @@ public final class GamepadExtras {
      * @return {@code CAP_*} bits; 0 for a pad that is not open
      */
     public static int capabilities(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return 0;
         }
         synchronized (DesktopGamepads.class) {
@@ -429,7 +523,7 @@ public final class GamepadExtras {
      * @return SDL's mapping string, or null when the pad is not open
      */
     public static String mapping(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return null;
         }
         synchronized (DesktopGamepads.class) {
@@ -444,7 +538,7 @@ public final class GamepadExtras {
      * @return 32 hexadecimal digits, or null when the pad is not open
      */
     public static String guid(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return null;
         }
         synchronized (DesktopGamepads.class) {
@@ -453,14 +547,49 @@ public final class GamepadExtras {
     }
 
     /**
+     * The pad's serial number, where its driver reads one (most wireless pads, some wired ones):
+     * it tells apart two pads of one model, which share a GUID.
+     *
+     * @param instanceId an instance ID from the records
+     * @return the serial, or null when the pad has none or is not open
+     */
+    public static String serial(int instanceId) {
+        if (!ready()) {
+            return null;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativeSerial(instanceId);
+        }
+    }
+
+    /**
+     * The pad's device path as SDL's driver names it (such as a hidraw or event device on Linux):
+     * the same port gives the same path, so a pad unplugged and plugged into it again has it back.
+     *
+     * @param instanceId an instance ID from the records
+     * @return the path, or null when SDL has none for the pad (virtual pads) or it is not open
+     */
+    public static String path(int instanceId) {
+        if (!ready()) {
+            return null;
+        }
+        synchronized (DesktopGamepads.class) {
+            return nativePath(instanceId);
+        }
+    }
+
+    /**
      * Adds or replaces one mapping, as {@code SDL_GAMECONTROLLERCONFIG} would give it, for a pad
-     * SDL does not know or maps wrongly. Pads already open keep what they had until they
-     * reconnect; the runtime must be running.
+     * SDL does not know or maps wrongly; the runtime must be running. SDL applies it at once to
+     * the pads already open with that GUID (their buttons, type and labels); a
+     * {@link GamepadTracker} reads their labels again at its next update.
      *
      * @param mapping "GUID,name,a:b0,b:b1,..."
      * @return true when it was new, false when it replaced a mapping for that GUID
      * @throws IllegalArgumentException if the mapping is null, or SDL refuses it (with SDL's text)
-     * @throws IllegalStateException if the extras library is not there
+     * @throws IllegalStateException if the extras library is not there (saying where the main
+     *     library was loaded from)
+     * @throws UnsatisfiedLinkError if the natives did not load (with the reason)
      */
     public static boolean addMapping(String mapping) {
         if (mapping == null) {
@@ -472,6 +601,7 @@ public final class GamepadExtras {
             if (result < 0) {
                 throw new IllegalArgumentException("SDL refused the mapping: " + nativeError());
             }
+            mappingChanges++;
             return result == 1;
         }
     }
@@ -480,12 +610,14 @@ public final class GamepadExtras {
      * Adds the mappings of a whole file's text (one a line, as a game ships a
      * {@code gamecontrollerdb.txt} in its jar). As SDL reads such files, a line counts only with a
      * {@code platform:} field naming SDL's platform ("Linux", "Windows", "Mac OS X"): lines for
-     * other platforms, and lines that name none, are passed over.
+     * other platforms, and lines that name none, are passed over. As with
+     * {@link #addMapping(String)}, pads already open take the new mappings at once.
      *
      * @param text the file's text
      * @return how many mappings were added
      * @throws IllegalArgumentException if the text is null, or SDL cannot read it (with SDL's text)
      * @throws IllegalStateException if the extras library is not there
+     * @throws UnsatisfiedLinkError if the natives did not load (with the reason)
      */
     public static int addMappings(String text) {
         if (text == null) {
@@ -498,6 +630,7 @@ public final class GamepadExtras {
             if (added < 0) {
                 throw new IllegalArgumentException("SDL could not read the mappings: " + nativeError());
             }
+            mappingChanges++;
             return added;
         }
     }
@@ -515,7 +648,7 @@ public final class GamepadExtras {
      *     plugged already
      */
     public static int pretendPlug(int vendorId, int productId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return 0;
         }
         synchronized (DesktopGamepads.class) {
@@ -531,7 +664,7 @@ public final class GamepadExtras {
      * @return false when no pretend pad of this library's has that ID
      */
     public static boolean pretendUnplug(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -548,7 +681,7 @@ public final class GamepadExtras {
      * @return false for another ID or a button outside SDL's numbering
      */
     public static boolean pretendButton(int instanceId, int button, boolean pressed) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -566,7 +699,7 @@ public final class GamepadExtras {
      * @return false for another ID or an axis outside SDL's numbering
      */
     public static boolean pretendAxis(int instanceId, int axis, int value) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -580,14 +713,16 @@ public final class GamepadExtras {
      *
      * @param instanceId what {@link #pretendPlug} returned
      * @param out at least {@link #FEEDBACK_INTS} ints
-     * @return false (out left alone) when no pretend pad of this library's has that ID
+     * @return false (out left alone) when no pretend pad of this library's has that ID; after
+     *     {@code DesktopGamepads.stop()} the pads' last records (the stops SDL delivered as it shut
+     *     down) stay readable until their slots are plugged again
      * @throws IllegalArgumentException if the array is null or too short
      */
     public static boolean pretendFeedback(int instanceId, int[] out) {
         if (out == null || out.length < FEEDBACK_INTS) {
             throw new IllegalArgumentException("feedback needs an array of " + FEEDBACK_INTS + " ints");
         }
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -603,7 +738,7 @@ public final class GamepadExtras {
      * @return false for a pad without it, or not open
      */
     public static boolean hasSensor(int instanceId, int sensor) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -621,7 +756,7 @@ public final class GamepadExtras {
      * @return whether the pad took it: false for a pad without that sensor
      */
     public static boolean setSensorEnabled(int instanceId, int sensor, boolean enabled) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -637,7 +772,7 @@ public final class GamepadExtras {
      * @return true while it is on
      */
     public static boolean sensorEnabled(int instanceId, int sensor) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -653,7 +788,7 @@ public final class GamepadExtras {
      * @return samples a second, or 0 when unknown or the pad has no such sensor
      */
     public static float sensorRate(int instanceId, int sensor) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return 0f;
         }
         synchronized (DesktopGamepads.class) {
@@ -676,7 +811,7 @@ public final class GamepadExtras {
         if (out == null || out.length < SENSOR_VALUES) {
             throw new IllegalArgumentException("a sensor reading needs an array of " + SENSOR_VALUES + " floats");
         }
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -692,7 +827,7 @@ public final class GamepadExtras {
      * @return 0 for a pad without a touchpad, or not open
      */
     public static int fingerCount(int instanceId) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return 0;
         }
         synchronized (DesktopGamepads.class) {
@@ -713,7 +848,7 @@ public final class GamepadExtras {
         if (out == null) {
             throw new IllegalArgumentException("the fingers array is null");
         }
-        if (!AVAILABLE) {
+        if (!ready()) {
             return 0;
         }
         synchronized (DesktopGamepads.class) {
@@ -736,7 +871,7 @@ public final class GamepadExtras {
      * @return false for another ID or a sensor it lacks
      */
     public static boolean pretendSensor(int instanceId, int sensor, float x, float y, float z) {
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -763,7 +898,7 @@ public final class GamepadExtras {
                 throw new IllegalArgumentException("a finger's x, y and pressure are 0 to 1, not " + value);
             }
         }
-        if (!AVAILABLE) {
+        if (!ready()) {
             return false;
         }
         synchronized (DesktopGamepads.class) {
@@ -791,9 +926,8 @@ public final class GamepadExtras {
     }
 
     private static void checkAvailable() {
-        if (!AVAILABLE) {
-            throw new IllegalStateException("the " + NativeLoader.EXTRAS_LIBRARY_NAME
-                    + " library is not loaded (" + NativeLoader.loadedFrom() + ")");
+        if (!ready()) {
+            throw new IllegalStateException(missingReason());
         }
     }
 
@@ -824,6 +958,14 @@ public final class GamepadExtras {
     private static native String nativeMapping(int instanceId);
 
     private static native String nativeGuid(int instanceId);
+
+    private static native String nativeSerial(int instanceId);
+
+    private static native String nativePath(int instanceId);
+
+    private static native int nativePlayerIndex(int instanceId);
+
+    private static native String nativeFailureReason();
 
     private static native int nativeAddMapping(String mapping);
 

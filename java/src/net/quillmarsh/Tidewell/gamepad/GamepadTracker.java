@@ -1,5 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.util.Arrays;
 import java.util.function.LongSupplier;
 
 /**
@@ -44,86 +45,143 @@ import java.util.function.LongSupplier;
  * <p>A tracker belongs to one thread, the one that calls {@code update()}.
  */
 public final class GamepadTracker {
-    /** Records taken in one update; more stay queued for the next. */
-    private static final int RECORDS_PER_UPDATE = 256;
     private static final int POLL_RECORDS = 64;
     /** How often update() compares its pads with all of SDL's, for pads another tracker polled. */
     static final int MATCH_EVERY = 32;
     /** Removed pads remembered in one update, for dropping their last axis records. */
     private static final int REMOVALS_PER_UPDATE = 64;
+    private static final int SEATS = DesktopGamepads.MAX_GAMEPADS;
+
+    /** What the seat of a player number holds: {@link #seat(int)}. */
+    public static final int SEAT_FREE = 0;
+    /** A connected pad has the number. */
+    public static final int SEAT_TAKEN = 1;
+    /** The pad that had the number is gone; the number waits for it to come back. */
+    public static final int SEAT_AWAY = 2;
+    /** The game keeps the number ({@link #reserve(int)}) and no pad has it. */
+    public static final int SEAT_RESERVED = 3;
+
+    // What the listener is told, queued during an update and told once it is folded.
+    private static final int NOTE_CONNECTED = 0;
+    private static final int NOTE_DISCONNECTED = 1;
+    private static final int NOTE_BUTTON = 2;
+    private static final int NOTE_AXIS = 3;
+    private static final int NOTE_INTS = 3;
 
     private final int[] pollBuffer = new int[POLL_RECORDS * DesktopGamepads.RECORD_INTS];
-    private final int[] records = new int[RECORDS_PER_UPDATE * DesktopGamepads.RECORD_INTS];
+    /** Everything one update polled; grows when SDL had more queued. */
+    private int[] records = new int[4 * POLL_RECORDS * DesktopGamepads.RECORD_INTS];
     /** Connected pads by player number - 1. */
-    private final Gamepad[] players = new Gamepad[DesktopGamepads.MAX_GAMEPADS];
-    private final int[] openIds = new int[DesktopGamepads.MAX_GAMEPADS];
-    private final int[] heldIds = new int[DesktopGamepads.MAX_GAMEPADS];
-    private final Gamepad[] heldPads = new Gamepad[DesktopGamepads.MAX_GAMEPADS];
+    private final Gamepad[] players = new Gamepad[SEATS];
+    /** The connected pads in player order, for {@link #pad(int)}. */
+    private final Gamepad[] connectedPads = new Gamepad[SEATS];
+    private int connectedCount;
+    /** Per seat: the pad that left it, while the seat waits for it; when it left (clock, order). */
+    private final Gamepad[] away = new Gamepad[SEATS];
+    private final long[] awaySince = new long[SEATS];
+    private final long[] awayOrder = new long[SEATS];
+    private long departures;
+    private final boolean[] reserved = new boolean[SEATS];
+    private long seatMemoryNanos = Long.MAX_VALUE;
+    private final int[] openIds = new int[SEATS];
+    private final int[] heldIds = new int[SEATS];
+    private final Gamepad[] heldPads = new Gamepad[SEATS];
     private final int[] description = new int[GamepadExtras.DESCRIPTION_INTS];
     private final int[] faceLabels = new int[4];
     private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
     /** Per record of the update being folded: an axis record of a pad removed later in it. */
-    private boolean[] beforeRemoval = new boolean[RECORDS_PER_UPDATE];
+    private boolean[] beforeRemoval = new boolean[records.length / DesktopGamepads.RECORD_INTS];
+    private int[] notes = new int[64 * NOTE_INTS];
+    private Gamepad[] notePads = new Gamepad[64];
+    private int noteCount;
+    private boolean telling;
     private GamepadListener listener;
-    private float stickDeadzone;
+    private final float[] stickDeadzones = new float[2];
     private float triggerDeadzone;
+    private boolean deadzonesChanged;
     private LongSupplier clock = System::nanoTime;
     private long repeatDelayNanos = 400_000_000L;
     private long repeatIntervalNanos = 80_000_000L;
     private float stickPressThreshold = 0.5f;
     private float stickReleaseThreshold = 0.35f;
+    private float triggerPressThreshold = 0.5f;
+    private float triggerReleaseThreshold = 0.35f;
     private boolean playerLights = true;
+    private boolean hapticsPaused;
     private int frame;
     private long now;
     private Gamepad lastFound;
     /** During update(), which asks SDL which gamepads are open. */
     private boolean matchingSdl;
     private int updatesSinceMatch;
+    private int mappingChangesSeen = GamepadExtras.mappingChanges();
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
     }
 
     /**
-     * Sets who is told of changes during {@link #update()}.
+     * Sets who is told of changes during {@link #update()} (see {@link GamepadListener} for when
+     * and what happens when it throws).
      *
      * @param listener the listener, or null for none
      */
     public void setListener(GamepadListener listener) {
         this.listener = listener;
         // From here on it hears changes from the values the pads have now.
-        for (Gamepad pad : players) {
-            if (pad != null) {
-                for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
-                    pad.report(axis, pad.axis(axis));
-                }
+        for (int i = 0; i < connectedCount; i++) {
+            Gamepad pad = connectedPads[i];
+            for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
+                pad.report(axis, pad.axis(axis));
             }
         }
     }
 
     /**
-     * Sets the radial deadzone of both sticks: a stick closer to its centre than this reads 0.
+     * Sets the radial deadzone of both sticks of every pad: a stick closer to its centre than this
+     * reads 0. A pad's own ({@link Gamepad#setStickDeadzone}) comes first. Values that this moves
+     * reach the listener at the next update.
      *
      * @param deadzone 0 (none) up to, but not including, 1
      * @throws IllegalArgumentException if it is outside that range
      */
     public void setStickDeadzone(float deadzone) {
-        stickDeadzone = checkDeadzone(deadzone);
+        setStickDeadzone(DesktopGamepads.AXIS_LEFTX, deadzone);
+        setStickDeadzone(DesktopGamepads.AXIS_RIGHTX, deadzone);
     }
 
     /**
-     * Sets the threshold of both triggers: a trigger pulled less than this reads 0.
+     * Sets the radial deadzone of one stick of every pad, as {@link #setStickDeadzone(float)}.
+     *
+     * @param stickAxis an axis of the stick: {@code AXIS_LEFTX} or {@code AXIS_LEFTY} for the left,
+     *     {@code AXIS_RIGHTX} or {@code AXIS_RIGHTY} for the right
+     * @param deadzone 0 (none) up to, but not including, 1
+     * @throws IllegalArgumentException if the axis is not a stick's or the deadzone is out of range
+     */
+    public void setStickDeadzone(int stickAxis, float deadzone) {
+        if (stickAxis < DesktopGamepads.AXIS_LEFTX || stickAxis > DesktopGamepads.AXIS_RIGHTY) {
+            throw new IllegalArgumentException("not an axis of a stick: " + stickAxis);
+        }
+        stickDeadzones[stickAxis >> 1] = checkDeadzone(deadzone);
+        deadzonesChanged = true;
+    }
+
+    /**
+     * Sets the threshold of both triggers: a trigger pulled less than this reads 0. Values that
+     * this moves reach the listener at the next update.
      *
      * @param deadzone 0 (none) up to, but not including, 1
      * @throws IllegalArgumentException if it is outside that range
      */
     public void setTriggerDeadzone(float deadzone) {
         triggerDeadzone = checkDeadzone(deadzone);
+        deadzonesChanged = true;
     }
 
     /**
-     * Sets the clock that times key repeat and held buttons; {@link System#nanoTime()} unless set
-     * (a test or a replay can drive its own). It is read once per update.
+     * Sets the clock that times key repeat, held buttons, seat memory and rumble pauses;
+     * {@link System#nanoTime()} unless set (a test or a replay can drive its own). An update reads
+     * it once.
      *
      * @param nanos nanoseconds of a monotonic clock
      * @throws IllegalArgumentException if it is null
@@ -137,7 +195,9 @@ public final class GamepadTracker {
 
     /**
      * Sets key repeat for held buttons and menu directions: the first repeat comes {@code delay}
-     * after the press, then one every {@code interval} (400 ms and 80 ms unless set).
+     * after the update that saw the press, then one every {@code interval} after that, on a fixed
+     * grid whatever the frame rate (400 ms and 80 ms unless set). An update that comes after
+     * several repeat times counts as one repeat.
      *
      * @param delayMillis milliseconds from the press to the first repeat, at least 1
      * @param intervalMillis milliseconds between repeats, at least 1
@@ -162,18 +222,37 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException unless 0 &lt; release &lt; press &lt; 1
      */
     public void setStickDpadThresholds(float press, float release) {
-        if (!(release > 0f && release < press && press < 1f)) {
-            throw new IllegalArgumentException("stick thresholds need 0 < release < press < 1, not press "
-                    + press + " and release " + release);
-        }
+        checkThresholds(press, release);
         stickPressThreshold = press;
         stickReleaseThreshold = release;
     }
 
     /**
+     * Sets when a trigger counts as a button ({@link Gamepad#triggerDown}): down once pulled past
+     * {@code press} (normalised, deadzone applied), up again only under {@code release} (0.5 and
+     * 0.35 unless set).
+     *
+     * @param press the threshold to press, more than {@code release} and less than 1
+     * @param release the threshold to let go, more than 0
+     * @throws IllegalArgumentException unless 0 &lt; release &lt; press &lt; 1
+     */
+    public void setTriggerThresholds(float press, float release) {
+        checkThresholds(press, release);
+        triggerPressThreshold = press;
+        triggerReleaseThreshold = release;
+    }
+
+    private static void checkThresholds(float press, float release) {
+        if (!(release > 0f && release < press && press < 1f)) {
+            throw new IllegalArgumentException("thresholds need 0 < release < press < 1, not press "
+                    + press + " and release " + release);
+        }
+    }
+
+    /**
      * Whether the tracker gives each pad it connects its player number through SDL, which the
      * pad's player lights show where it has them (Xbox 360, PlayStation 5, Switch); on unless
-     * turned off.
+     * turned off. A pad's own index ({@link Gamepad#setPlayerIndex}) comes first.
      *
      * @param on false to leave the pads' player lights to the game
      */
@@ -181,8 +260,8 @@ public final class GamepadTracker {
         playerLights = on;
     }
 
-    float stickDeadzone() {
-        return stickDeadzone;
+    float stickDeadzone(int stick) {
+        return stickDeadzones[stick];
     }
 
     int frame() {
@@ -191,6 +270,11 @@ public final class GamepadTracker {
 
     long now() {
         return now;
+    }
+
+    /** The clock now, for calls between updates. */
+    long clockNow() {
+        return clock.getAsLong();
     }
 
     long repeatDelayNanos() {
@@ -209,11 +293,28 @@ public final class GamepadTracker {
         return stickReleaseThreshold;
     }
 
+    float triggerPressThreshold() {
+        return triggerPressThreshold;
+    }
+
+    float triggerReleaseThreshold() {
+        return triggerReleaseThreshold;
+    }
+
     float triggerDeadzone() {
         return triggerDeadzone;
     }
 
-    private static float checkDeadzone(float deadzone) {
+    boolean hapticsPaused() {
+        return hapticsPaused;
+    }
+
+    /** A pad's own deadzone changed: the listener hears what it moved at the next update. */
+    void deadzonesChanged() {
+        deadzonesChanged = true;
+    }
+
+    static float checkDeadzone(float deadzone) {
         if (!(deadzone >= 0f && deadzone < 1f)) {
             throw new IllegalArgumentException("a deadzone is at least 0 and less than 1, not " + deadzone);
         }
@@ -221,22 +322,18 @@ public final class GamepadTracker {
     }
 
     /**
-     * Polls everything queued and folds it into the pads' state; the previous update's presses
-     * and releases no longer count. With the extras library, also connects pads SDL has open that
-     * this tracker has not seen, and disconnects those SDL no longer has (after a stop). Calls the
-     * listener for each change.
+     * Polls everything SDL has queued, however much, and folds it into the pads' state; the
+     * previous update's presses and releases no longer count. With the extras library, also
+     * connects pads SDL has open that this tracker has not seen, disconnects those SDL no longer
+     * has (after a stop), and reads the labels of open pads again after mappings were added. Then
+     * tells the listener of each change. Without the natives it reports no pads.
+     *
+     * @throws IllegalStateException if called from within the listener
+     * @throws RuntimeException the first thing the listener threw, once every change was told
      */
     public void update() {
-        int count = 0;
-        while (count + POLL_RECORDS <= RECORDS_PER_UPDATE) {
-            int polled = DesktopGamepads.poll(pollBuffer);
-            System.arraycopy(pollBuffer, 0, records, count * DesktopGamepads.RECORD_INTS,
-                    polled * DesktopGamepads.RECORD_INTS);
-            count += polled;
-            if (polled < POLL_RECORDS) {
-                break;
-            }
-        }
+        checkNotTelling();
+        int count = NATIVES ? drain() : 0;
         begin();
         matchingSdl = GamepadExtras.available();
         fold(records, count);
@@ -246,9 +343,13 @@ public final class GamepadTracker {
             } else {
                 dropGonePads();
             }
-            for (Gamepad pad : players) {
-                if (pad != null) {
-                    pad.readFingers();
+            for (int i = 0; i < connectedCount; i++) {
+                connectedPads[i].readFingers();
+            }
+            if (mappingChangesSeen != GamepadExtras.mappingChanges()) {
+                mappingChangesSeen = GamepadExtras.mappingChanges();
+                for (int i = 0; i < connectedCount; i++) {
+                    readLabels(connectedPads[i]);
                 }
             }
         }
@@ -256,14 +357,36 @@ public final class GamepadTracker {
         finish();
     }
 
+    private static final boolean NATIVES = NativeLoader.loadQuietly();
+
+    /** Polls until SDL's queue is empty; returns how many records it took. */
+    private int drain() {
+        int count = 0;
+        while (true) {
+            int polled = DesktopGamepads.poll(pollBuffer);
+            int ints = (count + polled) * DesktopGamepads.RECORD_INTS;
+            if (ints > records.length) {
+                records = Arrays.copyOf(records, Math.max(ints, records.length * 2));
+            }
+            System.arraycopy(pollBuffer, 0, records, count * DesktopGamepads.RECORD_INTS,
+                    polled * DesktopGamepads.RECORD_INTS);
+            count += polled;
+            if (polled < POLL_RECORDS) {
+                return count;
+            }
+        }
+    }
+
     /**
      * Folds records from an array filled elsewhere, as {@link #update()} does with what it polls
-     * (without asking SDL which gamepads are open).
+     * (without asking SDL which gamepads are open); works without the natives.
      *
      * @param records the records, four ints each
      * @param count how many records there are
      * @throws IllegalArgumentException if the array is null or holds fewer than {@code count}
      *     records
+     * @throws IllegalStateException if called from within the listener
+     * @throws RuntimeException the first thing the listener threw, once every change was told
      */
     public void update(int[] records, int count) {
         if (records == null) {
@@ -272,9 +395,16 @@ public final class GamepadTracker {
         if (count < 0 || count > records.length / DesktopGamepads.RECORD_INTS) {
             throw new IllegalArgumentException(count + " records do not fit " + records.length + " ints");
         }
+        checkNotTelling();
         begin();
         fold(records, count);
         finish();
+    }
+
+    private void checkNotTelling() {
+        if (telling) {
+            throw new IllegalStateException("update() from within the listener of the same tracker");
+        }
     }
 
     private void begin() {
@@ -282,11 +412,95 @@ public final class GamepadTracker {
         now = clock.getAsLong();
     }
 
+    /** Menus and key repeat, the values a deadzone change moved, then the listener. */
     private void finish() {
-        for (Gamepad pad : players) {
-            if (pad != null) {
-                pad.finishUpdate();
+        for (int i = 0; i < connectedCount; i++) {
+            connectedPads[i].finishUpdate();
+        }
+        if (deadzonesChanged) {
+            deadzonesChanged = false;
+            if (listener != null) {
+                for (int i = 0; i < connectedCount; i++) {
+                    Gamepad pad = connectedPads[i];
+                    for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
+                        float value = pad.axis(axis);
+                        if (pad.report(axis, value)) {
+                            note(NOTE_AXIS, pad, axis, Float.floatToRawIntBits(value));
+                        }
+                    }
+                }
             }
+        }
+        tell();
+    }
+
+    private void note(int kind, Gamepad pad, int first, int second) {
+        if (noteCount == notePads.length) {
+            notePads = Arrays.copyOf(notePads, noteCount * 2);
+            notes = Arrays.copyOf(notes, noteCount * 2 * NOTE_INTS);
+        }
+        int at = noteCount * NOTE_INTS;
+        notes[at] = kind;
+        notes[at + 1] = first;
+        notes[at + 2] = second;
+        notePads[noteCount++] = pad;
+    }
+
+    /**
+     * Tells the listener every change of the update, in order, once the whole update is folded;
+     * one that throws does not stop the others, and the first exception is thrown afterwards.
+     */
+    private void tell() {
+        if (noteCount == 0) {
+            return;
+        }
+        Throwable thrown = null;
+        telling = true;
+        try {
+            for (int i = 0; i < noteCount; i++) {
+                Gamepad pad = notePads[i];
+                notePads[i] = null;
+                int at = i * NOTE_INTS;
+                try {
+                    tellOne(notes[at], pad, notes[at + 1], notes[at + 2]);
+                } catch (RuntimeException | Error e) {
+                    if (thrown == null) {
+                        thrown = e;
+                    } else if (thrown != e) {
+                        thrown.addSuppressed(e);
+                    }
+                }
+            }
+        } finally {
+            noteCount = 0;
+            telling = false;
+        }
+        if (thrown instanceof RuntimeException) {
+            throw (RuntimeException) thrown;
+        }
+        if (thrown != null) {
+            throw (Error) thrown;
+        }
+    }
+
+    private void tellOne(int kind, Gamepad pad, int first, int second) {
+        GamepadListener told = listener;
+        if (told == null) {
+            return;
+        }
+        switch (kind) {
+            case NOTE_CONNECTED:
+                told.connected(pad);
+                break;
+            case NOTE_DISCONNECTED:
+                told.disconnected(pad);
+                break;
+            case NOTE_BUTTON:
+                told.button(pad, first, second != 0);
+                break;
+            default:
+                told.axis(pad, first, Float.intBitsToFloat(second));
+                break;
         }
     }
 
@@ -312,17 +526,29 @@ public final class GamepadTracker {
                     break;
                 case DesktopGamepads.KIND_BUTTON:
                     if (pad.setButton(first, second != 0) && listener != null) {
-                        listener.button(pad, first, second != 0);
+                        note(NOTE_BUTTON, pad, first, second != 0 ? 1 : 0);
                     }
                     break;
                 case DesktopGamepads.KIND_AXIS:
-                    if (!beforeRemoval[i] && pad.setAxis(first, second) && listener != null) {
-                        reportAxes(pad, first);
+                    if (!beforeRemoval[i] && pad.setAxis(first, second)) {
+                        axisMoved(pad, first);
                     }
                     break;
                 default:
                     break;
             }
+        }
+    }
+
+    /** The stick's menu directions or the trigger's button, then what the listener hears. */
+    private void axisMoved(Gamepad pad, int axis) {
+        if (axis <= DesktopGamepads.AXIS_LEFTY) {
+            pad.stickMoved();
+        } else if (axis >= DesktopGamepads.AXIS_LEFT_TRIGGER) {
+            pad.triggerMoved(axis);
+        }
+        if (listener != null) {
+            reportAxes(pad, axis);
         }
     }
 
@@ -332,7 +558,7 @@ public final class GamepadTracker {
      */
     private void markAxesBeforeRemoval(int[] records, int count) {
         if (beforeRemoval.length < count) {
-            beforeRemoval = new boolean[count];
+            beforeRemoval = new boolean[Math.max(count, beforeRemoval.length * 2)];
         }
         int removals = 0;
         for (int i = count - 1; i >= 0; i--) {
@@ -359,7 +585,7 @@ public final class GamepadTracker {
         return false;
     }
 
-    /** Tells the listener of each normalised value the axis record changed: both of a stick's. */
+    /** Notes each normalised value the axis record changed: both of a stick's. */
     private void reportAxes(Gamepad pad, int axis) {
         boolean stick = axis <= DesktopGamepads.AXIS_RIGHTY;
         int firstAxis = stick ? axis & ~1 : axis;
@@ -367,7 +593,7 @@ public final class GamepadTracker {
         for (int a = firstAxis; a <= lastAxis; a++) {
             float value = pad.axis(a);
             if (pad.report(a, value)) {
-                listener.axis(pad, a, value);
+                note(NOTE_AXIS, pad, a, Float.floatToRawIntBits(value));
             }
         }
     }
@@ -377,15 +603,13 @@ public final class GamepadTracker {
      * update: one native call for all of them.
      */
     private void dropGonePads() {
-        int held = 0;
-        for (Gamepad pad : players) {
-            if (pad != null) {
-                heldIds[held] = pad.instanceId();
-                heldPads[held++] = pad;
-            }
-        }
+        int held = connectedCount;
         if (held == 0) {
             return;
+        }
+        for (int i = 0; i < held; i++) {
+            heldPads[i] = connectedPads[i];
+            heldIds[i] = heldPads[i].instanceId();
         }
         int open = GamepadExtras.openMask(heldIds, held);
         for (int i = 0; i < held; i++) {
@@ -399,7 +623,8 @@ public final class GamepadTracker {
     /** Connects the gamepads SDL has open that this tracker lacks, and disconnects the others. */
     private void matchOpenGamepads() {
         int open = Math.min(GamepadExtras.openGamepads(openIds), openIds.length);
-        for (Gamepad pad : players) {
+        for (int slot = 0; slot < SEATS; slot++) {
+            Gamepad pad = players[slot];
             if (pad != null && !contains(openIds, open, pad.instanceId())) {
                 disconnect(pad);
             }
@@ -420,55 +645,331 @@ public final class GamepadTracker {
             // After a stop and a start, pads of before must not keep their player numbers.
             dropGonePads();
         }
-        for (int slot = 0; slot < players.length; slot++) {
-            if (players[slot] == null) {
-                String name = DesktopGamepads.name(id);
-                Gamepad pad = new Gamepad(this, id, slot + 1, name == null ? "" : name, type,
-                        DesktopGamepads.vendorId(ids), DesktopGamepads.productId(ids));
-                if (GamepadExtras.describe(id, description)) {
-                    for (int button = 0; button < faceLabels.length; button++) {
-                        faceLabels[button] = GamepadExtras.buttonLabel(id, button);
-                    }
-                    pad.setLabels(description[GamepadExtras.DESCRIPTION_TYPE], faceLabels);
-                    pad.followFingers(GamepadExtras.fingerCount(id));
-                }
-                players[slot] = pad;
-                if (playerLights) {
-                    GamepadExtras.setPlayerIndex(id, slot);
-                }
-                if (listener != null) {
-                    listener.connected(pad);
-                }
-                return;
+        if (connectedCount == SEATS) {
+            return;
+        }
+        String name = NATIVES ? DesktopGamepads.name(id) : null;
+        int vendor = DesktopGamepads.vendorId(ids);
+        int product = DesktopGamepads.productId(ids);
+        if (name == null) {
+            name = DesktopGamepads.typeName(type) + " " + hex4(vendor) + ":" + hex4(product);
+        }
+        Gamepad pad = new Gamepad(this, id, name, type, vendor, product);
+        if (readLabels(pad)) {
+            pad.followFingers(GamepadExtras.fingerCount(id));
+            pad.setIdentity(GamepadExtras.guid(id), GamepadExtras.serial(id), GamepadExtras.path(id));
+        }
+        int slot = seatFor(pad);
+        Gamepad before = away[slot];
+        away[slot] = null;
+        pad.seat(slot + 1);
+        players[slot] = pad;
+        listConnected();
+        if (before != null) {
+            pad.restoreFrom(before);
+        }
+        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadExtras.available()) {
+            GamepadExtras.setPlayerIndex(id, slot);
+        }
+        if (listener != null) {
+            note(NOTE_CONNECTED, pad, 0, 0);
+        }
+    }
+
+    private static String hex4(int value) {
+        String digits = Integer.toHexString(value);
+        return "0000".substring(digits.length()) + digits;
+    }
+
+    /** Reads SDL's type for the labels and its face labels; false without the extras or the pad. */
+    private boolean readLabels(Gamepad pad) {
+        int id = pad.instanceId();
+        if (!GamepadExtras.describe(id, description)) {
+            return false;
+        }
+        for (int button = 0; button < faceLabels.length; button++) {
+            faceLabels[button] = GamepadExtras.buttonLabel(id, button);
+        }
+        pad.setLabels(description[GamepadExtras.DESCRIPTION_TYPE], faceLabels);
+        return true;
+    }
+
+    /**
+     * The seat for a new pad: the one it left, if it waits for it (the earliest left of those it
+     * matches); else the lowest free one; else the one whose pad has been away longest, kept ones
+     * last. Seats kept longer than the seat memory are forgotten first.
+     */
+    private int seatFor(Gamepad pad) {
+        int best = -1;
+        for (int slot = 0; slot < SEATS; slot++) {
+            Gamepad gone = away[slot];
+            if (gone != null && !reserved[slot] && now - awaySince[slot] >= seatMemoryNanos) {
+                away[slot] = null;
+                gone = null;
+            }
+            if (gone != null && players[slot] == null && pad.sameDeviceAs(gone)
+                    && (best < 0 || awayOrder[slot] < awayOrder[best])) {
+                best = slot;
             }
         }
+        if (best >= 0) {
+            return best;
+        }
+        for (int slot = 0; slot < SEATS; slot++) {
+            if (players[slot] == null && away[slot] == null && !reserved[slot]) {
+                return slot;
+            }
+        }
+        // Every free number waits for someone: give up the one that has waited longest.
+        for (int kept = 0; kept < 2; kept++) {
+            for (int slot = 0; slot < SEATS; slot++) {
+                if (players[slot] == null && reserved[slot] == (kept == 1)
+                        && (best < 0 || awayRank(slot) < awayRank(best))) {
+                    best = slot;
+                }
+            }
+            if (best >= 0) {
+                return best;
+            }
+        }
+        return best;
+    }
+
+    /** For giving up a waiting seat: away ones by when they left, then empty reserved ones. */
+    private long awayRank(int slot) {
+        return away[slot] != null ? awayOrder[slot] : Long.MAX_VALUE;
     }
 
     private void disconnect(Gamepad pad) {
         for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
             if (pad.setButton(button, false) && listener != null) {
-                listener.button(pad, button, false);
+                note(NOTE_BUTTON, pad, button, 0);
             }
         }
         pad.disconnect();
-        players[pad.player() - 1] = null;
+        int slot = pad.player() - 1;
+        players[slot] = null;
+        if (pad.identified() && seatMemoryNanos > 0) {
+            away[slot] = pad;
+            awaySince[slot] = now;
+            awayOrder[slot] = ++departures;
+        }
+        listConnected();
         if (listener != null) {
-            listener.disconnected(pad);
+            note(NOTE_DISCONNECTED, pad, 0, 0);
+        }
+    }
+
+    private void listConnected() {
+        int count = 0;
+        for (Gamepad pad : players) {
+            if (pad != null) {
+                connectedPads[count++] = pad;
+            }
+        }
+        for (int i = count; i < connectedCount; i++) {
+            connectedPads[i] = null;
+        }
+        connectedCount = count;
+    }
+
+    // Seats: which pad has which player number.
+
+    /**
+     * How long the seat of a pad that went away waits for it: if it comes back within this time it
+     * gets its player number again, with its player index, light colour, enabled sensors and
+     * deadzones; after it, a new pad may take the number. Unless set, for the life of the
+     * tracker (a number is given to a stranger only when no other is free).
+     *
+     * @param millis 0 (a number is free as soon as its pad goes) or more; {@link Long#MAX_VALUE}
+     *     for ever
+     * @throws IllegalArgumentException if it is negative
+     */
+    public void setSeatMemory(long millis) {
+        if (millis < 0) {
+            throw new IllegalArgumentException("a seat memory is 0 or more milliseconds, not " + millis);
+        }
+        seatMemoryNanos = millis >= Long.MAX_VALUE / 1_000_000L ? Long.MAX_VALUE : millis * 1_000_000L;
+    }
+
+    /**
+     * What the seat of a player number holds now.
+     *
+     * @param player 1 to {@link DesktopGamepads#MAX_GAMEPADS}
+     * @return {@link #SEAT_FREE}, {@link #SEAT_TAKEN}, {@link #SEAT_AWAY} or {@link #SEAT_RESERVED}
+     * @throws IllegalArgumentException if the number is outside that range
+     */
+    public int seat(int player) {
+        int slot = checkPlayer(player);
+        if (players[slot] != null) {
+            return SEAT_TAKEN;
+        }
+        if (away[slot] != null) {
+            return SEAT_AWAY;
+        }
+        return reserved[slot] ? SEAT_RESERVED : SEAT_FREE;
+    }
+
+    /**
+     * The pad that last had a seat and went away, while the seat waits for it.
+     *
+     * @param player 1 to {@link DesktopGamepads#MAX_GAMEPADS}
+     * @return the gone pad, which still answers its name, GUID, serial and path; null when none
+     * @throws IllegalArgumentException if the number is outside that range
+     */
+    public Gamepad away(int player) {
+        return away[checkPlayer(player)];
+    }
+
+    /**
+     * Gives a connected pad a player number. A pad that had it moves to the pad's old number (the
+     * two swap); a seat that waited for a gone pad is given up. With player lights on, both
+     * pads' lights follow. Listeners are not told.
+     *
+     * @param pad a connected pad of this tracker
+     * @param player 1 to {@link DesktopGamepads#MAX_GAMEPADS}
+     * @throws IllegalArgumentException if the pad is not a connected pad of this tracker, or the
+     *     number is out of range
+     */
+    public void assign(Gamepad pad, int player) {
+        int slot = checkPlayer(player);
+        if (pad == null || !pad.connected() || players[pad.player() - 1] != pad) {
+            throw new IllegalArgumentException("not a connected pad of this tracker: " + pad);
+        }
+        int from = pad.player() - 1;
+        if (from == slot) {
+            return;
+        }
+        Gamepad other = players[slot];
+        away[slot] = null;
+        players[slot] = pad;
+        players[from] = other;
+        pad.seat(slot + 1);
+        if (other != null) {
+            other.seat(from + 1);
+        }
+        listConnected();
+        lightPlayer(pad);
+        if (other != null) {
+            lightPlayer(other);
+        }
+    }
+
+    private void lightPlayer(Gamepad pad) {
+        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadExtras.available()) {
+            GamepadExtras.setPlayerIndex(pad.instanceId(), pad.player() - 1);
         }
     }
 
     /**
+     * Frees a player number that no connected pad has: the seat stops waiting for its gone pad
+     * and a reservation ends, so the next new pad may take it.
+     *
+     * @param player 1 to {@link DesktopGamepads#MAX_GAMEPADS}
+     * @return false when a connected pad has the number (it keeps it)
+     * @throws IllegalArgumentException if the number is outside that range
+     */
+    public boolean free(int player) {
+        int slot = checkPlayer(player);
+        if (players[slot] != null) {
+            return false;
+        }
+        away[slot] = null;
+        reserved[slot] = false;
+        return true;
+    }
+
+    /**
+     * Keeps a player number for a player who is away: no stranger's pad takes it while another
+     * number is free, and the seat's gone pad, if any, finds it however long it is away. The pad
+     * that has the number now keeps it. {@link #free(int)} ends it.
+     *
+     * @param player 1 to {@link DesktopGamepads#MAX_GAMEPADS}
+     * @throws IllegalArgumentException if the number is outside that range
+     */
+    public void reserve(int player) {
+        reserved[checkPlayer(player)] = true;
+    }
+
+    private static int checkPlayer(int player) {
+        if (player < 1 || player > SEATS) {
+            throw new IllegalArgumentException("a player number is 1 to " + SEATS + ", not " + player);
+        }
+        return player - 1;
+    }
+
+    // Haptics.
+
+    /**
+     * Stops every pad's rumble and trigger rumble, keeping what was left of each: for a pause menu
+     * or a loading screen, where the game does not update (SDL ends a rumble only inside a poll).
+     * Rumbles asked for while paused wait for {@link #resumeHaptics()}. Only rumbles sent through
+     * {@link Gamepad} are kept.
+     */
+    public void pauseHaptics() {
+        if (hapticsPaused) {
+            return;
+        }
+        hapticsPaused = true;
+        long time = clock.getAsLong();
+        for (int i = 0; i < connectedCount; i++) {
+            connectedPads[i].pauseHaptics(time);
+        }
+    }
+
+    /** Sends every pad's rumble again with what was left of it when {@link #pauseHaptics()} came. */
+    public void resumeHaptics() {
+        if (!hapticsPaused) {
+            return;
+        }
+        hapticsPaused = false;
+        long time = clock.getAsLong();
+        for (int i = 0; i < connectedCount; i++) {
+            connectedPads[i].resumeHaptics(time);
+        }
+    }
+
+    // Every pad.
+
+    /**
      * The pad that pressed a button in the last update, for "press any button to join" screens.
      *
-     * @return of the pads that did, the one with the lowest player number; null when none did
+     * @return of the pads that did, the one with the lowest player number; null when none did (see
+     *     {@link #pressed(int, Gamepad[])} for all of them)
      */
     public Gamepad anyPressed() {
-        for (Gamepad pad : players) {
-            if (pad != null && pad.wasAnyPressed()) {
-                return pad;
+        for (int i = 0; i < connectedCount; i++) {
+            if (connectedPads[i].wasAnyPressed()) {
+                return connectedPads[i];
             }
         }
         return null;
+    }
+
+    /**
+     * Every connected pad that pressed a button in the last update, in player order, into a
+     * caller's array, allocating nothing: two players pressing Start in one frame are both there.
+     *
+     * @param button a {@code DesktopGamepads.BUTTON_*} value, or -1 for any button
+     * @param out filled from index 0 with as many pads as fit (the rest is left alone)
+     * @return how many pads pressed it
+     * @throws IllegalArgumentException if the array is null
+     */
+    public int pressed(int button, Gamepad[] out) {
+        if (out == null) {
+            throw new IllegalArgumentException("the pads array is null");
+        }
+        int count = 0;
+        for (int i = 0; i < connectedCount; i++) {
+            Gamepad pad = connectedPads[i];
+            if (button < 0 ? pad.wasAnyPressed() : pad.wasPressed(button)) {
+                if (count < out.length) {
+                    out[count] = pad;
+                }
+                count++;
+            }
+        }
+        return count;
     }
 
     /**
@@ -477,20 +978,29 @@ public final class GamepadTracker {
      * @return 0 to {@link DesktopGamepads#MAX_GAMEPADS}
      */
     public int count() {
-        int count = 0;
-        for (Gamepad pad : players) {
-            if (pad != null) {
-                count++;
-            }
+        return connectedCount;
+    }
+
+    /**
+     * A connected pad by its place among them, for going over every pad without allocating:
+     * {@code for (int i = 0; i < pads.count(); i++) { Gamepad pad = pads.pad(i); ... }}.
+     *
+     * @param index 0 to {@link #count()} - 1, in player order
+     * @return the pad
+     * @throws IndexOutOfBoundsException if the index is outside that range
+     */
+    public Gamepad pad(int index) {
+        if (index < 0 || index >= connectedCount) {
+            throw new IndexOutOfBoundsException("pad " + index + " of " + connectedCount);
         }
-        return count;
+        return connectedPads[index];
     }
 
     /**
      * The pad with this player number.
      *
      * @param player 1 to {@link DesktopGamepads#MAX_GAMEPADS}
-     * @return the pad, or null when no pad has that number
+     * @return the pad, or null when no connected pad has that number
      */
     public Gamepad player(int player) {
         return player >= 1 && player <= players.length ? players[player - 1] : null;
@@ -508,8 +1018,9 @@ public final class GamepadTracker {
         if (last != null && last.instanceId() == instanceId && last.connected()) {
             return last;
         }
-        for (Gamepad pad : players) {
-            if (pad != null && pad.instanceId() == instanceId) {
+        for (int i = 0; i < connectedCount; i++) {
+            Gamepad pad = connectedPads[i];
+            if (pad.instanceId() == instanceId) {
                 lastFound = pad;
                 return pad;
             }

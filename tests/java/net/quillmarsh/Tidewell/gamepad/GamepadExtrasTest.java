@@ -20,7 +20,11 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import static org.junit.jupiter.api.Assertions.assertSame;
+
 import java.lang.management.ManagementFactory;
+import java.util.ArrayList;
+import java.util.List;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -90,6 +94,147 @@ class GamepadExtrasTest {
     }
 
     @Test
+    void aDurationOfZeroStopsARumbleAndAFailedCallSaysWhyOnItsThread() throws Exception {
+        Gamepad pad = plug(0x045e, 0x02ea);
+        assertTrue(pad.rumble(1f, 1f, 5000));
+        assertTrue(pad.rumble(0.5f, 0.5f, 0));
+        assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW], "0 ms stops it (SDL would rumble for ever)");
+        assertEquals(0, feedback[FEEDBACK_RUMBLE_HIGH]);
+        assertTrue(GamepadExtras.rumble(pad.instanceId(), 1f, 0f, 5000));
+        assertTrue(GamepadExtras.rumble(pad.instanceId(), 1f, 0f, 0));
+        assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
+        assertTrue(pad.rumbleTriggers(1f, 1f, 5000));
+        assertTrue(pad.rumbleTriggers(1f, 1f, 0));
+        assertEquals(0, feedback(pad)[FEEDBACK_TRIGGER_LEFT]);
+        assertEquals(0, feedback[FEEDBACK_TRIGGER_RIGHT]);
+
+        assertFalse(GamepadExtras.rumble(123456, 1f, 1f, 10));
+        assertEquals("no gamepad is open under instance ID 123456", GamepadExtras.failureReason());
+        String[] elsewhere = new String[1];
+        Thread other = new Thread(() -> elsewhere[0] = GamepadExtras.failureReason());
+        other.start();
+        other.join(10_000);
+        assertNull(elsewhere[0], "the reason is the failing thread's");
+        assertTrue(pad.rumble(0.1f, 0.1f, 10));
+        assertEquals("no gamepad is open under instance ID 123456", GamepadExtras.failureReason(),
+                "a success leaves the reason alone");
+        assertFalse(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO_L, true));
+        assertTrue(GamepadExtras.failureReason().contains("sensor"), GamepadExtras.failureReason());
+    }
+
+    @Test
+    void aPadThatComesBackGetsItsSeatEvenAmongPadsOfOneModel() {
+        List<String> told = new ArrayList<>();
+        pads.setListener(new GamepadListener() {
+            @Override
+            public void disconnected(Gamepad pad) {
+                told.add("player " + pad.player() + " " + pad.name() + " " + pad.guid());
+            }
+        });
+        for (boolean firstLeavesFirst : new boolean[] {true, false}) {
+            Gamepad one = plug(0x054c, 0x0ce6);
+            Gamepad two = plug(0x054c, 0x0ce6);
+            assertEquals(List.of(1, 2), List.of(one.player(), two.player()));
+            assertTrue(one.setLightColor(10, 20, 30));
+            assertTrue(one.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
+            assertTrue(two.setPlayerIndex(6));
+            Gamepad first = firstLeavesFirst ? one : two;
+            Gamepad second = firstLeavesFirst ? two : one;
+            assertTrue(GamepadExtras.pretendUnplug(first.instanceId()));
+            pads.update();
+            assertTrue(GamepadExtras.pretendUnplug(second.instanceId()));
+            pads.update();
+            assertEquals(List.of("player " + first.player() + " Pretend controller " + first.guid(),
+                    "player " + second.player() + " Pretend controller " + second.guid()), told,
+                    "inside disconnected() a pad still says who it was");
+            told.clear();
+            assertEquals(GamepadTracker.SEAT_AWAY, pads.seat(1));
+            assertSame(one, pads.away(1));
+
+            Gamepad stranger = plug(0x045e, 0x02ea);
+            assertEquals(3, stranger.player(), "the away players' numbers wait for them");
+            // Pads of one model share a GUID: they come back in the order they left.
+            Gamepad back = plug(0x054c, 0x0ce6);
+            Gamepad later = plug(0x054c, 0x0ce6);
+            assertEquals(first.player(), back.player());
+            assertEquals(second.player(), later.player());
+            Gamepad newOne = back.player() == 1 ? back : later;
+            Gamepad newTwo = back.player() == 1 ? later : back;
+            assertEquals(10, feedback(newOne)[FEEDBACK_RED], "its light colour back");
+            assertEquals(30, feedback[FEEDBACK_BLUE]);
+            assertEquals(0, feedback[FEEDBACK_PLAYER_INDEX], "player 1's lights");
+            assertTrue(GamepadExtras.sensorEnabled(newOne.instanceId(), GamepadExtras.SENSOR_GYRO), "its gyro on");
+            assertFalse(GamepadExtras.sensorEnabled(newTwo.instanceId(), GamepadExtras.SENSOR_GYRO));
+            assertEquals(6, newTwo.playerIndex(), "its own player index back");
+            assertEquals(6, feedback(newTwo)[FEEDBACK_PLAYER_INDEX]);
+            for (Gamepad pad : new Gamepad[] {stranger, newOne, newTwo}) {
+                assertTrue(GamepadExtras.pretendUnplug(pad.instanceId()));
+            }
+            pads.update();
+            for (int player = 1; player <= 3; player++) {
+                assertTrue(pads.free(player));
+            }
+            told.clear();
+        }
+
+        pads.setSeatMemory(0);
+        Gamepad one = plug(0x054c, 0x0ce6);
+        plug(0x054c, 0x0ce6);
+        assertTrue(GamepadExtras.pretendUnplug(one.instanceId()));
+        pads.update();
+        assertEquals(GamepadTracker.SEAT_FREE, pads.seat(1), "with no seat memory, the number is free at once");
+        assertEquals(1, plug(0x045e, 0x02ea).player());
+    }
+
+    @Test
+    void oneUpdateTakesInEverythingSdlQueued() {
+        Gamepad[] all = new Gamepad[GamepadExtras.PRETEND_PADS];
+        for (int i = 0; i < all.length; i++) {
+            all[i] = plug(0x1209, 0x0001);
+        }
+        for (Gamepad pad : all) {
+            for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
+                assertTrue(GamepadExtras.pretendButton(pad.instanceId(), button, true));
+            }
+        }
+        pads.update();
+        int pressed = 0;
+        for (Gamepad pad : all) {
+            for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
+                pressed += pad.wasPressed(button) && pad.isDown(button) ? 1 : 0;
+            }
+        }
+        assertEquals(GamepadExtras.PRETEND_PADS * DesktopGamepads.BUTTON_COUNT, pressed, "416 presses in one update");
+    }
+
+    @Test
+    void hapticsPauseAndResumeWithWhatWasLeftAndStopEndsEveryRumble() {
+        long[] nanos = {0};
+        pads.setClock(() -> nanos[0]);
+        Gamepad pad = plug(0x045e, 0x02ea);
+        assertTrue(pad.rumble(1f, 0.5f, 1000));
+        assertTrue(pad.rumbleTriggers(0.25f, 0f, 400));
+        nanos[0] = 300_000_000L;
+        pads.pauseHaptics();
+        assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW], "a pause stops the motors");
+        assertEquals(0, feedback[FEEDBACK_TRIGGER_LEFT]);
+        assertTrue(pad.rumble(0.5f, 0.5f, 0), "a stop while paused");
+        assertTrue(pad.rumble(1f, 0.5f, 700));
+        assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW], "a rumble asked for while paused waits");
+        nanos[0] = 5_000_000_000L;
+        pads.resumeHaptics();
+        assertEquals(65535, feedback(pad)[FEEDBACK_RUMBLE_LOW], "it resumes");
+        assertEquals(32768, feedback[FEEDBACK_RUMBLE_HIGH]);
+        assertEquals(16384, feedback[FEEDBACK_TRIGGER_LEFT], "with what was left of the trigger rumble");
+
+        int id = pad.instanceId();
+        DesktopGamepads.stop();
+        assertTrue(GamepadExtras.pretendFeedback(id, feedback), "a pretend pad's record outlives the stop");
+        assertEquals(0, feedback[FEEDBACK_RUMBLE_LOW], "stop() ends every rumble");
+        assertEquals(0, feedback[FEEDBACK_TRIGGER_LEFT]);
+    }
+
+    @Test
     void twoPlayersGetTheirPlayerLightsAndPlayerTwoPlaysOnWhenPlayerOneGoes() {
         Gamepad one = plug(0x054c, 0x0ce6);
         Gamepad two = plug(0x054c, 0x0ce6);
@@ -108,7 +253,7 @@ class GamepadExtrasTest {
         assertEquals(1, pads.count());
 
         Gamepad three = plug(0x054c, 0x0ce6);
-        assertEquals(1, three.player(), "the free number goes to the next pad");
+        assertEquals(1, three.player(), "a pad of player 1's model takes player 1's seat");
         assertEquals(0, feedback(three)[FEEDBACK_PLAYER_INDEX]);
         assertTrue(GamepadExtras.pretendAxis(three.instanceId(), DesktopGamepads.AXIS_LEFTX, 32767));
         pads.update();
@@ -133,7 +278,7 @@ class GamepadExtrasTest {
         assertEquals(GamepadExtras.CONNECTION_INVALID, pad.connectionState());
         assertEquals(0, GamepadExtras.capabilities(pad.instanceId()));
         assertNull(pad.mapping());
-        assertNull(pad.guid());
+        assertTrue(pad.guid().matches("[0-9a-f]{32}"), "a gone pad still answers who it was");
         assertFalse(GamepadExtras.pretendFeedback(pad.instanceId(), feedback));
         assertFalse(GamepadExtras.pretendUnplug(pad.instanceId()));
         for (int bad : new int[] {0, -1, 123456}) {
@@ -154,6 +299,14 @@ class GamepadExtrasTest {
         assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(256, 0, 0));
         assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(0, -1, 0));
         assertThrows(IllegalArgumentException.class, () -> GamepadExtras.setPlayerIndex(pad.instanceId(), -2));
+        // SDL grows a table to the highest index set: the bound keeps it small.
+        assertThrows(IllegalArgumentException.class,
+                () -> GamepadExtras.setPlayerIndex(pad.instanceId(), GamepadExtras.MAX_PLAYER_INDEX + 1));
+        assertThrows(IllegalArgumentException.class, () -> pad.setPlayerIndex(2_147_483_646));
+        assertTrue(GamepadExtras.setPlayerIndex(pad.instanceId(), GamepadExtras.MAX_PLAYER_INDEX));
+        assertEquals(GamepadExtras.MAX_PLAYER_INDEX, pad.playerIndex());
+        assertTrue(pad.setPlayerIndex(-1));
+        assertEquals(-1, pad.playerIndex());
         assertThrows(IllegalArgumentException.class, () -> GamepadExtras.addMapping(null));
         assertThrows(IllegalArgumentException.class, () -> GamepadExtras.addMappings(null));
         assertThrows(IllegalArgumentException.class, () -> GamepadExtras.openGamepads(null));
@@ -203,6 +356,13 @@ class GamepadExtrasTest {
                 + "03000000aaaa00000500000000000000,No platform,a:b0,b:b1,\n";
         assertEquals(2, GamepadExtras.addMappings(file));
         assertTrue(GamepadExtras.addMapping("03000000aaaa00000300000000000000,Third pad,a:b0,b:b1,"));
+        // SDL applies a new mapping to the pads already open: the tracker follows at its next update.
+        Gamepad open = plug(0x1209, 0x0003);
+        assertEquals("A", open.buttonLabel(BUTTON_SOUTH));
+        String openMapping = open.mapping();
+        GamepadExtras.addMapping(openMapping + (openMapping.endsWith(",") ? "" : ",") + "face:sony,");
+        pads.update();
+        assertEquals("Cross", open.buttonLabel(BUTTON_SOUTH), open.mapping());
         IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
                 () -> GamepadExtras.addMapping("not a mapping"));
         assertTrue(refused.getMessage().startsWith("SDL refused the mapping: "), refused.getMessage());
@@ -256,7 +416,9 @@ class GamepadExtrasTest {
         assertTrue(GamepadExtras.pretendSensor(pad.instanceId(), GamepadExtras.SENSOR_GYRO, 0.1f, -2f, 3.5f));
         // SDL before 3.4 takes one sample of a pretend pad a poll cycle: the sensors take turns.
         pads.update();
-        pads.update();
+        if (!sdlIsAtLeast(3, 4)) {
+            pads.update();
+        }
         assertTrue(pad.readSensor(GamepadExtras.SENSOR_ACCEL, reading));
         assertEquals(0.5f, reading[0]);
         assertEquals(9.80665f, reading[1]);

@@ -249,8 +249,9 @@ class GamepadTrackerTest {
         assertSame(two, tracker.anyPressed(), "player 2 pressed");
         assertTrue(two.wasRepeated(down) && two.menuRepeated(down) && two.menuDown(down));
         // Times in milliseconds, and whether that update repeats.
+        // Repeats keep to 400 + k * 100 ms from the press: a late frame (650) does not delay the next.
         Object[][] frames = {{100L, false}, {399L, false}, {400L, true}, {450L, false}, {500L, true},
-            {650L, true}, {700L, false}, {750L, true}};
+            {650L, true}, {700L, true}, {750L, false}, {800L, true}};
         for (Object[] frame : frames) {
             clock[0] = (long) frame[0];
             feed();
@@ -258,7 +259,7 @@ class GamepadTrackerTest {
             assertEquals(frame[1], two.menuRepeated(down), "direction at " + frame[0] + " ms");
         }
         assertNull(tracker.anyPressed(), "a press is one update's");
-        assertEquals(750, two.heldMillis(down));
+        assertEquals(800, two.heldMillis(down));
         feed(button(8, down, 0));
         assertEquals(0, two.heldMillis(down));
         assertFalse(two.menuDown(down));
@@ -278,6 +279,215 @@ class GamepadTrackerTest {
         assertThrows(IllegalArgumentException.class, () -> tracker.setRepeat(0, 100));
         assertThrows(IllegalArgumentException.class, () -> tracker.setStickDpadThresholds(0.3f, 0.5f));
         assertThrows(IllegalArgumentException.class, () -> tracker.setClock(null));
+    }
+
+    @Test
+    void aListenerThatThrowsLeavesTheUpdateFoldedAndHearsEveryChange() {
+        feed(added(7), added(8));
+        Gamepad pad = tracker.find(7);
+        RuntimeException boom = new IllegalStateException("the game's bug");
+        heard.clear();
+        tracker.setListener(new GamepadListener() {
+            @Override
+            public void button(Gamepad p, int button, boolean pressed) {
+                heard.add(p.instanceId() + " " + DesktopGamepads.buttonName(button) + (pressed ? " down" : " up"));
+                if (button == BUTTON_SOUTH && pressed) {
+                    throw boom;
+                }
+            }
+        });
+        RuntimeException thrown = assertThrows(RuntimeException.class, () -> feed(button(7, BUTTON_SOUTH, 1),
+                button(7, BUTTON_EAST, 1), button(8, BUTTON_SOUTH, 1), button(7, BUTTON_SOUTH, 0)));
+        assertSame(boom, thrown, "the game sees its own exception");
+        assertEquals(List.of("7 SOUTH down", "7 EAST down", "8 SOUTH down", "7 SOUTH up"), heard,
+                "every change was told, the ones after the throw too");
+        assertFalse(pad.isDown(BUTTON_SOUTH), "the release after the throw was folded");
+        assertTrue(pad.isDown(BUTTON_EAST));
+        assertTrue(tracker.find(8).isDown(BUTTON_SOUTH));
+        for (int update = 0; update < 30; update++) {
+            feed();
+        }
+        assertFalse(pad.isDown(BUTTON_SOUTH));
+        assertEquals(0, pad.heldMillis(BUTTON_SOUTH));
+    }
+
+    @Test
+    void aMenuTapOrStickFlickInsideOneUpdateMovesTheMenuOnce() {
+        feed(added(7));
+        Gamepad pad = tracker.find(7);
+        int down = DesktopGamepads.BUTTON_DPAD_DOWN;
+        int right = DesktopGamepads.BUTTON_DPAD_RIGHT;
+        feed(button(7, down, 1), button(7, down, 0));
+        assertTrue(pad.wasPressed(down) && pad.wasRepeated(down));
+        assertTrue(pad.menuRepeated(down), "a D-pad tap between two frames");
+        assertFalse(pad.menuDown(down));
+        feed();
+        assertFalse(pad.menuRepeated(down), "once");
+
+        feed(axis(7, AXIS_LEFTX, 30000), axis(7, AXIS_LEFTX, 0));
+        assertTrue(pad.menuRepeated(right), "a stick flick between two frames");
+        assertFalse(pad.menuDown(right));
+        feed();
+        assertFalse(pad.menuRepeated(right));
+    }
+
+    @Test
+    void keyRepeatKeepsItsPaceWhateverTheFrameRate() {
+        long[] nanos = {0};
+        tracker.setClock(() -> nanos[0]);
+        tracker.setRepeat(400, 80);
+        feed(added(7));
+        Gamepad pad = tracker.find(7);
+        // Held for 2 s: the press, then repeats at 400, 480, ... 2000 ms: 22 steps at any rate.
+        for (int fps : new int[] {30, 60, 144}) {
+            int steps = 0;
+            int menuSteps = 0;
+            for (int frame = 0; frame <= 2 * fps; frame++) {
+                nanos[0] = 10_000_000_000L * fps + frame * 1_000_000_000L / fps;
+                if (frame == 0) {
+                    feed(button(7, DesktopGamepads.BUTTON_DPAD_UP, 1));
+                } else {
+                    feed();
+                }
+                steps += pad.wasRepeated(DesktopGamepads.BUTTON_DPAD_UP) ? 1 : 0;
+                menuSteps += pad.menuRepeated(DesktopGamepads.BUTTON_DPAD_UP) ? 1 : 0;
+            }
+            assertEquals(22, steps, "at " + fps + " fps");
+            assertEquals(22, menuSteps, "menu at " + fps + " fps");
+            feed(button(7, DesktopGamepads.BUTTON_DPAD_UP, 0));
+        }
+    }
+
+    @Test
+    void deadzoneChangesAreHeardAtTheNextUpdatePerStickAndPerPad() {
+        feed(added(7), added(8));
+        Gamepad one = tracker.find(7);
+        Gamepad two = tracker.find(8);
+        feed(axis(7, AXIS_LEFTX, 8192), axis(7, DesktopGamepads.AXIS_RIGHTX, 8192), axis(8, AXIS_LEFTX, 8192));
+        assertEquals(0.25f, one.axis(AXIS_LEFTX), 0.001f);
+        heard.clear();
+        tracker.setStickDeadzone(AXIS_LEFTX, 0.3f);
+        assertEquals(0f, one.axis(AXIS_LEFTX), "the left stick's deadzone");
+        assertEquals(0.25f, one.axis(DesktopGamepads.AXIS_RIGHTX), 0.001f, "not the right one's");
+        feed();
+        assertEquals(List.of("7 LEFTX 0.0", "8 LEFTX 0.0"), heard);
+
+        heard.clear();
+        two.setStickDeadzone(AXIS_LEFTY, 0f);
+        assertEquals(0.25f, two.axis(AXIS_LEFTX), 0.001f, "the pad's own deadzone comes first");
+        assertEquals(0f, one.axis(AXIS_LEFTX));
+        feed();
+        assertEquals(1, heard.size(), heard.toString());
+        assertTrue(heard.get(0).startsWith("8 LEFTX 0.25"), heard.toString());
+        two.setStickDeadzone(AXIS_LEFTX, Float.NaN);
+        assertEquals(0f, two.axis(AXIS_LEFTX), "the tracker's again");
+        assertThrows(IllegalArgumentException.class, () -> two.setStickDeadzone(AXIS_LEFT_TRIGGER, 0.1f));
+        assertThrows(IllegalArgumentException.class, () -> tracker.setStickDeadzone(AXIS_LEFTX, 1f));
+    }
+
+    @Test
+    void everyPadThatPressedAButtonAndTriggersAsButtons() {
+        feed(added(7), added(8), added(9));
+        Gamepad[] out = new Gamepad[4];
+        feed(button(9, DesktopGamepads.BUTTON_START, 1), button(7, DesktopGamepads.BUTTON_START, 1),
+                button(8, BUTTON_SOUTH, 1));
+        assertEquals(2, tracker.pressed(DesktopGamepads.BUTTON_START, out), "two players pressed Start");
+        assertSame(tracker.find(7), out[0]);
+        assertSame(tracker.find(9), out[1]);
+        assertEquals(3, tracker.pressed(-1, out), "any button");
+        assertEquals(1, tracker.pressed(BUTTON_SOUTH, new Gamepad[0]), "counted even where none fit");
+        List<Integer> players = new ArrayList<>();
+        for (int i = 0; i < tracker.count(); i++) {
+            players.add(tracker.pad(i).player());
+        }
+        assertEquals(List.of(1, 2, 3), players);
+        assertThrows(IndexOutOfBoundsException.class, () -> tracker.pad(3));
+        feed();
+        assertEquals(0, tracker.pressed(DesktopGamepads.BUTTON_START, out));
+
+        Gamepad pad = tracker.find(7);
+        int trigger = DesktopGamepads.AXIS_RIGHT_TRIGGER;
+        // Raw value, then down, pressed and released in that update; 0.5 to press, 0.35 to let go.
+        Object[][] pulls = {{10000, false, false, false}, {17000, true, true, false}, {13000, true, false, false},
+            {11000, false, false, true}, {20000, true, true, false}};
+        for (Object[] p : pulls) {
+            feed(axis(7, trigger, (int) p[0]));
+            assertEquals(p[1], pad.triggerDown(trigger), "at " + p[0]);
+            assertEquals(p[2], pad.triggerPressed(trigger), "at " + p[0]);
+            assertEquals(p[3], pad.triggerReleased(trigger), "at " + p[0]);
+        }
+        feed(axis(7, trigger, 0), axis(7, trigger, 30000), axis(7, trigger, 0));
+        assertTrue(pad.triggerReleased(trigger) && pad.triggerPressed(trigger), "both edges inside one update");
+        assertFalse(pad.triggerDown(AXIS_LEFT_TRIGGER));
+        tracker.setTriggerThresholds(0.2f, 0.1f);
+        feed(axis(7, AXIS_LEFT_TRIGGER, 8000));
+        assertTrue(pad.triggerPressed(AXIS_LEFT_TRIGGER));
+        feed(removed(7));
+        assertTrue(pad.triggerReleased(AXIS_LEFT_TRIGGER), "released with its pad");
+        assertThrows(IllegalArgumentException.class, () -> tracker.setTriggerThresholds(0.2f, 0.3f));
+    }
+
+    @Test
+    void numbersCanBeAssignedReservedAndFreed() {
+        feed(added(1), added(2));
+        Gamepad first = tracker.find(1);
+        Gamepad second = tracker.find(2);
+        tracker.assign(first, 2);
+        assertEquals(2, first.player());
+        assertEquals(1, second.player(), "the two swap");
+        assertSame(second, tracker.player(1));
+        tracker.assign(first, 5);
+        assertEquals(GamepadTracker.SEAT_FREE, tracker.seat(2));
+        tracker.reserve(2);
+        tracker.reserve(3);
+        assertEquals(GamepadTracker.SEAT_RESERVED, tracker.seat(2));
+        feed(added(3));
+        assertEquals(4, tracker.find(3).player(), "reserved numbers are kept");
+        assertTrue(tracker.free(2));
+        assertFalse(tracker.free(5), "a connected pad keeps its number");
+        feed(added(4));
+        assertEquals(2, tracker.find(4).player());
+        assertEquals(GamepadTracker.SEAT_TAKEN, tracker.seat(5));
+        assertThrows(IllegalArgumentException.class, () -> tracker.assign(first, 17));
+        feed(removed(1));
+        assertThrows(IllegalArgumentException.class, () -> tracker.assign(first, 1), "a gone pad");
+        assertEquals(GamepadTracker.SEAT_FREE, tracker.seat(5), "a pad SDL told nothing of leaves no seat");
+    }
+
+    @Test
+    void aReturningPadIsKnownBySerialThenPathThenGuid() {
+        // new pad's serial, path, GUID; the gone pad's; whether they are the same device.
+        String g = "030000005e0400008e02000000007200";
+        Object[][] cases = {
+            {"S1", null, g, "S1", null, g, true},
+            {"S1", "/dev/a", g, "S2", "/dev/a", g, false},
+            {null, "/dev/a", g, null, "/dev/a", "other", true},
+            {null, "/dev/a", g, null, "/dev/b", g, false},
+            {"S1", null, g, null, "/dev/a", g, true},
+            {null, null, g, null, null, g, true},
+            {null, null, g, null, null, "other", false},
+            {null, null, null, null, null, null, false},
+        };
+        for (Object[] c : cases) {
+            Gamepad comer = new Gamepad(tracker, 1, "", 0, 0, 0);
+            Gamepad gone = new Gamepad(tracker, 2, "", 0, 0, 0);
+            comer.setIdentity((String) c[2], (String) c[0], (String) c[1]);
+            gone.setIdentity((String) c[5], (String) c[3], (String) c[4]);
+            assertEquals(c[6], comer.sameDeviceAs(gone), java.util.Arrays.toString(c));
+        }
+    }
+
+    @Test
+    void withoutNativesTheTrackerReportsNoPadsAndTheExamplesRun() throws Exception {
+        Jvm.Result result = Jvm.run(List.of("-Dtidewell.gamepad.library=/nonexistent/libtidewell_gamepad.so"),
+                System.getProperty("test.tests.jar") + ":" + System.getProperty("test.jar"),
+                WithoutNativesProbe.class.getName());
+        assertEquals(0, result.status, result.output);
+        for (String line : new String[] {"update: 0 pads", "fed: XBOX360 045e:028e as player 1, SOUTH down",
+            "rumble: false", "extras: UnsatisfiedLinkError with the reason", "mapping: UnsatisfiedLinkError with the reason"}) {
+            assertTrue(result.output.contains(line), line + " in:\n" + result.output);
+        }
+        assertFalse(result.output.contains("(null)"), result.output);
     }
 
     @Test
