@@ -4,7 +4,8 @@ package net.quillmarsh.Tidewell.gamepad;
  * What buttons are called on each family of pads. SDL numbers buttons by position
  * ({@link DesktopGamepads#BUTTON_SOUTH} is the bottom face button), and the families print
  * different names there: the bottom face button is A on Xbox pads, Cross on PlayStation pads and B
- * on Nintendo Switch pads, whose A is the right one.
+ * on Nintendo Switch pads, whose A is the right one. Its methods keep no state and may be called
+ * from any thread.
  */
 public final class ButtonLabels {
     // The bottom, right, left and top face buttons in each of SDL's face styles.

@@ -202,7 +202,8 @@ public final class Gamepad {
 
     /**
      * Key repeat: whether a button was pressed in the last update, or has been held so long that
-     * it repeats (after the tracker's repeat delay, then once per repeat interval).
+     * it repeats (after the tracker's repeat delay, then once per repeat interval, counted from the
+     * press whatever the frame rate).
      *
      * @param button a {@code DesktopGamepads.BUTTON_*} value
      * @return true on the press and on each repeat
@@ -237,7 +238,8 @@ public final class Gamepad {
 
     /**
      * Key repeat for a menu direction (D-pad or left stick, see {@link #menuDown(int)}): true when
-     * the direction was taken in the last update, then after the repeat delay once per interval.
+     * the direction was taken in the last update (a D-pad tap or a stick flick that let go within
+     * the update too), then after the repeat delay once per interval.
      *
      * @param dpadButton {@code BUTTON_DPAD_UP}, {@code _DOWN}, {@code _LEFT} or {@code _RIGHT}
      * @return true on the first update of the direction and on each repeat
@@ -249,7 +251,8 @@ public final class Gamepad {
     /**
      * What the button is called on this pad, such as "A" or "Cross" for the south face button.
      * Where the extras library is there, the face buttons are as SDL labels them and the rest as
-     * the family of SDL's type for the pad (both honour a mapping's overrides); otherwise as
+     * the family of SDL's type for the pad (both honour a mapping's overrides, read again at the
+     * update after a mapping is added); otherwise as
      * {@link ButtonLabels#label(int, int)} gives them for {@link #type()}.
      *
      * @param button a {@code DesktopGamepads.BUTTON_*} value
@@ -893,6 +896,11 @@ public final class Gamepad {
 
     /** After a left stick record: the directions it took, kept for this update's menu. */
     void stickMoved() {
+        // A deadzone only shrinks the stick's values: a stick this near its centre takes nothing.
+        if (stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= tracker.stickPressRaw()
+                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= tracker.stickPressRaw()) {
+            return;
+        }
         int directions = stickDirections(stickDirections);
         stickTaken |= directions & ~stickDirections;
         stickDirections = directions;
@@ -902,6 +910,9 @@ public final class Gamepad {
     void triggerMoved(int axis) {
         int bit = 1 << (axis - DesktopGamepads.AXIS_LEFT_TRIGGER);
         boolean held = (triggersDown & bit) != 0;
+        if (!held && axes[axis] <= tracker.triggerPressRaw()) {
+            return;
+        }
         boolean pulled = axis(axis) > (held ? tracker.triggerReleaseThreshold() : tracker.triggerPressThreshold());
         if (pulled != held) {
             touchEdges();

@@ -17,6 +17,9 @@ package net.quillmarsh.Tidewell.gamepad;
  * {@link #kind()}. Before the first {@link #next()} after a poll or reset there is no current
  * record, and an accessor throws {@link IllegalStateException}; once {@code next()} has returned
  * false, the last record stays current.
+ *
+ * <p>Threads: a cursor belongs to one thread at a time (it is not synchronized); its
+ * {@link #poll()} takes turns with other threads' native calls like {@code DesktopGamepads.poll}.
  */
 public final class GamepadEvents {
     private final int[] records;

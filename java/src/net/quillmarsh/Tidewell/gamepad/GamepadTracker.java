@@ -6,16 +6,19 @@ import java.util.function.LongSupplier;
 /**
  * Folds the event records into the state of every connected pad, once per frame: call
  * {@link #update()} at the start of each frame, then read the pads. Nothing is allocated per frame
- * (only a {@link Gamepad} and its name when a pad connects).
+ * (only a {@link Gamepad} and its name and identity when a pad connects, and a larger array the
+ * first time an update takes in more than it ever did).
  *
  * <pre>{@code
  * GamepadTracker pads = new GamepadTracker();
  * DesktopGamepads.start();
  * while (running) {
  *     pads.update();
- *     Gamepad one = pads.player(1);
- *     if (one != null && one.wasPressed(DesktopGamepads.BUTTON_SOUTH)) jump();
- *     move(one == null ? 0 : one.axis(DesktopGamepads.AXIS_LEFTX));
+ *     for (int i = 0; i < pads.count(); i++) {
+ *         Gamepad pad = pads.pad(i);
+ *         if (pad.wasPressed(DesktopGamepads.BUTTON_SOUTH)) jump(pad.player());
+ *         move(pad.player(), pad.axis(DesktopGamepads.AXIS_LEFTX));
+ *     }
  * }
  * }</pre>
  *
@@ -23,26 +26,43 @@ import java.util.function.LongSupplier;
  * updates shows as both {@link Gamepad#wasPressed(int)} and {@link Gamepad#wasReleased(int)}. A
  * disconnect is not movement: the axis records SDL sends for a pad in the same update as its
  * removal are not applied; the buttons it still held are reported released, then it is gone.
- * Records for a pad that was never reported connected are dropped.
+ * Records for a pad that was never reported connected are dropped. Each update takes in
+ * everything SDL has queued, however much.
+ *
+ * <p>Seats: each pad gets a player number, 1 to 16. A pad that goes away leaves its seat waiting
+ * for it ({@link #setSeatMemory(long)}, for the life of the tracker unless set): when it comes
+ * back it gets its number again, and what the game set on it through {@link Gamepad} (player
+ * index, light colour, enabled sensors, deadzones). A returning pad is known by SDL's serial where
+ * both have one, else by its device path where both have one, else by its GUID; pads of one model
+ * share a GUID, and then come back to their seats in the order they left. A new pad takes the
+ * lowest number that no pad has and no one waits for; a game can {@link #assign} numbers,
+ * {@link #reserve} them for players who are away and {@link #free} them.
  *
  * <p>With the extras library ({@link GamepadExtras#available()}, true for the jar's natives),
  * {@code update()} also asks SDL which gamepads are open: a tracker made while pads are connected
  * reports them connected on its first update, and after {@code DesktopGamepads.stop()}, from any
  * thread, the next update reports every pad it held disconnected (a {@code start()} then brings
- * them back as new pads). Each {@code update()} drains the event queue: with two trackers, both
- * see every pad disconnect at once and connect within {@value #MATCH_EVERY} updates, but each
- * button and axis change reaches only the one that polled it, so a game keeps one tracker for
- * its input.
+ * them back, to their seats). Each {@code update()} drains the event queue: with two trackers,
+ * both see every pad disconnect at once and connect within {@value #MATCH_EVERY} updates, but each
+ * button and axis change reaches only the one that polled it, so a game keeps one tracker for its
+ * input. Without the natives, {@code update()} reports no pads, and {@link #update(int[], int)}
+ * folds records fed by hand.
  *
  * <p>{@code update()} also reads the fingers of each pad's touchpads, so that
  * {@link Gamepad#fingerPressed(int)} and {@link Gamepad#fingerReleased(int)} are edges like a
  * button's (a finger that comes and goes between two updates is not seen).
  *
  * <p>For menus: key repeat ({@link Gamepad#wasRepeated(int)}), the D-pad and left stick as menu
- * directions ({@link Gamepad#menuRepeated(int)}), {@link #anyPressed()} and
- * {@link Gamepad#heldMillis(int)}, timed by the tracker's clock ({@link #setClock(LongSupplier)}).
+ * directions ({@link Gamepad#menuRepeated(int)}), {@link #pressed(int, Gamepad[])} for every pad
+ * that pressed a button, and {@link Gamepad#heldMillis(int)}, timed by the tracker's clock
+ * ({@link #setClock(LongSupplier)}).
  *
- * <p>A tracker belongs to one thread, the one that calls {@code update()}.
+ * <p>Rumble ends only inside an update (SDL stops a rumble at the first poll after its duration):
+ * before a screen that does not update, such as a loading screen, call {@link #pauseHaptics()}.
+ *
+ * <p>Threads: a tracker, its pads and its listener belong to one thread, the one that calls
+ * {@code update()}; it is not safe to call from several. {@code DesktopGamepads.stop()} may come
+ * from any thread.
  */
 public final class GamepadTracker {
     private static final int POLL_RECORDS = 64;
@@ -291,6 +311,15 @@ public final class GamepadTracker {
 
     float stickReleaseThreshold() {
         return stickReleaseThreshold;
+    }
+
+    /** The press thresholds as raw values, under which nothing can be pressed. */
+    int stickPressRaw() {
+        return (int) (stickPressThreshold * 32767f);
+    }
+
+    int triggerPressRaw() {
+        return (int) (triggerPressThreshold * 32767f);
     }
 
     float triggerPressThreshold() {
