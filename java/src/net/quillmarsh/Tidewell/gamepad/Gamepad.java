@@ -125,12 +125,24 @@ public final class Gamepad {
     }
 
     /**
-     * The pad's type, as SDL tells it from the device.
+     * The pad's type, as SDL tells it from the device (a mapping does not change it; see
+     * {@link #mappedType()}).
      *
      * @return a {@code DesktopGamepads.TYPE_*} value
      */
     public int type() {
         return type;
+    }
+
+    /**
+     * The pad's type as SDL uses it for labels: {@link #type()}, unless a mapping's {@code type:}
+     * field overrides it (read again at the update after a mapping is added, since SDL applies
+     * new mappings to open pads at once).
+     *
+     * @return a {@code DesktopGamepads.TYPE_*} value; {@link #type()} without the extras library
+     */
+    public int mappedType() {
+        return labelType;
     }
 
     /**

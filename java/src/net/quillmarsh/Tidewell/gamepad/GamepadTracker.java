@@ -126,6 +126,8 @@ public final class GamepadTracker {
     private float stickReleaseThreshold = 0.35f;
     private float triggerPressThreshold = 0.5f;
     private float triggerReleaseThreshold = 0.35f;
+    private int stickPressRaw = rawOf(stickPressThreshold);
+    private int triggerPressRaw = rawOf(triggerPressThreshold);
     private boolean playerLights = true;
     private boolean hapticsPaused;
     private int frame;
@@ -245,6 +247,7 @@ public final class GamepadTracker {
         checkThresholds(press, release);
         stickPressThreshold = press;
         stickReleaseThreshold = release;
+        stickPressRaw = rawOf(press);
     }
 
     /**
@@ -260,6 +263,11 @@ public final class GamepadTracker {
         checkThresholds(press, release);
         triggerPressThreshold = press;
         triggerReleaseThreshold = release;
+        triggerPressRaw = rawOf(press);
+    }
+
+    private static int rawOf(float threshold) {
+        return (int) (threshold * 32767f);
     }
 
     private static void checkThresholds(float press, float release) {
@@ -313,13 +321,13 @@ public final class GamepadTracker {
         return stickReleaseThreshold;
     }
 
-    /** The press thresholds as raw values, under which nothing can be pressed. */
+    /** The press thresholds as raw values, at or under which nothing can be pressed. */
     int stickPressRaw() {
-        return (int) (stickPressThreshold * 32767f);
+        return stickPressRaw;
     }
 
     int triggerPressRaw() {
-        return (int) (triggerPressThreshold * 32767f);
+        return triggerPressRaw;
     }
 
     float triggerPressThreshold() {

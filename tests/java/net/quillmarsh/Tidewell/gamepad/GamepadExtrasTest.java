@@ -360,9 +360,12 @@ class GamepadExtrasTest {
         Gamepad open = plug(0x1209, 0x0003);
         assertEquals("A", open.buttonLabel(BUTTON_SOUTH));
         String openMapping = open.mapping();
-        GamepadExtras.addMapping(openMapping + (openMapping.endsWith(",") ? "" : ",") + "face:sony,");
+        assertEquals(open.type(), open.mappedType());
+        GamepadExtras.addMapping(openMapping + (openMapping.endsWith(",") ? "" : ",") + "type:ps5,");
         pads.update();
         assertEquals("Cross", open.buttonLabel(BUTTON_SOUTH), open.mapping());
+        assertEquals("Create", open.buttonLabel(DesktopGamepads.BUTTON_BACK));
+        assertEquals(DesktopGamepads.TYPE_PS5, open.mappedType(), "the mapping's type, as SDL has it");
         IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
                 () -> GamepadExtras.addMapping("not a mapping"));
         assertTrue(refused.getMessage().startsWith("SDL refused the mapping: "), refused.getMessage());
