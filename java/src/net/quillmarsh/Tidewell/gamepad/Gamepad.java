@@ -370,7 +370,7 @@ public final class Gamepad {
         float fy = clamp(y / AXIS_SCALE, -1f);
         float magnitude = (float) Math.sqrt(fx * fx + fy * fy);
         float own = stickDeadzones[stick];
-        float deadzone = own == own ? own : tracker.stickDeadzone(stick);
+        float deadzone = Float.isNaN(own) ? tracker.stickDeadzone(stick) : own;
         if (magnitude <= deadzone || magnitude == 0f) {
             return 0f;
         }
@@ -425,6 +425,7 @@ public final class Gamepad {
 
     /** Motor 0 the body, 1 the triggers: sends it, or keeps it while the tracker's haptics pause. */
     private boolean rumble(int motors, float first, float second, int millis) {
+        GamepadExtras.checkRumble(first, second, millis);
         if (!GamepadExtras.nativesLoaded()) {
             return false;
         }

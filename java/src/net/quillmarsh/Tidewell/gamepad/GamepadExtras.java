@@ -913,6 +913,13 @@ public final class GamepadExtras {
         return Math.round(strength * 65535f);
     }
 
+    /** Refuses what {@link #rumble} and {@link #rumbleTriggers} refuse. */
+    static void checkRumble(float first, float second, int millis) {
+        strength(first, "first");
+        strength(second, "second");
+        checkDuration(millis);
+    }
+
     private static void checkDuration(int millis) {
         if (millis < 0) {
             throw new IllegalArgumentException("a duration is 0 or more milliseconds, not " + millis);

@@ -71,6 +71,8 @@ public final class GamepadTracker {
     /** Removed pads remembered in one update, for dropping their last axis records. */
     private static final int REMOVALS_PER_UPDATE = 64;
     private static final int SEATS = DesktopGamepads.MAX_GAMEPADS;
+    /** Whether the natives loaded; without them the tracker folds only records fed to it. */
+    private static final boolean NATIVES = NativeLoader.loadQuietly();
 
     /** What the seat of a player number holds: {@link #seat(int)}. */
     public static final int SEAT_FREE = 0;
@@ -393,8 +395,6 @@ public final class GamepadTracker {
         matchingSdl = false;
         finish();
     }
-
-    private static final boolean NATIVES = NativeLoader.loadQuietly();
 
     /** Polls until SDL's queue is empty; returns how many records it took. */
     private int drain() {
