@@ -5,11 +5,12 @@
  * What a game needs beyond the eight functions of tidewell_gamepad, over the
  * same SDL 3 in the same process: the gamepads that are open now and what SDL
  * knows of one (its IDs, its type with a mapping's override, the labels on its
- * face buttons, battery, connection, capabilities, mapping and GUID), talking
- * back to it (rumble, trigger rumble, light bar, player lights), mappings at
- * run time, and pretend pads of its own that record what SDL delivered to
- * them. It finds the gamepads that tidewell_gamepad's poll opened by their
- * instance IDs. Its one piece of state is the table of its pretend pads. The
+ * face buttons, battery, connection, capabilities, mapping, GUID, serial,
+ * path and player index), talking back to it (rumble, trigger rumble, light
+ * bar, player lights), mappings at run time, and pretend pads of its own that
+ * record what SDL delivered to them. It finds the gamepads that
+ * tidewell_gamepad's poll opened by their instance IDs. Its state is the table
+ * of its pretend pads, and each thread's reason for its last failed call. The
  * Java side holds the same lock around these calls as around the eight, and
  * SDL calls the pretend pads' callbacks from within those calls (a rumble's
  * end from within the poll), so the table needs no lock of its own.
