@@ -177,13 +177,25 @@ class GamepadExtrasTest {
             told.clear();
         }
 
-        pads.setSeatMemory(0);
+        long[] nanos = {0};
+        pads.setClock(() -> nanos[0]);
+        pads.setSeatMemory(1000);
         Gamepad one = plug(0x054c, 0x0ce6);
-        plug(0x054c, 0x0ce6);
+        Gamepad other = plug(0x054c, 0x0ce6);
         assertTrue(GamepadExtras.pretendUnplug(one.instanceId()));
         pads.update();
-        assertEquals(GamepadTracker.SEAT_FREE, pads.seat(1), "with no seat memory, the number is free at once");
-        assertEquals(1, plug(0x045e, 0x02ea).player());
+        nanos[0] = 999_000_000L;
+        Gamepad early = plug(0x045e, 0x02ea);
+        assertEquals(3, early.player(), "within the seat memory the seat still waits");
+        nanos[0] = 1_000_000_000L;
+        Gamepad late = plug(0x045e, 0x02ea);
+        assertEquals(1, late.player(), "after it, the number is free again");
+
+        pads.setSeatMemory(0);
+        assertTrue(GamepadExtras.pretendUnplug(other.instanceId()));
+        pads.update();
+        assertEquals(GamepadTracker.SEAT_FREE, pads.seat(2), "with no seat memory, the number is free at once");
+        assertEquals(2, plug(0x045e, 0x02ea).player());
     }
 
     @Test
