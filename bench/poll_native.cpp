@@ -19,7 +19,8 @@
  */
 #include "fake_jni.h"
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
-#include "net_quillmarsh_Tidewell_gamepad_GamepadExtras.h"
+#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 
 #include <SDL3/SDL.h>
 
@@ -173,27 +174,27 @@ jint extras_pad;
 
 bool library_rumble()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(jni->env(), nullptr, extras_pad, 1000,
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(jni->env(), nullptr, extras_pad, 1000,
                                                                            1000, 100);
 }
 
 int library_battery()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerState(jni->env(), nullptr, extras_pad);
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(jni->env(), nullptr, extras_pad);
 }
 
 FakeFloatArray *floats_array;
 
 bool library_sensor()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(
-        jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO,
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(
+        jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO,
         jni->ref(*floats_array));
 }
 
 bool library_finger()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(jni->env(), nullptr, extras_pad,
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(jni->env(), nullptr, extras_pad,
                                                                            jni->ref(*floats_array)) > 0;
 }
 
@@ -233,7 +234,7 @@ bool library_bring_up()
     records_array = new FakeIntArray;
     records_array->ints.assign(64 * 4, 0);
     floats_array = new FakeFloatArray;
-    floats_array->floats.assign(2 * net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS, 0.0f);
+    floats_array->floats.assign(2 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, 0.0f);
     if (Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(jni->env(), nullptr)) {
         return false;
     }
@@ -241,12 +242,12 @@ bool library_bring_up()
                                                                           0x0001) == 0) {
         return false;
     }
-    extras_pad = Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(jni->env(), nullptr, 0x1209,
+    extras_pad = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(jni->env(), nullptr, 0x1209,
                                                                                       0x0002);
     library_drain();
     return extras_pad != 0 &&
-           Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(
-               jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO, JNI_TRUE);
+           Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
+               jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, JNI_TRUE);
 }
 
 /* ---- The loops, the same for every side -------------------------------- */

@@ -1,6 +1,6 @@
 /*
  * tidewell_gamepad_extras: the native half of
- * net.quillmarsh.Tidewell.gamepad.GamepadExtras.
+ * net.quillmarsh.Tidewell.gamepad.ExtrasNatives.
  *
  * What a game needs beyond the eight functions of tidewell_gamepad, over the
  * same SDL 3 in the same process: the gamepads that are open now and what SDL
@@ -15,67 +15,70 @@
  * SDL calls the pretend pads' callbacks from within those calls (a rumble's
  * end from within the poll), so the table needs no lock of its own.
  */
-#include "net_quillmarsh_Tidewell_gamepad_GamepadExtras.h"
+#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "net_quillmarsh_Tidewell_gamepad_PadState.h"
+#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 
 #include <SDL3/SDL.h>
 
 enum {
-    DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_IDS,
-    DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_REAL_TYPE,
-    DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_TYPE,
-    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_INTS,
-    CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_MONO_LED,
-    CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RGB_LED,
-    CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_PLAYER_LED,
-    CAP_RUMBLE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RUMBLE,
-    CAP_TRIGGER_RUMBLE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_TRIGGER_RUMBLE,
-    FEEDBACK_RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_LOW,
-    FEEDBACK_RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_HIGH,
-    FEEDBACK_RUMBLES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES,
-    FEEDBACK_TRIGGER_LEFT = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_LEFT,
-    FEEDBACK_TRIGGER_RIGHT = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_RIGHT,
-    FEEDBACK_TRIGGER_RUMBLES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_RUMBLES,
-    FEEDBACK_RED = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RED,
-    FEEDBACK_GREEN = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_GREEN,
-    FEEDBACK_BLUE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_BLUE,
-    FEEDBACK_LIGHTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_LIGHTS,
-    FEEDBACK_PLAYER_INDEX = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEX,
-    FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEXES,
-    FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS,
-    PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_PADS,
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_VALUES,
-    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS,
-    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_FINGERS,
-    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_SENSOR_RATE,
+    DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_IDS,
+    DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_REAL_TYPE,
+    DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TYPE,
+    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS,
+    CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_MONO_LED,
+    CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_RGB_LED,
+    CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_PLAYER_LED,
+    CAP_RUMBLE = net_quillmarsh_Tidewell_gamepad_PadState_CAP_RUMBLE,
+    CAP_TRIGGER_RUMBLE = net_quillmarsh_Tidewell_gamepad_PadState_CAP_TRIGGER_RUMBLE,
+    FEEDBACK_RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_LOW,
+    FEEDBACK_RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_HIGH,
+    FEEDBACK_RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES,
+    FEEDBACK_TRIGGER_LEFT = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_LEFT,
+    FEEDBACK_TRIGGER_RIGHT = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RIGHT,
+    FEEDBACK_TRIGGER_RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RUMBLES,
+    FEEDBACK_RED = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RED,
+    FEEDBACK_GREEN = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_GREEN,
+    FEEDBACK_BLUE = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_BLUE,
+    FEEDBACK_LIGHTS = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_LIGHTS,
+    FEEDBACK_PLAYER_INDEX = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEX,
+    FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEXES,
+    FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS,
+    PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
+    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
+    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
     GUID_TEXT_SIZE = 33
 };
 
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_ERROR == SDL_POWERSTATE_ERROR, "POWER_ERROR");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_UNKNOWN == SDL_POWERSTATE_UNKNOWN, "POWER_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_ON_BATTERY == SDL_POWERSTATE_ON_BATTERY, "POWER_ON_BATTERY");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_NO_BATTERY == SDL_POWERSTATE_NO_BATTERY, "POWER_NO_BATTERY");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_CHARGING == SDL_POWERSTATE_CHARGING, "POWER_CHARGING");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_POWER_CHARGED == SDL_POWERSTATE_CHARGED, "POWER_CHARGED");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_INVALID == SDL_JOYSTICK_CONNECTION_INVALID, "CONNECTION_INVALID");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_UNKNOWN == SDL_JOYSTICK_CONNECTION_UNKNOWN, "CONNECTION_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_WIRED == SDL_JOYSTICK_CONNECTION_WIRED, "CONNECTION_WIRED");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_CONNECTION_WIRELESS == SDL_JOYSTICK_CONNECTION_WIRELESS, "CONNECTION_WIRELESS");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL == SDL_SENSOR_ACCEL, "SENSOR_ACCEL");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO == SDL_SENSOR_GYRO, "SENSOR_GYRO");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL_L == SDL_SENSOR_ACCEL_L, "SENSOR_ACCEL_L");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO_L == SDL_SENSOR_GYRO_L, "SENSOR_GYRO_L");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL_R == SDL_SENSOR_ACCEL_R, "SENSOR_ACCEL_R");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO_R == SDL_SENSOR_GYRO_R, "SENSOR_GYRO_R");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_ERROR == SDL_POWERSTATE_ERROR, "POWER_ERROR");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_UNKNOWN == SDL_POWERSTATE_UNKNOWN, "POWER_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_ON_BATTERY == SDL_POWERSTATE_ON_BATTERY, "POWER_ON_BATTERY");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_NO_BATTERY == SDL_POWERSTATE_NO_BATTERY, "POWER_NO_BATTERY");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_CHARGING == SDL_POWERSTATE_CHARGING, "POWER_CHARGING");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_CHARGED == SDL_POWERSTATE_CHARGED, "POWER_CHARGED");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_INVALID == SDL_JOYSTICK_CONNECTION_INVALID, "CONNECTION_INVALID");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_UNKNOWN == SDL_JOYSTICK_CONNECTION_UNKNOWN, "CONNECTION_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_WIRED == SDL_JOYSTICK_CONNECTION_WIRED, "CONNECTION_WIRED");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_WIRELESS == SDL_JOYSTICK_CONNECTION_WIRELESS, "CONNECTION_WIRELESS");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL == SDL_SENSOR_ACCEL, "SENSOR_ACCEL");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO == SDL_SENSOR_GYRO, "SENSOR_GYRO");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL_L == SDL_SENSOR_ACCEL_L, "SENSOR_ACCEL_L");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_L == SDL_SENSOR_GYRO_L, "SENSOR_GYRO_L");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL_R == SDL_SENSOR_ACCEL_R, "SENSOR_ACCEL_R");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_R == SDL_SENSOR_GYRO_R, "SENSOR_GYRO_R");
 
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN == SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN, "LABEL_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_A == SDL_GAMEPAD_BUTTON_LABEL_A, "LABEL_A");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_B == SDL_GAMEPAD_BUTTON_LABEL_B, "LABEL_B");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_X == SDL_GAMEPAD_BUTTON_LABEL_X, "LABEL_X");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_Y == SDL_GAMEPAD_BUTTON_LABEL_Y, "LABEL_Y");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_CROSS == SDL_GAMEPAD_BUTTON_LABEL_CROSS, "LABEL_CROSS");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_CIRCLE == SDL_GAMEPAD_BUTTON_LABEL_CIRCLE, "LABEL_CIRCLE");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_SQUARE == SDL_GAMEPAD_BUTTON_LABEL_SQUARE, "LABEL_SQUARE");
-static_assert(net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_TRIANGLE == SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE, "LABEL_TRIANGLE");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN == SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN, "LABEL_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_A == SDL_GAMEPAD_BUTTON_LABEL_A, "LABEL_A");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_B == SDL_GAMEPAD_BUTTON_LABEL_B, "LABEL_B");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_X == SDL_GAMEPAD_BUTTON_LABEL_X, "LABEL_X");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_Y == SDL_GAMEPAD_BUTTON_LABEL_Y, "LABEL_Y");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CROSS == SDL_GAMEPAD_BUTTON_LABEL_CROSS, "LABEL_CROSS");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CIRCLE == SDL_GAMEPAD_BUTTON_LABEL_CIRCLE, "LABEL_CIRCLE");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_SQUARE == SDL_GAMEPAD_BUTTON_LABEL_SQUARE, "LABEL_SQUARE");
+static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_TRIANGLE == SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE, "LABEL_TRIANGLE");
 
 /* Why the last call on this thread that answered false did so: SDL's error
  * text of that moment, kept apart from SDL's own, which later calls on the
@@ -103,7 +106,7 @@ static SDL_Gamepad *open_gamepad(jint id)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenGamepads(JNIEnv *env, jclass, jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(JNIEnv *env, jclass, jintArray out)
 {
     if (!out) {
         return 0;
@@ -132,7 +135,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenGamepads(JNIEnv *en
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenMask(JNIEnv *env, jclass, jintArray ids, jint count)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(JNIEnv *env, jclass, jintArray ids, jint count)
 {
     enum { MASK_BITS = 32 };
     if (!ids || count < 0 || count > MASK_BITS || count > env->GetArrayLength(ids)) {
@@ -150,7 +153,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenMask(JNIEnv *env, j
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeDescribe(JNIEnv *env, jclass, jint id, jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, jclass, jint id, jintArray out)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || !out || env->GetArrayLength(out) < DESCRIPTION_INTS) {
@@ -167,7 +170,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeDescribe(JNIEnv *env, j
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeButtonLabel(JNIEnv *, jclass, jint id, jint button)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(JNIEnv *, jclass, jint id, jint button)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || button < 0 || button >= SDL_GAMEPAD_BUTTON_COUNT) {
@@ -179,7 +182,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeButtonLabel(JNIEnv *, j
 /* ---- Talking back to a pad -------------------------------------------- */
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(JNIEnv *, jclass, jint id, jint low,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low,
                                                                  jint high, jint millis)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
@@ -187,7 +190,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(JNIEnv *, jclass
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumbleTriggers(JNIEnv *, jclass, jint id, jint left,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(JNIEnv *, jclass, jint id, jint left,
                                                                          jint right, jint millis)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
@@ -195,7 +198,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumbleTriggers(JNIEnv *
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetLight(JNIEnv *, jclass, jint id, jint red,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(JNIEnv *, jclass, jint id, jint red,
                                                                    jint green, jint blue)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
@@ -203,14 +206,14 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetLight(JNIEnv *, jcla
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetPlayerIndex(JNIEnv *, jclass, jint id, jint index)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetPlayerIndex(JNIEnv *, jclass, jint id, jint index)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return answer(gamepad && SDL_SetGamepadPlayerIndex(gamepad, index));
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePlayerIndex(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePlayerIndex(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? SDL_GetGamepadPlayerIndex(gamepad) : -1;
@@ -219,14 +222,14 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePlayerIndex(JNIEnv *, j
 /* ---- What a pad says of itself ---------------------------------------- */
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerState(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? (jint)SDL_GetGamepadPowerInfo(gamepad, NULL) : (jint)SDL_POWERSTATE_ERROR;
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerPercent(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     int percent = -1;
@@ -237,14 +240,14 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePowerPercent(JNIEnv *, 
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeConnectionState(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeConnectionState(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? (jint)SDL_GetGamepadConnectionState(gamepad) : (jint)SDL_JOYSTICK_CONNECTION_INVALID;
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeCapabilities(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad) {
@@ -271,7 +274,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeCapabilities(JNIEnv *, 
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeMapping(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeMapping(JNIEnv *env, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     char *mapping = gamepad ? SDL_GetGamepadMapping(gamepad) : NULL;
@@ -284,7 +287,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeMapping(JNIEnv *env, jc
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeGuid(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeGuid(JNIEnv *env, jclass, jint id)
 {
     if (!open_gamepad(id)) {
         return NULL;
@@ -301,14 +304,14 @@ static jstring text_or_null(JNIEnv *env, const char *text)
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSerial(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSerial(JNIEnv *env, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? text_or_null(env, SDL_GetGamepadSerial(gamepad)) : NULL;
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePath(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePath(JNIEnv *env, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? text_or_null(env, SDL_GetGamepadPath(gamepad)) : NULL;
@@ -317,14 +320,14 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePath(JNIEnv *env, jclas
 /* ---- Motion sensors and touchpads ------------------------------------- */
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeHasSensor(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(JNIEnv *, jclass, jint id, jint type)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad && SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(JNIEnv *, jclass, jint id, jint type,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(JNIEnv *, jclass, jint id, jint type,
                                                                            jboolean enabled)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
@@ -336,21 +339,21 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(JNIEnv
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorEnabled(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorEnabled(JNIEnv *, jclass, jint id, jint type)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad && SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jfloat JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorRate(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jclass, jint id, jint type)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? SDL_GetGamepadSensorDataRate(gamepad, (SDL_SensorType)type) : 0.0f;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(JNIEnv *env, jclass, jint id, jint type,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *env, jclass, jint id, jint type,
                                                                      jfloatArray out)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
@@ -382,14 +385,14 @@ static int finger_count(SDL_Gamepad *gamepad)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingerCount(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? finger_count(gamepad) : 0;
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(JNIEnv *env, jclass, jint id, jfloatArray out)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *env, jclass, jint id, jfloatArray out)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || !out) {
@@ -426,7 +429,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(JNIEnv *env, jc
 /* ---- Mappings at run time --------------------------------------------- */
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeAddMapping(JNIEnv *env, jclass, jstring mapping)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeAddMapping(JNIEnv *env, jclass, jstring mapping)
 {
     if (!mapping) {
         return -1;
@@ -441,7 +444,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeAddMapping(JNIEnv *env,
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeAddMappings(JNIEnv *env, jclass, jbyteArray text)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeAddMappings(JNIEnv *env, jclass, jbyteArray text)
 {
     if (!text) {
         return -1;
@@ -459,20 +462,20 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeAddMappings(JNIEnv *env
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeError(JNIEnv *env, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeError(JNIEnv *env, jclass)
 {
     return env->NewStringUTF(SDL_GetError());
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFailureReason(JNIEnv *env, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFailureReason(JNIEnv *env, jclass)
 {
     return text_or_null(env, failure_reason);
 }
 
 /* The version of the SDL loaded, which may be newer than the one built against. */
 JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSdlVersion(JNIEnv *, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSdlVersion(JNIEnv *, jclass)
 {
     return SDL_GetVersion();
 }
@@ -604,7 +607,7 @@ static void clear_pad(PretendPad *pad)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(JNIEnv *, jclass, jint vendor, jint product)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(JNIEnv *, jclass, jint vendor, jint product)
 {
     if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
         return 0;
@@ -654,7 +657,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(JNIEnv *, j
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(JNIEnv *, jclass, jint id)
 {
     PretendPad *pad = pretend_pad(id);
     if (!pad) {
@@ -669,7 +672,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(JNIEnv *,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
                                                                         jboolean pressed)
 {
     PretendPad *pad = pretend_pad(id);
@@ -678,7 +681,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(JNIEnv *,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
                                                                       jint value)
 {
     PretendPad *pad = pretend_pad(id);
@@ -686,7 +689,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendAxis(JNIEnv *, j
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(JNIEnv *env, jclass, jint id,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFeedback(JNIEnv *env, jclass, jint id,
                                                                           jintArray out)
 {
     PretendPad *pad = NULL;
@@ -703,7 +706,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(JNIEnv 
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(JNIEnv *, jclass, jint id, jint type,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(JNIEnv *, jclass, jint id, jint type,
                                                                         jfloat x, jfloat y, jfloat z)
 {
     PretendPad *pad = pretend_pad(id);
@@ -724,7 +727,7 @@ Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(JNIEnv *,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFinger(JNIEnv *, jclass, jint id, jint finger,
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(JNIEnv *, jclass, jint id, jint finger,
                                                                         jboolean down, jfloat x, jfloat y,
                                                                         jfloat pressure)
 {

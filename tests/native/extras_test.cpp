@@ -3,19 +3,22 @@
  * opened, through the same fake JNI environment.
  */
 #include "bridge.h"
-#include "net_quillmarsh_Tidewell_gamepad_GamepadExtras.h"
+#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "net_quillmarsh_Tidewell_gamepad_PadState.h"
+#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 
 #include <ostream>
 #include <vector>
 
 namespace {
 
-/* GamepadExtras.nativeOpenGamepads into an array of `capacity` ints; the IDs it wrote. */
+/* ExtrasNatives.nativeOpenGamepads into an array of `capacity` ints; the IDs it wrote. */
 std::vector<jint> open_ids(Bridge &bridge, int capacity, jint *count = nullptr)
 {
     FakeIntArray array;
     array.ints.assign(capacity, UNTOUCHED);
-    jint open = Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenGamepads(
+    jint open = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(
         bridge.jni.env(), nullptr, bridge.jni.ref(array));
     if (count) {
         *count = open;
@@ -29,7 +32,7 @@ std::vector<jint> open_ids(Bridge &bridge, int capacity, jint *count = nullptr)
 
 jint label(Bridge &bridge, jint id, jint button)
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeButtonLabel(bridge.jni.env(), nullptr,
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(bridge.jni.env(), nullptr,
                                                                                 id, button);
 }
 
@@ -61,7 +64,7 @@ TEST(Extras, OpenGamepadsAreThoseThePollOpenedUntilTheirRemovalOrStop)
     ASSERT_FALSE(bridge.start().has_value());
     EXPECT_TRUE(open_ids(bridge, 4).empty()) << "a restart opens nothing of before";
     bridge.stop();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeOpenGamepads(bridge.jni.env(), nullptr,
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(bridge.jni.env(), nullptr,
                                                                                      nullptr),
               0);
     (void)second;
@@ -91,38 +94,38 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
     ASSERT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), 1u);
 
     FakeIntArray description;
-    description.ints.assign(net_quillmarsh_Tidewell_gamepad_GamepadExtras_DESCRIPTION_INTS, UNTOUCHED);
-    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeDescribe(
+    description.ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
+    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id, bridge.jni.ref(description)));
     EXPECT_EQ(description.ints[0], (c.vendor << 16) | c.product);
     EXPECT_EQ(description.ints[1], c.type);
     EXPECT_EQ(description.ints[2], c.type);
     EXPECT_EQ(label(bridge, id, 0), c.south);
     EXPECT_EQ(label(bridge, id, 1), c.east);
-    EXPECT_EQ(label(bridge, id, 4), net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN)
+    EXPECT_EQ(label(bridge, id, 4), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN)
         << "back is no face button";
-    EXPECT_EQ(label(bridge, id, -1), net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN);
-    EXPECT_EQ(label(bridge, id, 26), net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN);
-    EXPECT_EQ(label(bridge, id + 1000, 0), net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_UNKNOWN);
+    EXPECT_EQ(label(bridge, id, -1), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN);
+    EXPECT_EQ(label(bridge, id, 26), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN);
+    EXPECT_EQ(label(bridge, id + 1000, 0), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN);
 
     FakeIntArray small;
     small.ints.assign(2, UNTOUCHED);
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeDescribe(
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id, bridge.jni.ref(small)));
     EXPECT_EQ(small.ints, (std::vector<jint>{UNTOUCHED, UNTOUCHED}));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeDescribe(
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id + 1000, bridge.jni.ref(description)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pads, ExtrasLabels,
     ::testing::Values(
-        LabelCase{"Xbox360", 0x045e, 0x028e, 2, net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_A,
-                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_B},
-        LabelCase{"PS5", 0x054c, 0x0ce6, 6, net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_CROSS,
-                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_CIRCLE},
-        LabelCase{"SwitchPro", 0x057e, 0x2009, 7, net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_B,
-                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_LABEL_A}),
+        LabelCase{"Xbox360", 0x045e, 0x028e, 2, net_quillmarsh_Tidewell_gamepad_PadState_LABEL_A,
+                  net_quillmarsh_Tidewell_gamepad_PadState_LABEL_B},
+        LabelCase{"PS5", 0x054c, 0x0ce6, 6, net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CROSS,
+                  net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CIRCLE},
+        LabelCase{"SwitchPro", 0x057e, 0x2009, 7, net_quillmarsh_Tidewell_gamepad_PadState_LABEL_B,
+                  net_quillmarsh_Tidewell_gamepad_PadState_LABEL_A}),
     [](const ::testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
 
 }  // namespace
@@ -134,7 +137,7 @@ class ExtrasPretend : public RunningBridge {
 protected:
     jint plug(jint vendor = 0x045e, jint product = 0x02ea)
     {
-        jint id = Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, vendor,
+        jint id = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, vendor,
                                                                                       product);
         EXPECT_NE(id, 0);
         EXPECT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), 1u) << "the main library's poll opens it";
@@ -145,8 +148,8 @@ protected:
     std::vector<jint> feedback(jint id)
     {
         FakeIntArray array;
-        array.ints.assign(net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS, UNTOUCHED);
-        if (!Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFeedback(env(), nullptr, id,
+        array.ints.assign(net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS, UNTOUCHED);
+        if (!Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFeedback(env(), nullptr, id,
                                                                                        bridge.jni.ref(array))) {
             return {};
         }
@@ -160,55 +163,55 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
 {
     jint first = plug();
     jint second = plug();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeCapabilities(env(), nullptr, first),
-              net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RUMBLE |
-                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_TRIGGER_RUMBLE |
-                  net_quillmarsh_Tidewell_gamepad_GamepadExtras_CAP_RGB_LED);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(env(), nullptr, first),
+              net_quillmarsh_Tidewell_gamepad_PadState_CAP_RUMBLE |
+                  net_quillmarsh_Tidewell_gamepad_PadState_CAP_TRIGGER_RUMBLE |
+                  net_quillmarsh_Tidewell_gamepad_PadState_CAP_RGB_LED);
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(env(), nullptr, first, 1000,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(env(), nullptr, first, 1000,
                                                                                 65535, 5000));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumbleTriggers(env(), nullptr, second,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(env(), nullptr, second,
                                                                                         7, 8, 5000));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetLight(env(), nullptr, second, 1, 2, 3));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetPlayerIndex(env(), nullptr, second, 5));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(env(), nullptr, second, 1, 2, 3));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetPlayerIndex(env(), nullptr, second, 5));
 
     std::vector<jint> one = feedback(first);
-    ASSERT_EQ(one.size(), size_t(net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_INTS));
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_LOW], 1000);
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLE_HIGH], 65535);
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES], 1);
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_LIGHTS], 0) << "the other pad's";
+    ASSERT_EQ(one.size(), size_t(net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS));
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_LOW], 1000);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_HIGH], 65535);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 1);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_LIGHTS], 0) << "the other pad's";
 
     std::vector<jint> two = feedback(second);
     ASSERT_FALSE(two.empty());
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_LEFT], 7);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_TRIGGER_RIGHT], 8);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RED], 1);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_GREEN], 2);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_BLUE], 3);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_PLAYER_INDEX], 5);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES], 0);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_LEFT], 7);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RIGHT], 8);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RED], 1);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_GREEN], 2);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_BLUE], 3);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEX], 5);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 0);
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(env(), nullptr, second,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, second,
                                                                                         0, JNI_TRUE));
     EXPECT_EQ(of_kind(bridge.drain(), KIND_BUTTON), (std::vector<Record>{{KIND_BUTTON, second, 0, 1}}));
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(env(), nullptr, first));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, first));
     EXPECT_EQ(of_kind(bridge.drain(), KIND_REMOVED), (std::vector<Record>{{KIND_REMOVED, first, 0, 0}}));
     EXPECT_TRUE(feedback(first).empty()) << "an unplugged pad records nothing more";
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeRumble(env(), nullptr, first, 1, 1, 1));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendUnplug(env(), nullptr, first));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(env(), nullptr, first, 1, 1, 1));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, first));
     EXPECT_FALSE(feedback(second).empty());
 }
 
 TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
 {
-    for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_PADS; ++slot) {
-        EXPECT_NE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2),
+    for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS; ++slot) {
+        EXPECT_NE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2),
                   0)
             << "slot " << slot;
     }
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
         << "every slot is taken";
     jint last = 0;
     for (const Record &added : of_kind(bridge.drain(), KIND_ADDED)) {
@@ -217,17 +220,17 @@ TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
     ASSERT_NE(last, 0);
 
     bridge.stop();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
         << "no runtime";
     EXPECT_FALSE(feedback(last).empty()) << "its record outlives the stop, for what SDL delivered as it quit";
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendButton(env(), nullptr, last, 0,
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, last, 0,
                                                                                          JNI_TRUE));
 
     ASSERT_FALSE(bridge.start().has_value());
     EXPECT_EQ(attached_joysticks(), 0) << "SDL's quit took them away";
     jint again = plug();
     EXPECT_FALSE(feedback(again).empty());
-    EXPECT_EQ(feedback(again)[net_quillmarsh_Tidewell_gamepad_GamepadExtras_FEEDBACK_RUMBLES], 0)
+    EXPECT_EQ(feedback(again)[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 0)
         << "a fresh slot records from nothing";
 }
 
@@ -238,47 +241,47 @@ namespace {
 TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
 {
     jint id = plug(0x054c, 0x0ce6);
-    const jint accel = net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_ACCEL;
+    const jint accel = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL;
     FakeFloatArray reading;
     reading.floats.assign(3, -7.0f);
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeHasSensor(env(), nullptr, id, accel));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, accel,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, id, accel));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel,
                                                                                       bridge.jni.ref(reading)))
         << "off until asked";
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(env(), nullptr, id, accel,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, accel,
                                                                                            JNI_TRUE));
-    const jint gyro = net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO;
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(env(), nullptr, id, gyro,
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
                                                                                            JNI_TRUE));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(env(), nullptr, id, accel,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(env(), nullptr, id, accel,
                                                                                         1.0f, 2.0f, 3.0f));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendSensor(env(), nullptr, id, gyro,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(env(), nullptr, id, gyro,
                                                                                         4.0f, 5.0f, 6.0f));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativePretendFinger(env(), nullptr, id, 0,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(env(), nullptr, id, 0,
                                                                                         JNI_TRUE, 0.5f, 0.25f,
                                                                                         1.0f));
     // SDL before 3.4 takes one sample a poll cycle: the sensors take turns.
     bridge.drain();
     bridge.drain();
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, accel,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel,
                                                                                      bridge.jni.ref(reading)));
     EXPECT_EQ(reading.floats, (std::vector<jfloat>{1.0f, 2.0f, 3.0f}));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, gyro,
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro,
                                                                                      bridge.jni.ref(reading)));
     EXPECT_EQ(reading.floats, (std::vector<jfloat>{4.0f, 5.0f, 6.0f}));
-    EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorRate(env(), nullptr, id, gyro),
-                    float(net_quillmarsh_Tidewell_gamepad_GamepadExtras_PRETEND_SENSOR_RATE));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(
-        env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_GamepadExtras_SENSOR_GYRO_R, JNI_TRUE));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSetSensorEnabled(env(), nullptr, id, gyro,
+    EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(env(), nullptr, id, gyro),
+                    float(net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
+        env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_R, JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
                                                                                            JNI_FALSE));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeSensorData(env(), nullptr, id, gyro,
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro,
                                                                                       bridge.jni.ref(reading)));
 
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingerCount(env(), nullptr, id), 2);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(env(), nullptr, id), 2);
     FakeFloatArray fingers;
-    fingers.floats.assign(3 * net_quillmarsh_Tidewell_gamepad_GamepadExtras_FINGER_FLOATS, -7.0f);
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(env(), nullptr, id,
+    fingers.floats.assign(3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, -7.0f);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id,
                                                                                 bridge.jni.ref(fingers)),
               2);
     EXPECT_EQ(fingers.floats, (std::vector<jfloat>{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -7.0f, -7.0f,
@@ -288,8 +291,8 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
 
     bridge.pretend_plug(0x045e, 0x028e);
     jint plain = of_kind(bridge.drain(), KIND_ADDED).at(0).id;
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeHasSensor(env(), nullptr, plain, accel));
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_GamepadExtras_nativeFingers(env(), nullptr, plain,
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, plain, accel));
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, plain,
                                                                                 bridge.jni.ref(fingers)),
               0);
 }

@@ -91,7 +91,7 @@ public final class PollBenchmark {
                     motionHeapBytesPerRead(heapPolls));
             System.out.println("figures 4, 5 and 14 over " + heapPolls + " polls or reads");
             // The tracker's figures are of the first pad alone, as they were before the extras.
-            GamepadExtras.pretendUnplug(extrasPad);
+            PretendPads.unplug(extrasPad);
             drain();
             javaOnlyFigures(reps, iterations);
 
@@ -106,9 +106,9 @@ public final class PollBenchmark {
 
     private static void settle() {
         DesktopGamepads.pretendPlug(0x1209, 0x0001);
-        extrasPad = GamepadExtras.pretendPlug(0x1209, 0x0002);
+        extrasPad = PretendPads.plug(0x1209, 0x0002);
         drain();
-        GamepadExtras.setSensorEnabled(extrasPad, GamepadExtras.SENSOR_GYRO, true);
+        PadSensors.setSensorEnabled(extrasPad, PadSensors.SENSOR_GYRO, true);
         // The first axis move reports every axis; get it out of the way.
         DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 1);
         drain();
@@ -160,16 +160,16 @@ public final class PollBenchmark {
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
             if (rumble) {
-                taken += GamepadExtras.rumble(extrasPad, 0.015f, 0.015f, 100) ? 1 : 0;
+                taken += PadOutput.rumble(extrasPad, 0.015f, 0.015f, 100) ? 1 : 0;
             } else {
-                taken += GamepadExtras.batteryState(extrasPad);
+                taken += PadState.batteryState(extrasPad);
             }
         }
         double ns = (double) (System.nanoTime() - start) / iterations;
         return taken == 0 && rumble ? -1 : ns;
     }
 
-    private static final float[] MOTION = new float[2 * GamepadExtras.FINGER_FLOATS];
+    private static final float[] MOTION = new float[2 * PadSensors.FINGER_FLOATS];
 
     /** One gyroscope read, or one touchpad finger read, of a pad that has them; ns per call. */
     private static double motionCallNs(int iterations, boolean sensor) {
@@ -177,9 +177,9 @@ public final class PollBenchmark {
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
             if (sensor) {
-                taken += GamepadExtras.readSensor(extrasPad, GamepadExtras.SENSOR_GYRO, MOTION) ? 1 : 0;
+                taken += PadSensors.readSensor(extrasPad, PadSensors.SENSOR_GYRO, MOTION) ? 1 : 0;
             } else {
-                taken += GamepadExtras.fingers(extrasPad, MOTION);
+                taken += PadSensors.fingers(extrasPad, MOTION);
             }
         }
         double ns = (double) (System.nanoTime() - start) / iterations;
@@ -454,7 +454,7 @@ public final class PollBenchmark {
                 cpu = line.substring(line.indexOf(':') + 1).trim();
             }
         }
-        System.out.println("SDL at run time: " + sdl + " in the native sides, " + GamepadExtras.sdlVersion()
+        System.out.println("SDL at run time: " + sdl + " in the native sides, " + GamepadLibrary.sdlVersion()
                 + " in this JVM (which mapped " + mapped + ")");
         System.out.println("JDK: " + System.getProperty("java.vm.name") + " "
                 + System.getProperty("java.runtime.version"));

@@ -25,7 +25,7 @@ public final class Gamepad {
     private static final int FACE_BUTTONS = 4;
     private static final int DIRECTIONS = 4;
 
-    /** Sensor types are 1 to 6 ({@code GamepadExtras.SENSOR_*}): one bit each. */
+    /** Sensor types are 1 to 6 ({@code PadSensors.SENSOR_*}): one bit each. */
     private static final int SENSOR_TYPES = 7;
     private static final int TRIGGERS = 2;
     /** A player index of the game's own is not set: the tracker's lights decide. */
@@ -396,7 +396,7 @@ public final class Gamepad {
         return bit >= 0 && bit < limit && (bits & (1 << bit)) != 0;
     }
 
-    // Talking back and what the pad says, through the extras library (see GamepadExtras).
+    // Talking back and what the pad says, through the extras library (see ExtrasNatives).
 
     /**
      * Rumbles the pad, replacing any rumble it has.
@@ -406,7 +406,7 @@ public final class Gamepad {
      * @param millis how long, in milliseconds; 0 stops it. SDL ends it at the first update after
      *     that (see {@link GamepadTracker#pauseHaptics()} for screens that do not update)
      * @return whether the pad took it: false when it cannot rumble or is gone (the reason is in
-     *     {@link GamepadExtras#failureReason()}); true while the tracker's haptics are paused, the
+     *     {@link GamepadLibrary#extrasFailureReason()}); true while the tracker's haptics are paused, the
      *     rumble then starting at {@link GamepadTracker#resumeHaptics()}
      * @throws IllegalArgumentException if a strength is outside 0 to 1 or the duration negative
      */
@@ -425,8 +425,8 @@ public final class Gamepad {
 
     /** Motor 0 the body, 1 the triggers: sends it, or keeps it while the tracker's haptics pause. */
     private boolean rumble(int motors, float first, float second, int millis) {
-        GamepadExtras.checkRumble(first, second, millis);
-        if (!GamepadExtras.nativesLoaded()) {
+        ExtrasNatives.checkRumble(first, second, millis);
+        if (!ExtrasNatives.nativesLoaded()) {
             return false;
         }
         boolean paused = tracker.hapticsPaused();
@@ -442,8 +442,8 @@ public final class Gamepad {
     }
 
     private boolean sendRumble(int motors, float first, float second, int millis) {
-        return motors == 0 ? GamepadExtras.rumble(instanceId, first, second, millis)
-                : GamepadExtras.rumbleTriggers(instanceId, first, second, millis);
+        return motors == 0 ? PadOutput.rumble(instanceId, first, second, millis)
+                : PadOutput.rumbleTriggers(instanceId, first, second, millis);
     }
 
     /** Stops both motors for a pause, keeping what was left of each rumble. */
@@ -493,7 +493,7 @@ public final class Gamepad {
      * @throws IllegalArgumentException if a component is outside 0 to 255
      */
     public boolean setLightColor(int red, int green, int blue) {
-        if (!GamepadExtras.nativesLoaded() || !GamepadExtras.setLightColor(instanceId, red, green, blue)) {
+        if (!ExtrasNatives.nativesLoaded() || !PadOutput.setLightColor(instanceId, red, green, blue)) {
             return false;
         }
         light = red << 16 | green << 8 | blue;
@@ -504,12 +504,12 @@ public final class Gamepad {
      * Sets the player index SDL gives the pad (its player lights), in place of the tracker's
      * (player number - 1); it comes back with the pad to its seat.
      *
-     * @param index 0 to {@link GamepadExtras#MAX_PLAYER_INDEX}, or -1 for none
+     * @param index 0 to {@link PadOutput#MAX_PLAYER_INDEX}, or -1 for none
      * @return whether SDL took it
      * @throws IllegalArgumentException if the index is outside that range
      */
     public boolean setPlayerIndex(int index) {
-        if (!GamepadExtras.nativesLoaded() || !GamepadExtras.setPlayerIndex(instanceId, index)) {
+        if (!ExtrasNatives.nativesLoaded() || !PadOutput.setPlayerIndex(instanceId, index)) {
             return false;
         }
         playerIndex = index;
@@ -523,16 +523,16 @@ public final class Gamepad {
      * @return the index, or -1 for none or a pad that is gone
      */
     public int playerIndex() {
-        return GamepadExtras.nativesLoaded() ? GamepadExtras.playerIndex(instanceId) : -1;
+        return ExtrasNatives.nativesLoaded() ? PadState.playerIndex(instanceId) : -1;
     }
 
     /**
      * The pad's battery.
      *
-     * @return a {@code GamepadExtras.POWER_*} value
+     * @return a {@code PadState.POWER_*} value
      */
     public int batteryState() {
-        return GamepadExtras.nativesLoaded() ? GamepadExtras.batteryState(instanceId) : GamepadExtras.POWER_ERROR;
+        return ExtrasNatives.nativesLoaded() ? PadState.batteryState(instanceId) : PadState.POWER_ERROR;
     }
 
     /**
@@ -541,26 +541,35 @@ public final class Gamepad {
      * @return 0 to 100, or -1 when the pad does not say
      */
     public int batteryPercent() {
-        return GamepadExtras.nativesLoaded() ? GamepadExtras.batteryPercent(instanceId) : -1;
+        return ExtrasNatives.nativesLoaded() ? PadState.batteryPercent(instanceId) : -1;
     }
 
     /**
      * Whether the pad is wired or wireless.
      *
-     * @return a {@code GamepadExtras.CONNECTION_*} value
+     * @return a {@code PadState.CONNECTION_*} value
      */
     public int connectionState() {
-        return GamepadExtras.nativesLoaded() ? GamepadExtras.connectionState(instanceId) : GamepadExtras.CONNECTION_INVALID;
+        return ExtrasNatives.nativesLoaded() ? PadState.connectionState(instanceId) : PadState.CONNECTION_INVALID;
     }
 
     /**
      * Whether the pad can do something.
      *
-     * @param capability a {@code GamepadExtras.CAP_*} value
+     * @param capability a {@code PadState.CAP_*} value
      * @return true when SDL's driver says it can
      */
     public boolean can(int capability) {
-        return GamepadExtras.nativesLoaded() && (GamepadExtras.capabilities(instanceId) & capability) != 0;
+        return (capabilities() & capability) != 0;
+    }
+
+    /**
+     * Everything the pad can do, as SDL's driver says.
+     *
+     * @return {@code PadState.CAP_*} bits; 0 for a pad that is gone
+     */
+    public int capabilities() {
+        return ExtrasNatives.nativesLoaded() ? PadState.capabilities(instanceId) : 0;
     }
 
     /**
@@ -569,7 +578,7 @@ public final class Gamepad {
      * @return SDL's mapping string, or null when the pad is gone
      */
     public String mapping() {
-        return GamepadExtras.nativesLoaded() ? GamepadExtras.mapping(instanceId) : null;
+        return ExtrasNatives.nativesLoaded() ? PadState.mapping(instanceId) : null;
     }
 
     /**
@@ -605,23 +614,23 @@ public final class Gamepad {
     /**
      * Whether the pad has a sensor.
      *
-     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @param sensor a {@code PadSensors.SENSOR_*} value
      * @return false for a pad without it, or gone
      */
     public boolean hasSensor(int sensor) {
-        return GamepadExtras.nativesLoaded() && GamepadExtras.hasSensor(instanceId, sensor);
+        return ExtrasNatives.nativesLoaded() && PadSensors.hasSensor(instanceId, sensor);
     }
 
     /**
      * Turns a sensor on or off; sensors are off until a game turns them on. The sensors turned on
      * here are turned on again when the pad comes back to its seat.
      *
-     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @param sensor a {@code PadSensors.SENSOR_*} value
      * @param enabled true to turn it on
      * @return whether the pad took it
      */
     public boolean setSensorEnabled(int sensor, boolean enabled) {
-        if (!GamepadExtras.nativesLoaded() || !GamepadExtras.setSensorEnabled(instanceId, sensor, enabled)) {
+        if (!ExtrasNatives.nativesLoaded() || !PadSensors.setSensorEnabled(instanceId, sensor, enabled)) {
             return false;
         }
         if (sensor > 0 && sensor < SENSOR_TYPES) {
@@ -631,25 +640,35 @@ public final class Gamepad {
     }
 
     /**
+     * Whether a sensor is on.
+     *
+     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @return true while it is on; false for a pad that is gone
+     */
+    public boolean sensorEnabled(int sensor) {
+        return ExtrasNatives.nativesLoaded() && PadSensors.sensorEnabled(instanceId, sensor);
+    }
+
+    /**
      * How often a sensor reports.
      *
-     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @param sensor a {@code PadSensors.SENSOR_*} value
      * @return samples a second, or 0 when unknown
      */
     public float sensorRate(int sensor) {
-        return GamepadExtras.nativesLoaded() ? GamepadExtras.sensorRate(instanceId, sensor) : 0f;
+        return ExtrasNatives.nativesLoaded() ? PadSensors.sensorRate(instanceId, sensor) : 0f;
     }
 
     /**
      * The latest reading of a sensor that is on, into a caller's array, allocating nothing; see
-     * {@link GamepadExtras#SENSOR_ACCEL} and {@link GamepadExtras#SENSOR_GYRO} for units and axes.
+     * {@link PadSensors#SENSOR_ACCEL} and {@link PadSensors#SENSOR_GYRO} for units and axes.
      *
-     * @param sensor a {@code GamepadExtras.SENSOR_*} value
+     * @param sensor a {@code PadSensors.SENSOR_*} value
      * @param out x, y and z go to indexes 0 to 2
      * @return false (out left alone) for a pad without the sensor, with it off, or gone
      */
     public boolean readSensor(int sensor, float[] out) {
-        return GamepadExtras.nativesLoaded() && GamepadExtras.readSensor(instanceId, sensor, out);
+        return ExtrasNatives.nativesLoaded() && PadSensors.readSensor(instanceId, sensor, out);
     }
 
     /**
@@ -658,7 +677,7 @@ public final class Gamepad {
      * @return 0 for a pad without a touchpad
      */
     public int fingerCount() {
-        return fingers == null ? 0 : fingers.length / GamepadExtras.FINGER_FLOATS;
+        return fingers == null ? 0 : fingers.length / PadSensors.FINGER_FLOATS;
     }
 
     /**
@@ -722,7 +741,7 @@ public final class Gamepad {
     }
 
     private float fingerValue(int finger, int value) {
-        return finger >= 0 && finger < fingerCount() ? fingers[finger * GamepadExtras.FINGER_FLOATS + value] : 0f;
+        return finger >= 0 && finger < fingerCount() ? fingers[finger * PadSensors.FINGER_FLOATS + value] : 0f;
     }
 
     /** Edges of an earlier update read as none. */
@@ -801,7 +820,7 @@ public final class Gamepad {
 
     /** A pad with a touchpad keeps its fingers from here on. */
     void followFingers(int count) {
-        fingers = count > 0 ? new float[count * GamepadExtras.FINGER_FLOATS] : null;
+        fingers = count > 0 ? new float[count * PadSensors.FINGER_FLOATS] : null;
     }
 
     /** Reads the fingers of the pad's touchpads, and their edges, from SDL. */
@@ -809,10 +828,10 @@ public final class Gamepad {
         if (fingers == null) {
             return;
         }
-        int count = GamepadExtras.fingers(instanceId, fingers);
+        int count = PadSensors.fingers(instanceId, fingers);
         int down = 0;
         for (int finger = 0; finger < count; finger++) {
-            if (fingers[finger * GamepadExtras.FINGER_FLOATS] != 0f) {
+            if (fingers[finger * PadSensors.FINGER_FLOATS] != 0f) {
                 down |= 1 << finger;
             }
         }
@@ -825,7 +844,7 @@ public final class Gamepad {
         }
     }
 
-    /** SDL's type for the labels and its face labels ({@code GamepadExtras.LABEL_*}). */
+    /** SDL's type for the labels and its face labels ({@code PadState.LABEL_*}). */
     void setLabels(int sdlType, int[] sdlFaceLabels) {
         labelType = sdlType;
         System.arraycopy(sdlFaceLabels, 0, faceLabels, 0, FACE_BUTTONS);

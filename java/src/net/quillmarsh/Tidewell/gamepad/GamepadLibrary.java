@@ -56,4 +56,48 @@ public final class GamepadLibrary {
     public static String bundledSdlVersion() {
         return NativeLoader.bundledSdlVersion();
     }
+
+    /**
+     * Whether the extras library, which does everything beyond {@link DesktopGamepads}' records
+     * ({@link PadState}, {@link PadOutput}, {@link PadSensors}, {@link GamepadMappings},
+     * {@link PretendPads#plug(int, int)} and the same calls on a {@link Gamepad}), is loaded; when
+     * it is not, those answer as for a gamepad that is not open.
+     *
+     * @return true when the jar's natives, or a library beside the one loaded by path, brought it
+     */
+    public static boolean extrasAvailable() {
+        return ExtrasNatives.AVAILABLE;
+    }
+
+    /**
+     * Why the last call of the extras library on this thread that answered false did so: SDL's
+     * error text of that call (such as "no gamepad is open under instance ID 12", or the driver's
+     * reason), kept until another call on this thread fails. For a game's log or a settings
+     * screen; a call that succeeds leaves it alone.
+     *
+     * @return the reason, or null when no call has failed on this thread
+     */
+    public static String extrasFailureReason() {
+        if (!ExtrasNatives.AVAILABLE) {
+            return ExtrasNatives.LOAD_FAILED ? "the gamepad natives did not load: " + NativeLoader.failure()
+                    : ExtrasNatives.missingReason();
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativeFailureReason();
+        }
+    }
+
+    /**
+     * The version of the SDL 3 library this process loaded, as "major.minor.micro"; it can be
+     * told apart from {@link #bundledSdlVersion()} when a library was loaded by path.
+     *
+     * @return the version, or null when the extras library is not loaded
+     */
+    public static String sdlVersion() {
+        if (!ExtrasNatives.AVAILABLE) {
+            return null;
+        }
+        int version = ExtrasNatives.nativeSdlVersion();
+        return version / 1000000 + "." + version / 1000 % 1000 + "." + version % 1000;
+    }
 }

@@ -38,7 +38,7 @@ import java.util.function.LongSupplier;
  * lowest number that no pad has and no one waits for; a game can {@link #assign} numbers,
  * {@link #reserve} them for players who are away and {@link #free} them.
  *
- * <p>With the extras library ({@link GamepadExtras#available()}, true for the jar's natives),
+ * <p>With the extras library ({@link GamepadLibrary#extrasAvailable()}, true for the jar's natives),
  * {@code update()} also asks SDL which gamepads are open: a tracker made while pads are connected
  * reports them connected on its first update, and after {@code DesktopGamepads.stop()}, from any
  * thread, the next update reports every pad it held disconnected (a {@code start()} then brings
@@ -108,7 +108,7 @@ public final class GamepadTracker {
     private final int[] openIds = new int[SEATS];
     private final int[] heldIds = new int[SEATS];
     private final Gamepad[] heldPads = new Gamepad[SEATS];
-    private final int[] description = new int[GamepadExtras.DESCRIPTION_INTS];
+    private final int[] description = new int[ExtrasNatives.DESCRIPTION_INTS];
     private final int[] faceLabels = new int[4];
     private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
     /** Per record of the update being folded: an axis record of a pad removed later in it. */
@@ -138,7 +138,7 @@ public final class GamepadTracker {
     /** During update(), which asks SDL which gamepads are open. */
     private boolean matchingSdl;
     private int updatesSinceMatch;
-    private int mappingChangesSeen = GamepadExtras.mappingChanges();
+    private int mappingChangesSeen = GamepadMappings.mappingChanges();
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
@@ -374,7 +374,7 @@ public final class GamepadTracker {
         checkNotTelling();
         int count = NATIVES ? drain() : 0;
         begin();
-        matchingSdl = GamepadExtras.available();
+        matchingSdl = GamepadLibrary.extrasAvailable();
         fold(records, count);
         if (matchingSdl) {
             if (updatesSinceMatch++ % MATCH_EVERY == 0) {
@@ -385,8 +385,8 @@ public final class GamepadTracker {
             for (int i = 0; i < connectedCount; i++) {
                 connectedPads[i].readFingers();
             }
-            if (mappingChangesSeen != GamepadExtras.mappingChanges()) {
-                mappingChangesSeen = GamepadExtras.mappingChanges();
+            if (mappingChangesSeen != GamepadMappings.mappingChanges()) {
+                mappingChangesSeen = GamepadMappings.mappingChanges();
                 for (int i = 0; i < connectedCount; i++) {
                     readLabels(connectedPads[i]);
                 }
@@ -648,7 +648,7 @@ public final class GamepadTracker {
             heldPads[i] = connectedPads[i];
             heldIds[i] = heldPads[i].instanceId();
         }
-        int open = GamepadExtras.openMask(heldIds, held);
+        int open = ExtrasNatives.openMask(heldIds, held);
         for (int i = 0; i < held; i++) {
             if ((open & (1 << i)) == 0) {
                 disconnect(heldPads[i]);
@@ -659,7 +659,7 @@ public final class GamepadTracker {
 
     /** Connects the gamepads SDL has open that this tracker lacks, and disconnects the others. */
     private void matchOpenGamepads() {
-        int open = Math.min(GamepadExtras.openGamepads(openIds), openIds.length);
+        int open = Math.min(PadState.openGamepads(openIds), openIds.length);
         for (int slot = 0; slot < SEATS; slot++) {
             Gamepad pad = players[slot];
             if (pad != null && !contains(openIds, open, pad.instanceId())) {
@@ -667,9 +667,9 @@ public final class GamepadTracker {
             }
         }
         for (int i = 0; i < open; i++) {
-            if (find(openIds[i]) == null && GamepadExtras.describe(openIds[i], description)) {
-                connect(openIds[i], description[GamepadExtras.DESCRIPTION_IDS],
-                        description[GamepadExtras.DESCRIPTION_REAL_TYPE]);
+            if (find(openIds[i]) == null && ExtrasNatives.describe(openIds[i], description)) {
+                connect(openIds[i], description[ExtrasNatives.DESCRIPTION_IDS],
+                        description[ExtrasNatives.DESCRIPTION_REAL_TYPE]);
             }
         }
     }
@@ -693,8 +693,8 @@ public final class GamepadTracker {
         }
         Gamepad pad = new Gamepad(this, id, name, type, vendor, product);
         if (readLabels(pad)) {
-            pad.followFingers(GamepadExtras.fingerCount(id));
-            pad.setIdentity(GamepadExtras.guid(id), GamepadExtras.serial(id), GamepadExtras.path(id));
+            pad.followFingers(PadSensors.fingerCount(id));
+            pad.setIdentity(PadState.guid(id), PadState.serial(id), PadState.path(id));
         }
         int slot = seatFor(pad);
         Gamepad before = away[slot];
@@ -705,8 +705,8 @@ public final class GamepadTracker {
         if (before != null) {
             pad.restoreFrom(before);
         }
-        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadExtras.available()) {
-            GamepadExtras.setPlayerIndex(id, slot);
+        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadLibrary.extrasAvailable()) {
+            PadOutput.setPlayerIndex(id, slot);
         }
         if (listener != null) {
             note(NOTE_CONNECTED, pad, 0, 0);
@@ -721,13 +721,13 @@ public final class GamepadTracker {
     /** Reads SDL's type for the labels and its face labels; false without the extras or the pad. */
     private boolean readLabels(Gamepad pad) {
         int id = pad.instanceId();
-        if (!GamepadExtras.describe(id, description)) {
+        if (!ExtrasNatives.describe(id, description)) {
             return false;
         }
         for (int button = 0; button < faceLabels.length; button++) {
-            faceLabels[button] = GamepadExtras.buttonLabel(id, button);
+            faceLabels[button] = PadState.buttonLabel(id, button);
         }
-        pad.setLabels(description[GamepadExtras.DESCRIPTION_TYPE], faceLabels);
+        pad.setLabels(description[ExtrasNatives.DESCRIPTION_TYPE], faceLabels);
         return true;
     }
 
@@ -893,8 +893,8 @@ public final class GamepadTracker {
     }
 
     private void lightPlayer(Gamepad pad) {
-        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadExtras.available()) {
-            GamepadExtras.setPlayerIndex(pad.instanceId(), pad.player() - 1);
+        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadLibrary.extrasAvailable()) {
+            PadOutput.setPlayerIndex(pad.instanceId(), pad.player() - 1);
         }
     }
 

@@ -27,7 +27,7 @@ import java.util.StringTokenizer;
  *       and the extras library the same way if it is there.
  * </ol>
  *
- * <p>The extras library ({@link GamepadExtras}) is optional where a file or the library path is
+ * <p>The extras library (see {@link GamepadLibrary#extrasAvailable()}) is optional where a file or the library path is
  * used: without it the main library works alone.
  *
  * <p>One copy per process: the natives keep process-wide state in SDL, so a second class loader
@@ -116,7 +116,7 @@ final class NativeLoader {
             try {
                 System.loadLibrary(EXTRAS_LIBRARY_NAME);
             } catch (UnsatisfiedLinkError e) {
-                // GamepadExtras.available() then says false.
+                // GamepadLibrary.extrasAvailable() then says false.
             }
             return "java.library.path";
         } catch (UnsatisfiedLinkError e) {
@@ -158,7 +158,7 @@ final class NativeLoader {
             try {
                 System.load(extras.toString());
             } catch (UnsatisfiedLinkError e) {
-                // GamepadExtras.available() then says false.
+                // GamepadLibrary.extrasAvailable() then says false.
             }
         }
     }

@@ -533,7 +533,7 @@ class GamepadTrackerTest {
 
     @Test
     void aStopIsADisconnectAndPadsAfterAStartAreNew() {
-        assertTrue(GamepadExtras.available(), "the jar's natives bring the extras library");
+        assertTrue(GamepadLibrary.extrasAvailable(), "the jar's natives bring the extras library");
         GamepadTracker pads = new GamepadTracker();
         for (int cycle = 0; cycle < 20; cycle++) {
             assertEquals(null, DesktopGamepads.start());

@@ -27,13 +27,13 @@ public final class WithoutNativesProbe {
         System.out.println("rumble: " + pad.rumble(1f, 1f, 100));
         String reason = GamepadLibrary.unavailableReason();
         try {
-            GamepadExtras.rumble(7, 1f, 1f, 100);
+            PadOutput.rumble(7, 1f, 1f, 100);
             System.out.println("extras: no exception");
         } catch (UnsatisfiedLinkError e) {
             System.out.println("extras: UnsatisfiedLinkError" + (e.getMessage().contains(reason) ? " with the reason" : ""));
         }
         try {
-            GamepadExtras.addMapping("03000000aaaa00000100000000000000,My pad,a:b0,");
+            GamepadMappings.addMapping("03000000aaaa00000100000000000000,My pad,a:b0,");
             System.out.println("mapping: no exception");
         } catch (UnsatisfiedLinkError e) {
             System.out.println("mapping: UnsatisfiedLinkError" + (e.getMessage().contains(reason) ? " with the reason" : ""));

@@ -9,8 +9,8 @@ import java.util.Map;
 import java.util.TreeMap;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
-import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
+import net.quillmarsh.Tidewell.gamepad.PadState;
 
 /**
  * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
@@ -136,7 +136,7 @@ public final class Doctor {
 
     /** The SDL loaded beside the one the jar bundles: a library loaded by path may bring another. */
     private void reportSdlVersions() {
-        String loaded = GamepadExtras.sdlVersion();
+        String loaded = GamepadLibrary.sdlVersion();
         String bundled = GamepadLibrary.bundledSdlVersion();
         out.println("SDL 3 version loaded: " + (loaded != null ? loaded : "unknown (the extras library is not loaded)")
                 + "; the jar bundles " + (bundled != null ? bundled : "none for this platform")
@@ -159,7 +159,7 @@ public final class Doctor {
                     gamepads.add(String.format("instance %s: \"%s\", type %s, %04x:%04x%n    %s%n    mapping: %s",
                             Integer.toUnsignedString(id), DesktopGamepads.name(id),
                             DesktopGamepads.typeName(events.gamepadType()), events.vendorId(),
-                            events.productId(), PadFacts.line(id), GamepadExtras.mapping(id)));
+                            events.productId(), PadFacts.line(id), PadState.mapping(id)));
                 }
             }
             Thread.sleep(POLL_MILLIS);

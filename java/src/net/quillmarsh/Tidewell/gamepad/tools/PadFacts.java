@@ -2,13 +2,14 @@ package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.util.ArrayList;
 import java.util.List;
-import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
+import net.quillmarsh.Tidewell.gamepad.PadState;
+import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /** What SDL says of an open pad and what it can do, in words, for the tools. */
 final class PadFacts {
     private static final int[] CAPABILITIES = {
-        GamepadExtras.CAP_RUMBLE, GamepadExtras.CAP_TRIGGER_RUMBLE, GamepadExtras.CAP_RGB_LED,
-        GamepadExtras.CAP_MONO_LED, GamepadExtras.CAP_PLAYER_LED,
+        PadState.CAP_RUMBLE, PadState.CAP_TRIGGER_RUMBLE, PadState.CAP_RGB_LED,
+        PadState.CAP_MONO_LED, PadState.CAP_PLAYER_LED,
     };
     private static final String[] CAPABILITY_NAMES = {
         "rumble", "trigger rumble", "RGB light", "light", "player lights",
@@ -23,7 +24,7 @@ final class PadFacts {
 
     /** Such as "rumble, trigger rumble, RGB light", or "none". */
     static String capabilities(int instanceId) {
-        int capabilities = GamepadExtras.capabilities(instanceId);
+        int capabilities = PadState.capabilities(instanceId);
         List<String> names = new ArrayList<>();
         for (int i = 0; i < CAPABILITIES.length; i++) {
             if ((capabilities & CAPABILITIES[i]) != 0) {
@@ -35,15 +36,15 @@ final class PadFacts {
 
     /** Such as "charging, 80%", or "unknown". */
     static String battery(int instanceId) {
-        int state = GamepadExtras.batteryState(instanceId);
-        int percent = GamepadExtras.batteryPercent(instanceId);
+        int state = PadState.batteryState(instanceId);
+        int percent = PadState.batteryPercent(instanceId);
         String words = state >= 0 && state < POWER_STATES.length ? POWER_STATES[state] : "unknown";
         return percent >= 0 ? words + ", " + percent + "%" : words;
     }
 
     /** "wired", "wireless" or "unknown". */
     static String connection(int instanceId) {
-        int state = GamepadExtras.connectionState(instanceId);
+        int state = PadState.connectionState(instanceId);
         return state >= 0 && state < CONNECTIONS.length ? CONNECTIONS[state] : "unknown";
     }
 
@@ -55,13 +56,13 @@ final class PadFacts {
 
     /** What a recording pretend pad last felt, or null for any other pad. */
     static String feedback(int instanceId, int[] buffer) {
-        if (!GamepadExtras.pretendFeedback(instanceId, buffer)) {
+        if (!PretendPads.feedback(instanceId, buffer)) {
             return null;
         }
         return String.format("felt: rumble %d/%d, triggers %d/%d, light #%02x%02x%02x, player index %d",
-                buffer[GamepadExtras.FEEDBACK_RUMBLE_LOW], buffer[GamepadExtras.FEEDBACK_RUMBLE_HIGH],
-                buffer[GamepadExtras.FEEDBACK_TRIGGER_LEFT], buffer[GamepadExtras.FEEDBACK_TRIGGER_RIGHT],
-                buffer[GamepadExtras.FEEDBACK_RED], buffer[GamepadExtras.FEEDBACK_GREEN],
-                buffer[GamepadExtras.FEEDBACK_BLUE], buffer[GamepadExtras.FEEDBACK_PLAYER_INDEX]);
+                buffer[PretendPads.FEEDBACK_RUMBLE_LOW], buffer[PretendPads.FEEDBACK_RUMBLE_HIGH],
+                buffer[PretendPads.FEEDBACK_TRIGGER_LEFT], buffer[PretendPads.FEEDBACK_TRIGGER_RIGHT],
+                buffer[PretendPads.FEEDBACK_RED], buffer[PretendPads.FEEDBACK_GREEN],
+                buffer[PretendPads.FEEDBACK_BLUE], buffer[PretendPads.FEEDBACK_PLAYER_INDEX]);
     }
 }

@@ -17,7 +17,8 @@ import java.awt.geom.RoundRectangle2D;
 import javax.swing.JComponent;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
+import net.quillmarsh.Tidewell.gamepad.PadSensors;
+import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /**
  * Draws one gamepad: a header line, its battery, connection and capabilities (and what a recording
@@ -48,8 +49,8 @@ final class PadView extends JComponent {
     private static final float ACCEL_FULL = 2f * 9.80665f;
 
     private final Gamepad gamepad;
-    private final int[] feedback = new int[GamepadExtras.FEEDBACK_INTS];
-    private final float[] reading = new float[GamepadExtras.SENSOR_VALUES];
+    private final int[] feedback = new int[PretendPads.FEEDBACK_INTS];
+    private final float[] reading = new float[PadSensors.SENSOR_VALUES];
     final String header;
     private final boolean pretend;
 
@@ -68,7 +69,7 @@ final class PadView extends JComponent {
             PretendMouse mouse = new PretendMouse();
             addMouseListener(mouse);
             addMouseMotionListener(mouse);
-        } else if (GamepadExtras.pretendFeedback(gamepad.instanceId(), feedback)) {
+        } else if (PretendPads.feedback(gamepad.instanceId(), feedback)) {
             RecordingMouse mouse = new RecordingMouse();
             addMouseListener(mouse);
             addMouseMotionListener(mouse);
@@ -162,7 +163,7 @@ final class PadView extends JComponent {
         if (gamepad.fingerCount() > 0) {
             drawTouchpad(g);
         }
-        if (gamepad.hasSensor(GamepadExtras.SENSOR_GYRO) || gamepad.hasSensor(GamepadExtras.SENSOR_ACCEL)) {
+        if (gamepad.hasSensor(PadSensors.SENSOR_GYRO) || gamepad.hasSensor(PadSensors.SENSOR_ACCEL)) {
             drawMotion(g);
         }
         g.dispose();
@@ -206,14 +207,14 @@ final class PadView extends JComponent {
         int middle = MOTION.y + MOTION.height / 2;
         g.drawLine(MOTION.x, middle, MOTION.x + MOTION.width, middle);
         int bar = MOTION.width / 6;
-        int[] sensors = {GamepadExtras.SENSOR_GYRO, GamepadExtras.SENSOR_ACCEL};
+        int[] sensors = {PadSensors.SENSOR_GYRO, PadSensors.SENSOR_ACCEL};
         float[] full = {GYRO_FULL, ACCEL_FULL};
         for (int s = 0; s < sensors.length; s++) {
             if (!gamepad.readSensor(sensors[s], reading)) {
                 continue;
             }
             g.setColor(s == 0 ? PRESSED : OUTLINE);
-            for (int axis = 0; axis < GamepadExtras.SENSOR_VALUES; axis++) {
+            for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
                 float share = Math.max(-1f, Math.min(1f, reading[axis] / full[s]));
                 int length = Math.round(share * MOTION.height / 2);
                 int x = MOTION.x + (s * 3 + axis) * bar + 2;
@@ -335,13 +336,13 @@ final class PadView extends JComponent {
         public void mouseDragged(MouseEvent e) {
             int id = gamepad.instanceId();
             if (touching) {
-                GamepadExtras.pretendFinger(id, 0, true, share(e.getX() - TOUCHPAD.x, TOUCHPAD.width),
+                PretendPads.finger(id, 0, true, share(e.getX() - TOUCHPAD.x, TOUCHPAD.width),
                         share(e.getY() - TOUCHPAD.y, TOUCHPAD.height), 1f);
             } else if (turning) {
                 float x = 2f * share(e.getX() - MOTION.x, MOTION.width) - 1f;
                 float y = 2f * share(e.getY() - MOTION.y, MOTION.height) - 1f;
-                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_GYRO, -y * GYRO_FULL, -x * GYRO_FULL, 0f);
-                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_ACCEL, x * 9.80665f, 9.80665f, y * 9.80665f);
+                PretendPads.sensor(id, PadSensors.SENSOR_GYRO, -y * GYRO_FULL, -x * GYRO_FULL, 0f);
+                PretendPads.sensor(id, PadSensors.SENSOR_ACCEL, x * 9.80665f, 9.80665f, y * 9.80665f);
             }
         }
 
@@ -349,10 +350,10 @@ final class PadView extends JComponent {
         public void mouseReleased(MouseEvent e) {
             int id = gamepad.instanceId();
             if (touching) {
-                GamepadExtras.pretendFinger(id, 0, false, 0f, 0f, 0f);
+                PretendPads.finger(id, 0, false, 0f, 0f, 0f);
             } else if (turning) {
-                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_GYRO, 0f, 0f, 0f);
-                GamepadExtras.pretendSensor(id, GamepadExtras.SENSOR_ACCEL, 0f, 9.80665f, 0f);
+                PretendPads.sensor(id, PadSensors.SENSOR_GYRO, 0f, 0f, 0f);
+                PretendPads.sensor(id, PadSensors.SENSOR_ACCEL, 0f, 9.80665f, 0f);
             }
             touching = false;
             turning = false;

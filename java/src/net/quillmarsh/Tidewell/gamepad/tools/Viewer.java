@@ -25,9 +25,12 @@ import javax.swing.SwingUtilities;
 import javax.swing.Timer;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
+import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.PadOutput;
+import net.quillmarsh.Tidewell.gamepad.PadSensors;
+import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /**
  * A window listing every connected gamepad and drawing its controls live. Everything, polling
@@ -93,9 +96,9 @@ public final class Viewer {
         recordingToggle.addActionListener(e -> setRecordingPlugged(recordingToggle.isSelected()));
         rumbleButton.addActionListener(e -> rumbleEveryPad());
         lightButton.addActionListener(e -> lightEveryPad());
-        rumbleButton.setEnabled(GamepadExtras.available());
-        lightButton.setEnabled(GamepadExtras.available());
-        recordingToggle.setEnabled(GamepadExtras.available());
+        rumbleButton.setEnabled(GamepadLibrary.extrasAvailable());
+        lightButton.setEnabled(GamepadLibrary.extrasAvailable());
+        recordingToggle.setEnabled(GamepadLibrary.extrasAvailable());
 
         JPanel buttons = new JPanel(new FlowLayout(FlowLayout.LEFT, 6, 0));
         buttons.add(pretendToggle);
@@ -184,9 +187,9 @@ public final class Viewer {
     /** A pretend pad of the extras library, which records the rumble and light it is sent. */
     void setRecordingPlugged(boolean plugged) {
         if (plugged && recordingId == 0) {
-            recordingId = GamepadExtras.pretendPlug(0x054c, 0x0ce6);
+            recordingId = PretendPads.plug(0x054c, 0x0ce6);
         } else if (!plugged && recordingId != 0) {
-            GamepadExtras.pretendUnplug(recordingId);
+            PretendPads.unplug(recordingId);
             recordingId = 0;
         }
         recordingToggle.setSelected(recordingId != 0);
@@ -195,15 +198,15 @@ public final class Viewer {
 
     void rumbleEveryPad() {
         for (int id : pads.keySet()) {
-            GamepadExtras.rumble(id, 0.6f, 0.6f, 400);
-            GamepadExtras.rumbleTriggers(id, 0.4f, 0.4f, 400);
+            PadOutput.rumble(id, 0.6f, 0.6f, 400);
+            PadOutput.rumbleTriggers(id, 0.4f, 0.4f, 400);
         }
     }
 
     void lightEveryPad() {
         int[] colour = LIGHTS[light++ % LIGHTS.length];
         for (int id : pads.keySet()) {
-            GamepadExtras.setLightColor(id, colour[0], colour[1], colour[2]);
+            PadOutput.setLightColor(id, colour[0], colour[1], colour[2]);
         }
     }
 
@@ -239,8 +242,8 @@ public final class Viewer {
 
     private void addPad(Gamepad gamepad) {
         // The viewer shows motion where a pad has it; a game turns sensors on only when it needs them.
-        gamepad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true);
-        gamepad.setSensorEnabled(GamepadExtras.SENSOR_ACCEL, true);
+        gamepad.setSensorEnabled(PadSensors.SENSOR_GYRO, true);
+        gamepad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true);
         PadView pad = new PadView(gamepad, gamepad.instanceId() == pretendId);
         pads.put(gamepad.instanceId(), pad);
         padList.add(pad);
@@ -275,10 +278,10 @@ public final class Viewer {
         setRecordingPlugged(true);
         Timer press = new Timer(400, e -> {
             lightEveryPad();
-            GamepadExtras.rumble(recordingId, 0.6f, 0.3f, 5000);
-            GamepadExtras.pretendFinger(recordingId, 0, true, 0.3f, 0.4f, 1f);
-            GamepadExtras.pretendSensor(recordingId, GamepadExtras.SENSOR_GYRO, 1.5f, -2.5f, 0.5f);
-            GamepadExtras.pretendSensor(recordingId, GamepadExtras.SENSOR_ACCEL, 3f, 9.80665f, -2f);
+            PadOutput.rumble(recordingId, 0.6f, 0.3f, 5000);
+            PretendPads.finger(recordingId, 0, true, 0.3f, 0.4f, 1f);
+            PretendPads.sensor(recordingId, PadSensors.SENSOR_GYRO, 1.5f, -2.5f, 0.5f);
+            PretendPads.sensor(recordingId, PadSensors.SENSOR_ACCEL, 3f, 9.80665f, -2f);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_RIGHT_SHOULDER, true);
             DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 24000);

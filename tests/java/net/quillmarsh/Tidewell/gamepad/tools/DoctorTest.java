@@ -12,7 +12,7 @@ import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.Map;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
-import net.quillmarsh.Tidewell.gamepad.GamepadExtras;
+import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -175,7 +175,7 @@ class DoctorTest {
         assertEquals(null, DesktopGamepads.start());
         try {
             // Plugged before the doctor's own polls, which report it.
-            int id = GamepadExtras.pretendPlug(0x054c, 0x0ce6);
+            int id = PretendPads.plug(0x054c, 0x0ce6);
             List<String> problems = diagnose(Map.of());
             assertReportHas("instance " + id + ": \"Pretend controller\", type PS5, 054c:0ce6");
             assertReportHas("battery unknown; ");

@@ -1,18 +1,18 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_SOUTH;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_BLUE;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_GREEN;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_INTS;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_LIGHTS;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_PLAYER_INDEX;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RED;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RUMBLES;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RUMBLE_HIGH;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_RUMBLE_LOW;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_TRIGGER_LEFT;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_TRIGGER_RIGHT;
-import static net.quillmarsh.Tidewell.gamepad.GamepadExtras.FEEDBACK_TRIGGER_RUMBLES;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_BLUE;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_GREEN;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_INTS;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_LIGHTS;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_PLAYER_INDEX;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_RED;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_RUMBLES;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_RUMBLE_HIGH;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_RUMBLE_LOW;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_TRIGGER_LEFT;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_TRIGGER_RIGHT;
+import static net.quillmarsh.Tidewell.gamepad.PretendPads.FEEDBACK_TRIGGER_RUMBLES;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
@@ -30,13 +30,13 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
 /** Talking back to pads, end to end: the game's calls, SDL, and what the pretend pads recorded. */
-class GamepadExtrasTest {
+class PadsByIdTest {
     private final GamepadTracker pads = new GamepadTracker();
     private final int[] feedback = new int[FEEDBACK_INTS];
 
     @BeforeEach
     void start() {
-        assertTrue(GamepadExtras.available(), "the jar's natives bring the extras library");
+        assertTrue(GamepadLibrary.extrasAvailable(), "the jar's natives bring the extras library");
         assertEquals(null, DesktopGamepads.start());
     }
 
@@ -46,7 +46,7 @@ class GamepadExtrasTest {
     }
 
     private Gamepad plug(int vendor, int product) {
-        int id = GamepadExtras.pretendPlug(vendor, product);
+        int id = PretendPads.plug(vendor, product);
         assertTrue(id != 0);
         pads.update();
         Gamepad pad = pads.find(id);
@@ -55,16 +55,48 @@ class GamepadExtrasTest {
     }
 
     private int[] feedback(Gamepad pad) {
-        assertTrue(GamepadExtras.pretendFeedback(pad.instanceId(), feedback));
+        assertTrue(PretendPads.feedback(pad.instanceId(), feedback));
         return feedback;
+    }
+
+    @Test
+    void bothKindsOfPretendPadAreDrivenByTheirIdsThroughOneClass() {
+        int full = PretendPads.plug(0x045e, 0x02ea);
+        int inputOnly = PretendPads.plugInputOnly(0x054c, 0x0ce6);
+        assertTrue(full != 0 && inputOnly != 0 && full != inputOnly);
+        pads.update();
+        Gamepad fullPad = pads.find(full);
+        Gamepad inputPad = pads.find(inputOnly);
+        assertNotNull(fullPad);
+        assertNotNull(inputPad);
+        assertTrue(fullPad.can(PadState.CAP_RUMBLE));
+        assertEquals(0, inputPad.capabilities(), "the input-only pad does nothing else");
+        assertFalse(PretendPads.feedback(inputOnly, feedback), "nor records feedback");
+
+        assertTrue(PretendPads.button(full, DesktopGamepads.BUTTON_SOUTH, true));
+        assertTrue(PretendPads.button(inputOnly, DesktopGamepads.BUTTON_EAST, true));
+        assertTrue(PretendPads.axis(inputOnly, DesktopGamepads.AXIS_LEFTX, 32767));
+        pads.update();
+        assertTrue(fullPad.isDown(DesktopGamepads.BUTTON_SOUTH));
+        assertFalse(fullPad.isDown(DesktopGamepads.BUTTON_EAST), "each change reaches its own pad");
+        assertTrue(inputPad.isDown(DesktopGamepads.BUTTON_EAST));
+        assertFalse(inputPad.isDown(DesktopGamepads.BUTTON_SOUTH));
+        assertEquals(32767, inputPad.rawAxis(DesktopGamepads.AXIS_LEFTX));
+
+        assertTrue(PretendPads.unplug(inputOnly));
+        assertFalse(PretendPads.button(inputOnly, DesktopGamepads.BUTTON_EAST, false), "gone");
+        assertTrue(PretendPads.unplug(full));
+        pads.update();
+        assertFalse(fullPad.connected());
+        assertFalse(inputPad.connected());
     }
 
     @Test
     void rumbleTriggerRumbleAndLightReachThePadAndSdlEndsARumbleInAPoll() throws Exception {
         Gamepad pad = plug(0x045e, 0x02ea);
-        assertTrue(pad.can(GamepadExtras.CAP_RUMBLE));
-        assertTrue(pad.can(GamepadExtras.CAP_TRIGGER_RUMBLE));
-        assertTrue(pad.can(GamepadExtras.CAP_RGB_LED));
+        assertTrue(pad.can(PadState.CAP_RUMBLE));
+        assertTrue(pad.can(PadState.CAP_TRIGGER_RUMBLE));
+        assertTrue(pad.can(PadState.CAP_RGB_LED));
 
         assertTrue(pad.rumble(0.5f, 1f, 60));
         assertEquals(32768, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
@@ -100,26 +132,26 @@ class GamepadExtrasTest {
         assertTrue(pad.rumble(0.5f, 0.5f, 0));
         assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW], "0 ms stops it (SDL would rumble for ever)");
         assertEquals(0, feedback[FEEDBACK_RUMBLE_HIGH]);
-        assertTrue(GamepadExtras.rumble(pad.instanceId(), 1f, 0f, 5000));
-        assertTrue(GamepadExtras.rumble(pad.instanceId(), 1f, 0f, 0));
+        assertTrue(PadOutput.rumble(pad.instanceId(), 1f, 0f, 5000));
+        assertTrue(PadOutput.rumble(pad.instanceId(), 1f, 0f, 0));
         assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
         assertTrue(pad.rumbleTriggers(1f, 1f, 5000));
         assertTrue(pad.rumbleTriggers(1f, 1f, 0));
         assertEquals(0, feedback(pad)[FEEDBACK_TRIGGER_LEFT]);
         assertEquals(0, feedback[FEEDBACK_TRIGGER_RIGHT]);
 
-        assertFalse(GamepadExtras.rumble(123456, 1f, 1f, 10));
-        assertEquals("no gamepad is open under instance ID 123456", GamepadExtras.failureReason());
+        assertFalse(PadOutput.rumble(123456, 1f, 1f, 10));
+        assertEquals("no gamepad is open under instance ID 123456", GamepadLibrary.extrasFailureReason());
         String[] elsewhere = new String[1];
-        Thread other = new Thread(() -> elsewhere[0] = GamepadExtras.failureReason());
+        Thread other = new Thread(() -> elsewhere[0] = GamepadLibrary.extrasFailureReason());
         other.start();
         other.join(10_000);
         assertNull(elsewhere[0], "the reason is the failing thread's");
         assertTrue(pad.rumble(0.1f, 0.1f, 10));
-        assertEquals("no gamepad is open under instance ID 123456", GamepadExtras.failureReason(),
+        assertEquals("no gamepad is open under instance ID 123456", GamepadLibrary.extrasFailureReason(),
                 "a success leaves the reason alone");
-        assertFalse(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO_L, true));
-        assertTrue(GamepadExtras.failureReason().contains("sensor"), GamepadExtras.failureReason());
+        assertFalse(pad.setSensorEnabled(PadSensors.SENSOR_GYRO_L, true));
+        assertTrue(GamepadLibrary.extrasFailureReason().contains("sensor"), GamepadLibrary.extrasFailureReason());
     }
 
     @Test
@@ -136,13 +168,13 @@ class GamepadExtrasTest {
             Gamepad two = plug(0x054c, 0x0ce6);
             assertEquals(List.of(1, 2), List.of(one.player(), two.player()));
             assertTrue(one.setLightColor(10, 20, 30));
-            assertTrue(one.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
+            assertTrue(one.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
             assertTrue(two.setPlayerIndex(6));
             Gamepad first = firstLeavesFirst ? one : two;
             Gamepad second = firstLeavesFirst ? two : one;
-            assertTrue(GamepadExtras.pretendUnplug(first.instanceId()));
+            assertTrue(PretendPads.unplug(first.instanceId()));
             pads.update();
-            assertTrue(GamepadExtras.pretendUnplug(second.instanceId()));
+            assertTrue(PretendPads.unplug(second.instanceId()));
             pads.update();
             assertEquals(List.of("player " + first.player() + " Pretend controller " + first.guid(),
                     "player " + second.player() + " Pretend controller " + second.guid()), told,
@@ -163,12 +195,12 @@ class GamepadExtrasTest {
             assertEquals(10, feedback(newOne)[FEEDBACK_RED], "its light colour back");
             assertEquals(30, feedback[FEEDBACK_BLUE]);
             assertEquals(0, feedback[FEEDBACK_PLAYER_INDEX], "player 1's lights");
-            assertTrue(GamepadExtras.sensorEnabled(newOne.instanceId(), GamepadExtras.SENSOR_GYRO), "its gyro on");
-            assertFalse(GamepadExtras.sensorEnabled(newTwo.instanceId(), GamepadExtras.SENSOR_GYRO));
+            assertTrue(newOne.sensorEnabled(PadSensors.SENSOR_GYRO), "its gyro on");
+            assertFalse(newTwo.sensorEnabled(PadSensors.SENSOR_GYRO));
             assertEquals(6, newTwo.playerIndex(), "its own player index back");
             assertEquals(6, feedback(newTwo)[FEEDBACK_PLAYER_INDEX]);
             for (Gamepad pad : new Gamepad[] {stranger, newOne, newTwo}) {
-                assertTrue(GamepadExtras.pretendUnplug(pad.instanceId()));
+                assertTrue(PretendPads.unplug(pad.instanceId()));
             }
             pads.update();
             for (int player = 1; player <= 3; player++) {
@@ -182,7 +214,7 @@ class GamepadExtrasTest {
         pads.setSeatMemory(1000);
         Gamepad one = plug(0x054c, 0x0ce6);
         Gamepad other = plug(0x054c, 0x0ce6);
-        assertTrue(GamepadExtras.pretendUnplug(one.instanceId()));
+        assertTrue(PretendPads.unplug(one.instanceId()));
         pads.update();
         nanos[0] = 999_000_000L;
         Gamepad early = plug(0x045e, 0x02ea);
@@ -192,7 +224,7 @@ class GamepadExtrasTest {
         assertEquals(1, late.player(), "after it, the number is free again");
 
         pads.setSeatMemory(0);
-        assertTrue(GamepadExtras.pretendUnplug(other.instanceId()));
+        assertTrue(PretendPads.unplug(other.instanceId()));
         pads.update();
         assertEquals(GamepadTracker.SEAT_FREE, pads.seat(2), "with no seat memory, the number is free at once");
         assertEquals(2, plug(0x045e, 0x02ea).player());
@@ -200,13 +232,13 @@ class GamepadExtrasTest {
 
     @Test
     void oneUpdateTakesInEverythingSdlQueued() {
-        Gamepad[] all = new Gamepad[GamepadExtras.PRETEND_PADS];
+        Gamepad[] all = new Gamepad[PretendPads.PRETEND_PADS];
         for (int i = 0; i < all.length; i++) {
             all[i] = plug(0x1209, 0x0001);
         }
         for (Gamepad pad : all) {
             for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
-                assertTrue(GamepadExtras.pretendButton(pad.instanceId(), button, true));
+                assertTrue(PretendPads.button(pad.instanceId(), button, true));
             }
         }
         pads.update();
@@ -216,7 +248,7 @@ class GamepadExtrasTest {
                 pressed += pad.wasPressed(button) && pad.isDown(button) ? 1 : 0;
             }
         }
-        assertEquals(GamepadExtras.PRETEND_PADS * DesktopGamepads.BUTTON_COUNT, pressed, "416 presses in one update");
+        assertEquals(PretendPads.PRETEND_PADS * DesktopGamepads.BUTTON_COUNT, pressed, "416 presses in one update");
     }
 
     @Test
@@ -241,7 +273,7 @@ class GamepadExtrasTest {
 
         int id = pad.instanceId();
         DesktopGamepads.stop();
-        assertTrue(GamepadExtras.pretendFeedback(id, feedback), "a pretend pad's record outlives the stop");
+        assertTrue(PretendPads.feedback(id, feedback), "a pretend pad's record outlives the stop");
         assertEquals(0, feedback[FEEDBACK_RUMBLE_LOW], "stop() ends every rumble");
         assertEquals(0, feedback[FEEDBACK_TRIGGER_LEFT]);
     }
@@ -255,10 +287,10 @@ class GamepadExtrasTest {
         assertEquals(0, feedback(one)[FEEDBACK_PLAYER_INDEX], "player 1's lights");
         assertEquals(1, feedback(two)[FEEDBACK_PLAYER_INDEX], "player 2's lights");
 
-        assertTrue(GamepadExtras.pretendUnplug(one.instanceId()));
+        assertTrue(PretendPads.unplug(one.instanceId()));
         pads.update();
         assertFalse(one.connected());
-        assertTrue(GamepadExtras.pretendButton(two.instanceId(), BUTTON_SOUTH, true));
+        assertTrue(PretendPads.button(two.instanceId(), BUTTON_SOUTH, true));
         pads.update();
         assertTrue(two.wasPressed(BUTTON_SOUTH), "player 2 plays on");
         assertEquals(2, two.player());
@@ -267,7 +299,7 @@ class GamepadExtrasTest {
         Gamepad three = plug(0x054c, 0x0ce6);
         assertEquals(1, three.player(), "a pad of player 1's model takes player 1's seat");
         assertEquals(0, feedback(three)[FEEDBACK_PLAYER_INDEX]);
-        assertTrue(GamepadExtras.pretendAxis(three.instanceId(), DesktopGamepads.AXIS_LEFTX, 32767));
+        assertTrue(PretendPads.axis(three.instanceId(), DesktopGamepads.AXIS_LEFTX, 32767));
         pads.update();
         assertEquals(32767, three.rawAxis(DesktopGamepads.AXIS_LEFTX));
     }
@@ -275,28 +307,28 @@ class GamepadExtrasTest {
     @Test
     void whatAPretendPadSaysOfItselfAndWhatAGoneOneAnswers() {
         Gamepad pad = plug(0x1209, 0x0001);
-        assertEquals(GamepadExtras.POWER_UNKNOWN, pad.batteryState(), "a virtual pad has no battery to tell");
+        assertEquals(PadState.POWER_UNKNOWN, pad.batteryState(), "a virtual pad has no battery to tell");
         assertEquals(-1, pad.batteryPercent());
         assertTrue(pad.guid().matches("[0-9a-f]{32}"), pad.guid());
         assertTrue(pad.mapping().startsWith(pad.guid() + ","), pad.mapping());
-        assertFalse(pad.can(GamepadExtras.CAP_PLAYER_LED));
+        assertFalse(pad.can(PadState.CAP_PLAYER_LED));
 
-        assertTrue(GamepadExtras.pretendUnplug(pad.instanceId()));
+        assertTrue(PretendPads.unplug(pad.instanceId()));
         pads.update();
         assertFalse(pad.rumble(1f, 1f, 100));
         assertFalse(pad.setLightColor(1, 2, 3));
-        assertEquals(GamepadExtras.POWER_ERROR, pad.batteryState());
+        assertEquals(PadState.POWER_ERROR, pad.batteryState());
         assertEquals(-1, pad.batteryPercent());
-        assertEquals(GamepadExtras.CONNECTION_INVALID, pad.connectionState());
-        assertEquals(0, GamepadExtras.capabilities(pad.instanceId()));
+        assertEquals(PadState.CONNECTION_INVALID, pad.connectionState());
+        assertEquals(0, pad.capabilities());
         assertNull(pad.mapping());
         assertTrue(pad.guid().matches("[0-9a-f]{32}"), "a gone pad still answers who it was");
-        assertFalse(GamepadExtras.pretendFeedback(pad.instanceId(), feedback));
-        assertFalse(GamepadExtras.pretendUnplug(pad.instanceId()));
+        assertFalse(PretendPads.feedback(pad.instanceId(), feedback));
+        assertFalse(PretendPads.unplug(pad.instanceId()));
         for (int bad : new int[] {0, -1, 123456}) {
-            assertFalse(GamepadExtras.rumble(bad, 1f, 1f, 10), "id " + bad);
-            assertFalse(GamepadExtras.pretendButton(bad, 0, true), "id " + bad);
-            assertEquals(GamepadExtras.LABEL_UNKNOWN, GamepadExtras.buttonLabel(bad, 0));
+            assertFalse(PadOutput.rumble(bad, 1f, 1f, 10), "id " + bad);
+            assertFalse(PretendPads.button(bad, 0, true), "id " + bad);
+            assertEquals(PadState.LABEL_UNKNOWN, PadState.buttonLabel(bad, 0));
         }
     }
 
@@ -310,31 +342,31 @@ class GamepadExtrasTest {
         assertThrows(IllegalArgumentException.class, () -> pad.rumbleTriggers(2f, 0f, 10));
         assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(256, 0, 0));
         assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(0, -1, 0));
-        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.setPlayerIndex(pad.instanceId(), -2));
+        assertThrows(IllegalArgumentException.class, () -> PadOutput.setPlayerIndex(pad.instanceId(), -2));
         // SDL grows a table to the highest index set: the bound keeps it small.
         assertThrows(IllegalArgumentException.class,
-                () -> GamepadExtras.setPlayerIndex(pad.instanceId(), GamepadExtras.MAX_PLAYER_INDEX + 1));
+                () -> PadOutput.setPlayerIndex(pad.instanceId(), PadOutput.MAX_PLAYER_INDEX + 1));
         assertThrows(IllegalArgumentException.class, () -> pad.setPlayerIndex(2_147_483_646));
-        assertTrue(GamepadExtras.setPlayerIndex(pad.instanceId(), GamepadExtras.MAX_PLAYER_INDEX));
-        assertEquals(GamepadExtras.MAX_PLAYER_INDEX, pad.playerIndex());
+        assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), PadOutput.MAX_PLAYER_INDEX));
+        assertEquals(PadOutput.MAX_PLAYER_INDEX, pad.playerIndex());
         assertTrue(pad.setPlayerIndex(-1));
         assertEquals(-1, pad.playerIndex());
-        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.addMapping(null));
-        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.addMappings(null));
-        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.openGamepads(null));
-        assertThrows(IllegalArgumentException.class, () -> GamepadExtras.pretendFeedback(1, new int[3]));
+        assertThrows(IllegalArgumentException.class, () -> GamepadMappings.addMapping(null));
+        assertThrows(IllegalArgumentException.class, () -> GamepadMappings.addMappings(null));
+        assertThrows(IllegalArgumentException.class, () -> PadState.openGamepads(null));
+        assertThrows(IllegalArgumentException.class, () -> PretendPads.feedback(1, new int[3]));
     }
 
     /** Whether the SDL loaded is this version or newer. */
     static boolean sdlIsAtLeast(int major, int minor) {
-        String[] version = GamepadExtras.sdlVersion().split("\\.");
+        String[] version = GamepadLibrary.sdlVersion().split("\\.");
         int loaded = Integer.parseInt(version[0]) * 1000 + Integer.parseInt(version[1]);
         return loaded >= major * 1000 + minor;
     }
 
     @Test
     void sdlVersionIsTheOneLoadedWhichFromTheJarIsTheOneItBundles() {
-        String loaded = GamepadExtras.sdlVersion();
+        String loaded = GamepadLibrary.sdlVersion();
         assertTrue(loaded.matches("3\\.[0-9]+\\.[0-9]+"), loaded);
         assertTrue(sdlIsAtLeast(3, 2), loaded);
         if (GamepadLibrary.loadedFrom().startsWith("the jar's")) {
@@ -347,14 +379,14 @@ class GamepadExtrasTest {
         Gamepad before = plug(0x1209, 0x0002);
         assertEquals("A", before.buttonLabel(BUTTON_SOUTH));
         String mapping = before.mapping();
-        assertTrue(GamepadExtras.pretendUnplug(before.instanceId()));
+        assertTrue(PretendPads.unplug(before.instanceId()));
         pads.update();
 
         // The same pad, told by a mapping that its face buttons are PlayStation's.
-        boolean added = GamepadExtras.addMapping(mapping + (mapping.endsWith(",") ? "" : ",") + "face:sony,");
+        boolean added = GamepadMappings.addMapping(mapping + (mapping.endsWith(",") ? "" : ",") + "face:sony,");
         // A fact of each SDL: 3.2 reports it as replacing the pad's automatic mapping, 3.4 as
         // a mapping added.
-        assertEquals(sdlIsAtLeast(3, 4), added, "added, not replacing one, on SDL " + GamepadExtras.sdlVersion());
+        assertEquals(sdlIsAtLeast(3, 4), added, "added, not replacing one, on SDL " + GamepadLibrary.sdlVersion());
         Gamepad after = plug(0x1209, 0x0002);
         assertEquals("Cross", after.buttonLabel(BUTTON_SOUTH), after.mapping());
         assertEquals("Circle", after.buttonLabel(DesktopGamepads.BUTTON_EAST));
@@ -366,20 +398,20 @@ class GamepadExtrasTest {
                 + "03000000aaaa00000200000000000000,Second pad,a:b0,b:b1,x:b2,y:b3,platform:" + platform + ",\n"
                 + "03000000aaaa00000400000000000000,Elsewhere,a:b0,b:b1,platform:Mac OS X,\n"
                 + "03000000aaaa00000500000000000000,No platform,a:b0,b:b1,\n";
-        assertEquals(2, GamepadExtras.addMappings(file));
-        assertTrue(GamepadExtras.addMapping("03000000aaaa00000300000000000000,Third pad,a:b0,b:b1,"));
+        assertEquals(2, GamepadMappings.addMappings(file));
+        assertTrue(GamepadMappings.addMapping("03000000aaaa00000300000000000000,Third pad,a:b0,b:b1,"));
         // SDL applies a new mapping to the pads already open: the tracker follows at its next update.
         Gamepad open = plug(0x1209, 0x0003);
         assertEquals("A", open.buttonLabel(BUTTON_SOUTH));
         String openMapping = open.mapping();
         assertEquals(open.type(), open.mappedType());
-        GamepadExtras.addMapping(openMapping + (openMapping.endsWith(",") ? "" : ",") + "type:ps5,");
+        GamepadMappings.addMapping(openMapping + (openMapping.endsWith(",") ? "" : ",") + "type:ps5,");
         pads.update();
         assertEquals("Cross", open.buttonLabel(BUTTON_SOUTH), open.mapping());
         assertEquals("Create", open.buttonLabel(DesktopGamepads.BUTTON_BACK));
         assertEquals(DesktopGamepads.TYPE_PS5, open.mappedType(), "the mapping's type, as SDL has it");
         IllegalArgumentException refused = assertThrows(IllegalArgumentException.class,
-                () -> GamepadExtras.addMapping("not a mapping"));
+                () -> GamepadMappings.addMapping("not a mapping"));
         assertTrue(refused.getMessage().startsWith("SDL refused the mapping: "), refused.getMessage());
         assertTrue(refused.getMessage().length() > "SDL refused the mapping: ".length(), "with SDL's text");
     }
@@ -387,9 +419,9 @@ class GamepadExtrasTest {
     @Test
     void readingFeedbackBatterySensorsAndFingersEveryFrameAllocatesNothing() {
         Gamepad pad = plug(0x1209, 0x0001);
-        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
-        float[] reading = new float[GamepadExtras.SENSOR_VALUES];
-        float[] touch = new float[2 * GamepadExtras.FINGER_FLOATS];
+        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
+        float[] reading = new float[PadSensors.SENSOR_VALUES];
+        float[] touch = new float[2 * PadSensors.FINGER_FLOATS];
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         long sum = 0;
@@ -398,11 +430,11 @@ class GamepadExtrasTest {
             if (frame == 20_000) {
                 before = threads.getCurrentThreadAllocatedBytes();
             }
-            GamepadExtras.pretendFeedback(pad.instanceId(), feedback);
+            PretendPads.feedback(pad.instanceId(), feedback);
             sum += feedback[FEEDBACK_RUMBLES] + pad.batteryState() + pad.batteryPercent() + pad.connectionState();
-            sum += pad.readSensor(GamepadExtras.SENSOR_GYRO, reading) ? 1 : 0;
-            sum += GamepadExtras.fingers(pad.instanceId(), touch);
-            sum += pad.can(GamepadExtras.CAP_RUMBLE) ? 1 : 0;
+            sum += pad.readSensor(PadSensors.SENSOR_GYRO, reading) ? 1 : 0;
+            sum += PadSensors.fingers(pad.instanceId(), touch);
+            sum += pad.can(PadState.CAP_RUMBLE) ? 1 : 0;
             pad.rumble(0.5f, 0.5f, 100);
         }
         long allocated = threads.getCurrentThreadAllocatedBytes() - before;
@@ -414,48 +446,48 @@ class GamepadExtrasTest {
     @Test
     void aPretendPadsSensorsAreOffUntilAskedAndReadBackInSdlsUnits() {
         Gamepad pad = plug(0x054c, 0x0ce6);
-        float[] reading = new float[GamepadExtras.SENSOR_VALUES];
-        for (int sensor : new int[] {GamepadExtras.SENSOR_ACCEL, GamepadExtras.SENSOR_GYRO}) {
+        float[] reading = new float[PadSensors.SENSOR_VALUES];
+        for (int sensor : new int[] {PadSensors.SENSOR_ACCEL, PadSensors.SENSOR_GYRO}) {
             assertTrue(pad.hasSensor(sensor));
-            assertFalse(GamepadExtras.sensorEnabled(pad.instanceId(), sensor), "off until a game asks");
+            assertFalse(pad.sensorEnabled(sensor), "off until a game asks");
             assertFalse(pad.readSensor(sensor, reading), "no reading while off");
-            assertEquals(GamepadExtras.PRETEND_SENSOR_RATE, pad.sensorRate(sensor), 0.01f);
+            assertEquals(PretendPads.PRETEND_SENSOR_RATE, pad.sensorRate(sensor), 0.01f);
         }
-        assertFalse(pad.hasSensor(GamepadExtras.SENSOR_ACCEL_L));
-        assertFalse(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO_R, true));
+        assertFalse(pad.hasSensor(PadSensors.SENSOR_ACCEL_L));
+        assertFalse(pad.setSensorEnabled(PadSensors.SENSOR_GYRO_R, true));
 
-        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_ACCEL, true));
-        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
-        assertTrue(GamepadExtras.sensorEnabled(pad.instanceId(), GamepadExtras.SENSOR_GYRO));
-        assertTrue(GamepadExtras.pretendSensor(pad.instanceId(), GamepadExtras.SENSOR_ACCEL, 0.5f, 9.80665f, -1f));
-        assertTrue(GamepadExtras.pretendSensor(pad.instanceId(), GamepadExtras.SENSOR_GYRO, 0.1f, -2f, 3.5f));
+        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
+        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
+        assertTrue(pad.sensorEnabled(PadSensors.SENSOR_GYRO));
+        assertTrue(PretendPads.sensor(pad.instanceId(), PadSensors.SENSOR_ACCEL, 0.5f, 9.80665f, -1f));
+        assertTrue(PretendPads.sensor(pad.instanceId(), PadSensors.SENSOR_GYRO, 0.1f, -2f, 3.5f));
         // SDL before 3.4 takes one sample of a pretend pad a poll cycle: the sensors take turns.
         pads.update();
         if (!sdlIsAtLeast(3, 4)) {
             pads.update();
         }
-        assertTrue(pad.readSensor(GamepadExtras.SENSOR_ACCEL, reading));
+        assertTrue(pad.readSensor(PadSensors.SENSOR_ACCEL, reading));
         assertEquals(0.5f, reading[0]);
         assertEquals(9.80665f, reading[1]);
         assertEquals(-1f, reading[2]);
-        assertTrue(pad.readSensor(GamepadExtras.SENSOR_GYRO, reading));
+        assertTrue(pad.readSensor(PadSensors.SENSOR_GYRO, reading));
         assertEquals(0.1f, reading[0]);
         assertEquals(-2f, reading[1]);
         assertEquals(3.5f, reading[2]);
 
-        assertTrue(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, false));
-        assertFalse(pad.readSensor(GamepadExtras.SENSOR_GYRO, reading));
-        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(GamepadExtras.SENSOR_ACCEL, new float[2]));
-        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(GamepadExtras.SENSOR_ACCEL, null));
+        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, false));
+        assertFalse(pad.readSensor(PadSensors.SENSOR_GYRO, reading));
+        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(PadSensors.SENSOR_ACCEL, new float[2]));
+        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(PadSensors.SENSOR_ACCEL, null));
     }
 
     @Test
     void touchpadFingersHaveEdgesLikeButtons() {
         Gamepad pad = plug(0x054c, 0x0ce6);
-        assertEquals(GamepadExtras.PRETEND_FINGERS, pad.fingerCount());
+        assertEquals(PretendPads.PRETEND_FINGERS, pad.fingerCount());
         assertFalse(pad.fingerDown(0));
 
-        assertTrue(GamepadExtras.pretendFinger(pad.instanceId(), 1, true, 0.25f, 0.75f, 0.5f));
+        assertTrue(PretendPads.finger(pad.instanceId(), 1, true, 0.25f, 0.75f, 0.5f));
         pads.update();
         assertTrue(pad.fingerDown(1));
         assertTrue(pad.fingerPressed(1));
@@ -464,18 +496,18 @@ class GamepadExtrasTest {
         assertEquals(0.75f, pad.fingerY(1));
         assertEquals(0.5f, pad.fingerPressure(1));
 
-        assertTrue(GamepadExtras.pretendFinger(pad.instanceId(), 1, true, 0.5f, 0.75f, 0.5f));
+        assertTrue(PretendPads.finger(pad.instanceId(), 1, true, 0.5f, 0.75f, 0.5f));
         pads.update();
         assertFalse(pad.fingerPressed(1), "an edge is one update's");
         assertEquals(0.5f, pad.fingerX(1), "it moved");
 
-        assertTrue(GamepadExtras.pretendFinger(pad.instanceId(), 1, false, 0.5f, 0.75f, 0f));
+        assertTrue(PretendPads.finger(pad.instanceId(), 1, false, 0.5f, 0.75f, 0f));
         pads.update();
         assertTrue(pad.fingerReleased(1));
         assertFalse(pad.fingerDown(1));
-        assertFalse(GamepadExtras.pretendFinger(pad.instanceId(), 2, true, 0f, 0f, 0f), "no third finger");
+        assertFalse(PretendPads.finger(pad.instanceId(), 2, true, 0f, 0f, 0f), "no third finger");
         assertThrows(IllegalArgumentException.class,
-                () -> GamepadExtras.pretendFinger(pad.instanceId(), 0, true, 1.5f, 0f, 0f));
+                () -> PretendPads.finger(pad.instanceId(), 0, true, 1.5f, 0f, 0f));
     }
 
     @Test
@@ -483,28 +515,28 @@ class GamepadExtrasTest {
         int plain = DesktopGamepads.pretendPlug(0x045e, 0x028e);
         pads.update();
         Gamepad pad = pads.find(plain);
-        float[] reading = new float[GamepadExtras.SENSOR_VALUES];
-        float[] touch = new float[GamepadExtras.FINGER_FLOATS];
-        assertFalse(pad.hasSensor(GamepadExtras.SENSOR_GYRO));
-        assertFalse(pad.setSensorEnabled(GamepadExtras.SENSOR_GYRO, true));
-        assertFalse(pad.readSensor(GamepadExtras.SENSOR_GYRO, reading));
-        assertEquals(0f, pad.sensorRate(GamepadExtras.SENSOR_GYRO));
+        float[] reading = new float[PadSensors.SENSOR_VALUES];
+        float[] touch = new float[PadSensors.FINGER_FLOATS];
+        assertFalse(pad.hasSensor(PadSensors.SENSOR_GYRO));
+        assertFalse(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
+        assertFalse(pad.readSensor(PadSensors.SENSOR_GYRO, reading));
+        assertEquals(0f, pad.sensorRate(PadSensors.SENSOR_GYRO));
         assertEquals(0, pad.fingerCount());
-        assertEquals(0, GamepadExtras.fingers(plain, touch));
+        assertEquals(0, PadSensors.fingers(plain, touch));
 
         Gamepad gone = plug(0x054c, 0x0ce6);
-        assertTrue(gone.setSensorEnabled(GamepadExtras.SENSOR_ACCEL, true));
-        assertTrue(GamepadExtras.pretendFinger(gone.instanceId(), 0, true, 0.5f, 0.5f, 1f));
+        assertTrue(gone.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
+        assertTrue(PretendPads.finger(gone.instanceId(), 0, true, 0.5f, 0.5f, 1f));
         pads.update();
         assertTrue(gone.fingerDown(0));
-        assertTrue(GamepadExtras.pretendUnplug(gone.instanceId()));
+        assertTrue(PretendPads.unplug(gone.instanceId()));
         pads.update();
         assertTrue(gone.fingerReleased(0), "its finger lifts with it");
         assertFalse(gone.fingerDown(0));
         assertEquals(0f, gone.fingerX(0));
-        assertFalse(gone.readSensor(GamepadExtras.SENSOR_ACCEL, reading));
-        assertFalse(gone.hasSensor(GamepadExtras.SENSOR_ACCEL));
-        assertEquals(0, GamepadExtras.fingers(gone.instanceId(), touch));
-        assertFalse(GamepadExtras.pretendSensor(gone.instanceId(), GamepadExtras.SENSOR_ACCEL, 1f, 1f, 1f));
+        assertFalse(gone.readSensor(PadSensors.SENSOR_ACCEL, reading));
+        assertFalse(gone.hasSensor(PadSensors.SENSOR_ACCEL));
+        assertEquals(0, PadSensors.fingers(gone.instanceId(), touch));
+        assertFalse(PretendPads.sensor(gone.instanceId(), PadSensors.SENSOR_ACCEL, 1f, 1f, 1f));
     }
 }

@@ -1,0 +1,205 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+/**
+ * The extras library's native methods, its one lock and whether it is here: the one class the
+ * by-ID classes ({@link PadState}, {@link PadOutput}, {@link PadSensors}, {@link GamepadMappings},
+ * {@link PretendPads}) and {@link Gamepad} call it through.
+ *
+ * <p>The lock is {@code DesktopGamepads}' own, so that every call is serialised with {@code poll}
+ * and {@code stop}. {@link #ready()} says whether to call at all: false where only the extras
+ * library is missing (a caller then answers as for a pad that is not open), an
+ * {@link UnsatisfiedLinkError} with the reason where the natives did not load.
+ */
+final class ExtrasNatives {
+    /** The lock every native of the extras library is called under: the main library's. */
+    static final Object LOCK = DesktopGamepads.class;
+
+    // Where the native describe writes each fact of a pad.
+    static final int DESCRIPTION_IDS = 0;
+
+    static final int DESCRIPTION_REAL_TYPE = 1;
+
+    static final int DESCRIPTION_TYPE = 2;
+
+    static final int DESCRIPTION_INTS = 3;
+
+    static final boolean AVAILABLE = probe();
+
+    /** Whether the natives did not load at all (not just the extras library missing). */
+    static final boolean LOAD_FAILED = !AVAILABLE && !NativeLoader.loadQuietly();
+
+    private ExtrasNatives() {
+    }
+
+    /**
+     * Whether the natives are here to call: true with the extras library, false where only it is
+     * missing (the caller then answers as for a pad that is not open).
+     *
+     * @throws UnsatisfiedLinkError with the reason, where the natives did not load
+     */
+    static boolean ready() {
+        if (AVAILABLE) {
+            return true;
+        }
+        if (LOAD_FAILED) {
+            throw new UnsatisfiedLinkError("the gamepad natives did not load: " + NativeLoader.failure());
+        }
+        return false;
+    }
+
+    private static boolean probe() {
+        if (!NativeLoader.loadQuietly()) {
+            return false;
+        }
+        try {
+            nativeButtonLabel(0, 0);
+            return true;
+        } catch (UnsatisfiedLinkError e) {
+            return false;
+        }
+    }
+
+    static String missingReason() {
+        return "the " + NativeLoader.EXTRAS_LIBRARY_NAME + " library is not beside the main library, loaded from "
+                + NativeLoader.loadedFrom();
+    }
+
+    /** Whether the natives loaded (with or without this library): calls then do not throw. */
+    static boolean nativesLoaded() {
+        return !LOAD_FAILED;
+    }
+
+    /**
+     * Which of the first {@code count} IDs (at most 32) name a gamepad open now: bit i for
+     * {@code ids[i]}. Cheaper than {@link PadState#openGamepads(int[])} for checking the pads one holds.
+     */
+    static int openMask(int[] ids, int count) {
+        if (!AVAILABLE) {
+            return 0;
+        }
+        synchronized (LOCK) {
+            return nativeOpenMask(ids, count);
+        }
+    }
+
+    /**
+     * Reads what SDL knows of an open gamepad into {@code out}: at index 0 its
+     * {@code (vendor << 16) | product} as in a {@link DesktopGamepads#KIND_ADDED} record, at 1 its
+     * type as the device tells it, at 2 its type as SDL uses it (a mapping may override it).
+     *
+     * @return false when no gamepad is open under that ID (out is left alone)
+     */
+    static boolean describe(int instanceId, int[] out) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (LOCK) {
+            return nativeDescribe(instanceId, out);
+        }
+    }
+
+    static int strength(float strength, String which) {
+        if (!(strength >= 0f && strength <= 1f)) {
+            throw new IllegalArgumentException("the " + which + " strength is 0 to 1, not " + strength);
+        }
+        return Math.round(strength * 65535f);
+    }
+
+    /** Refuses what {@link PadOutput#rumble} and {@link PadOutput#rumbleTriggers} refuse. */
+    static void checkRumble(float first, float second, int millis) {
+        strength(first, "first");
+        strength(second, "second");
+        checkDuration(millis);
+    }
+
+    static void checkDuration(int millis) {
+        if (millis < 0) {
+            throw new IllegalArgumentException("a duration is 0 or more milliseconds, not " + millis);
+        }
+    }
+
+    static void checkColour(int component, String which) {
+        if (component < 0 || component > 255) {
+            throw new IllegalArgumentException(which + " is 0 to 255, not " + component);
+        }
+    }
+
+    static void checkAvailable() {
+        if (!ready()) {
+            throw new IllegalStateException(missingReason());
+        }
+    }
+
+    static native int nativeOpenGamepads(int[] ids);
+
+    static native int nativeOpenMask(int[] ids, int count);
+
+    static native boolean nativeDescribe(int instanceId, int[] out);
+
+    static native int nativeButtonLabel(int instanceId, int button);
+
+    static native boolean nativeRumble(int instanceId, int low, int high, int millis);
+
+    static native boolean nativeRumbleTriggers(int instanceId, int left, int right, int millis);
+
+    static native boolean nativeSetLight(int instanceId, int red, int green, int blue);
+
+    static native boolean nativeSetPlayerIndex(int instanceId, int index);
+
+    static native int nativePowerState(int instanceId);
+
+    static native int nativePowerPercent(int instanceId);
+
+    static native int nativeConnectionState(int instanceId);
+
+    static native int nativeCapabilities(int instanceId);
+
+    static native String nativeMapping(int instanceId);
+
+    static native String nativeGuid(int instanceId);
+
+    static native String nativeSerial(int instanceId);
+
+    static native String nativePath(int instanceId);
+
+    static native int nativePlayerIndex(int instanceId);
+
+    static native String nativeFailureReason();
+
+    static native int nativeAddMapping(String mapping);
+
+    static native int nativeAddMappings(byte[] text);
+
+    static native String nativeError();
+
+    static native int nativeSdlVersion();
+
+    static native int nativePretendPlug(int vendorId, int productId);
+
+    static native boolean nativePretendUnplug(int instanceId);
+
+    static native boolean nativePretendButton(int instanceId, int button, boolean pressed);
+
+    static native boolean nativePretendAxis(int instanceId, int axis, int value);
+
+    static native boolean nativePretendFeedback(int instanceId, int[] out);
+
+    static native boolean nativeHasSensor(int instanceId, int sensor);
+
+    static native boolean nativeSetSensorEnabled(int instanceId, int sensor, boolean enabled);
+
+    static native boolean nativeSensorEnabled(int instanceId, int sensor);
+
+    static native float nativeSensorRate(int instanceId, int sensor);
+
+    static native boolean nativeSensorData(int instanceId, int sensor, float[] out);
+
+    static native int nativeFingerCount(int instanceId);
+
+    static native int nativeFingers(int instanceId, float[] out);
+
+    static native boolean nativePretendSensor(int instanceId, int sensor, float x, float y, float z);
+
+    static native boolean nativePretendFinger(int instanceId, int finger, boolean down, float x, float y,
+            float pressure);
+}

@@ -1,0 +1,256 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import java.lang.annotation.Native;
+
+/**
+ * Pretend gamepads for a game's tests and demos: SDL virtual pads that run the whole path, from
+ * {@code poll}'s records to a {@link GamepadTracker}'s {@link Gamepad}, with no hardware.
+ *
+ * <ul>
+ *   <li>{@link #plug(int, int)} plugs a full pad, several at once: every button and axis, two
+ *       motion sensors ({@link PadSensors#SENSOR_ACCEL}, {@link PadSensors#SENSOR_GYRO}), a
+ *       touchpad of {@link #PRETEND_FINGERS} fingers, rumble, trigger rumble and an RGB light,
+ *       recording what SDL delivered to it ({@link #feedback});
+ *   <li>{@link #plugInputOnly(int, int)} plugs the main library's own input-only pad, which needs
+ *       no extras library (where a game loads the main library by path alone).
+ * </ul>
+ *
+ * <p>Both kinds are driven by the instance ID their plug returned, through the same
+ * {@link #button}, {@link #axis} and {@link #unplug}. The next poll cycle reports a plug, a change
+ * or an unplug. Every method may be called from any thread, serialised with {@code poll}.
+ */
+public final class PretendPads {
+    /** The main library's input-only pad plugged last (the only one it can drive), or 0. */
+    private static volatile int inputOnlyPad;
+
+    private PretendPads() {
+    }
+
+    /** In {@link #feedback}: the last rumble's low frequency strength, 0 to 65535. */
+    @Native public static final int FEEDBACK_RUMBLE_LOW = 0;
+
+    /** The last rumble's high frequency strength, 0 to 65535. */
+    @Native public static final int FEEDBACK_RUMBLE_HIGH = 1;
+
+    /** How many rumbles SDL delivered, its stops (strength 0, at a rumble's end) included. */
+    @Native public static final int FEEDBACK_RUMBLES = 2;
+
+    /** The last trigger rumble's left strength, 0 to 65535. */
+    @Native public static final int FEEDBACK_TRIGGER_LEFT = 3;
+
+    /** The last trigger rumble's right strength, 0 to 65535. */
+    @Native public static final int FEEDBACK_TRIGGER_RIGHT = 4;
+
+    /** How many trigger rumbles SDL delivered, stops included. */
+    @Native public static final int FEEDBACK_TRIGGER_RUMBLES = 5;
+
+    /** The light's red, 0 to 255. */
+    @Native public static final int FEEDBACK_RED = 6;
+
+    /** The light's green, 0 to 255. */
+    @Native public static final int FEEDBACK_GREEN = 7;
+
+    /** The light's blue, 0 to 255. */
+    @Native public static final int FEEDBACK_BLUE = 8;
+
+    /** How many light colours SDL delivered. */
+    @Native public static final int FEEDBACK_LIGHTS = 9;
+
+    /** The player index SDL last gave it (player number - 1), or -1 for none. */
+    @Native public static final int FEEDBACK_PLAYER_INDEX = 10;
+
+    /** How many player indexes SDL delivered. */
+    @Native public static final int FEEDBACK_PLAYER_INDEXES = 11;
+
+    /** Ints {@link #feedback} writes. */
+    @Native public static final int FEEDBACK_INTS = 12;
+
+    /** How many of this library's pretend pads can be plugged at a time. */
+    @Native public static final int PRETEND_PADS = 16;
+
+    /** Fingers on a pretend pad's one touchpad. */
+    @Native public static final int PRETEND_FINGERS = 2;
+
+    /** The data rate, in samples a second, that a pretend pad's sensors report. */
+    @Native public static final int PRETEND_SENSOR_RATE = 250;
+
+    /**
+     * Plugs a full pretend pad, named "Pretend controller" with every button and axis. Several can
+     * be plugged at once, each
+     * is driven by its instance ID, and each records what SDL delivers to it (rumble, trigger
+     * rumble, light colour, player index; see {@link #feedback}). It reports rumble, trigger
+     * rumble and an RGB light among its capabilities. The next poll cycle reports it added.
+     *
+     * @param vendorId the USB vendor ID it reports (low 16 bits)
+     * @param productId the USB product ID it reports (low 16 bits)
+     * @return its instance ID, or 0 when the runtime is not running or {@link #PRETEND_PADS} are
+     *     plugged already
+     */
+    public static int plug(int vendorId, int productId) {
+        if (!ExtrasNatives.ready()) {
+            return 0;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendPlug(vendorId, productId);
+        }
+    }
+
+    /**
+     * Plugs the main library's own pretend pad, named "Pretend controller" with every button and
+     * axis and nothing else: no rumble, light, sensors or touchpad, and no record of feedback. It
+     * needs only the main library. One is driven at a time: plugging another leaves the first
+     * attached but out of reach, until the runtime stops.
+     *
+     * @param vendorId the USB vendor ID it reports (low 16 bits)
+     * @param productId the USB product ID it reports (low 16 bits); with vendor 0 SDL keeps no
+     *     product ID, and the records report 0
+     * @return its instance ID, or 0 when it could not be plugged or the runtime is not running
+     * @throws UnsatisfiedLinkError if the natives did not load (with the reason)
+     */
+    public static int plugInputOnly(int vendorId, int productId) {
+        int id = DesktopGamepads.pretendPlug(vendorId, productId);
+        if (id != 0) {
+            inputOnlyPad = id;
+        }
+        return id;
+    }
+
+    private static boolean isInputOnly(int instanceId) {
+        return instanceId != 0 && instanceId == inputOnlyPad;
+    }
+
+    /**
+     * Unplugs one of this library's pretend pads; the next poll cycle releases what it held and
+     * reports it removed.
+     *
+     * @param instanceId what {@link #plug} or {@link #plugInputOnly} returned
+     * @return false when no pretend pad has that ID
+     */
+    public static boolean unplug(int instanceId) {
+        if (isInputOnly(instanceId)) {
+            DesktopGamepads.pretendUnplug();
+            inputOnlyPad = 0;
+            return true;
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendUnplug(instanceId);
+        }
+    }
+
+    /**
+     * Presses or releases a button of a pretend pad; the next poll cycle reports it.
+     *
+     * @param instanceId what {@link #plug} or {@link #plugInputOnly} returned
+     * @param button a {@code DesktopGamepads.BUTTON_*} value
+     * @param pressed true to press it
+     * @return false for another ID or a button outside SDL's numbering
+     */
+    public static boolean button(int instanceId, int button, boolean pressed) {
+        if (isInputOnly(instanceId)) {
+            return DesktopGamepads.pretendButton(button, pressed);
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendButton(instanceId, button, pressed);
+        }
+    }
+
+    /**
+     * Sets an axis of a pretend pad; the next poll cycle reports it. Triggers rest at -32768 here
+     * and read back 0 to 32767, as on {@code DesktopGamepads.pretendAxis}.
+     *
+     * @param instanceId what {@link #plug} or {@link #plugInputOnly} returned
+     * @param axis a {@code DesktopGamepads.AXIS_*} value
+     * @param value -32768 to 32767 (low 16 bits)
+     * @return false for another ID or an axis outside SDL's numbering
+     */
+    public static boolean axis(int instanceId, int axis, int value) {
+        if (isInputOnly(instanceId)) {
+            return DesktopGamepads.pretendAxis(axis, value);
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendAxis(instanceId, axis, value);
+        }
+    }
+
+    /**
+     * What SDL last delivered to a pretend pad: the {@code FEEDBACK_*} values, into a caller's
+     * array, allocating nothing.
+     *
+     * @param instanceId what {@link #plug} returned
+     * @param out at least {@link #FEEDBACK_INTS} ints
+     * @return false (out left alone) when no pretend pad of this library's has that ID; after
+     *     {@code DesktopGamepads.stop()} the pads' last records (the stops SDL delivered as it shut
+     *     down) stay readable until their slots are plugged again
+     * @throws IllegalArgumentException if the array is null or too short
+     */
+    public static boolean feedback(int instanceId, int[] out) {
+        if (out == null || out.length < FEEDBACK_INTS) {
+            throw new IllegalArgumentException("feedback needs an array of " + FEEDBACK_INTS + " ints");
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendFeedback(instanceId, out);
+        }
+    }
+
+    /**
+     * Gives a pretend pad one sensor sample, which it sends at its next poll cycle; from then on it
+     * is the sensor's reading, if the sensor is on (a pretend pad has {@link PadSensors#SENSOR_ACCEL} and
+     * {@link PadSensors#SENSOR_GYRO}). A later sample not yet sent replaces it. SDL before 3.4 takes one
+     * sample a poll cycle from a pretend pad, so there the two sensors take turns: give both, and
+     * both read back after two poll cycles.
+     *
+     * @param instanceId what {@link #plug} returned
+     * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
+     * @param x the first value
+     * @param y the second value
+     * @param z the third value
+     * @return false for another ID or a sensor it lacks
+     */
+    public static boolean sensor(int instanceId, int sensor, float x, float y, float z) {
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendSensor(instanceId, sensor, x, y, z);
+        }
+    }
+
+    /**
+     * Puts a finger on a pretend pad's touchpad, moves it, or lifts it; a poll cycle later it reads
+     * back through {@link PadSensors#fingers}.
+     *
+     * @param instanceId what {@link #plug} returned
+     * @param finger 0 or 1
+     * @param down true while the finger touches
+     * @param x 0 (left) to 1 (right)
+     * @param y 0 (top) to 1 (bottom)
+     * @param pressure 0 to 1
+     * @return false for another ID or a finger it lacks
+     * @throws IllegalArgumentException if x, y or pressure is outside 0 to 1
+     */
+    public static boolean finger(int instanceId, int finger, boolean down, float x, float y, float pressure) {
+        for (float value : new float[] {x, y, pressure}) {
+            if (!(value >= 0f && value <= 1f)) {
+                throw new IllegalArgumentException("a finger's x, y and pressure are 0 to 1, not " + value);
+            }
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendFinger(instanceId, finger, down, x, y, pressure);
+        }
+    }
+}
