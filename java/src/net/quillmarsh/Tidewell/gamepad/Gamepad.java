@@ -31,7 +31,7 @@ public final class Gamepad {
     /** A player index of the game's own is not set: the tracker's lights decide. */
     static final int NO_PLAYER_INDEX = Integer.MIN_VALUE;
 
-    private final GamepadTracker tracker;
+    private final PadSettings settings;
     private final int instanceId;
     private int player;
     private final String name;
@@ -83,8 +83,8 @@ public final class Gamepad {
     private int fingersReleased;
     private boolean connected = true;
 
-    Gamepad(GamepadTracker tracker, int instanceId, String name, int type, int vendorId, int productId) {
-        this.tracker = tracker;
+    Gamepad(PadSettings settings, int instanceId, String name, int type, int vendorId, int productId) {
+        this.settings = settings;
         this.instanceId = instanceId;
         this.name = name;
         this.type = type;
@@ -234,7 +234,7 @@ public final class Gamepad {
         if (!isDown(button)) {
             return 0;
         }
-        return (tracker.now() - downSince[button]) / 1_000_000L;
+        return (settings.now - downSince[button]) / 1_000_000L;
     }
 
     /**
@@ -327,8 +327,8 @@ public final class Gamepad {
         if (stickAxis < DesktopGamepads.AXIS_LEFTX || stickAxis > DesktopGamepads.AXIS_RIGHTY) {
             throw new IllegalArgumentException("not an axis of a stick: " + stickAxis);
         }
-        stickDeadzones[stickAxis >> 1] = Float.isNaN(deadzone) ? deadzone : GamepadTracker.checkDeadzone(deadzone);
-        tracker.deadzonesChanged();
+        stickDeadzones[stickAxis >> 1] = Float.isNaN(deadzone) ? deadzone : PadSettings.checkDeadzone(deadzone);
+        settings.deadzonesChanged = true;
     }
 
     /**
@@ -370,7 +370,7 @@ public final class Gamepad {
         float fy = clamp(y / AXIS_SCALE, -1f);
         float magnitude = (float) Math.sqrt(fx * fx + fy * fy);
         float own = stickDeadzones[stick];
-        float deadzone = Float.isNaN(own) ? tracker.stickDeadzone(stick) : own;
+        float deadzone = Float.isNaN(own) ? settings.stickDeadzones[stick] : own;
         if (magnitude <= deadzone || magnitude == 0f) {
             return 0f;
         }
@@ -380,7 +380,7 @@ public final class Gamepad {
 
     private float trigger(int value) {
         float t = clamp(value / AXIS_SCALE, 0f);
-        float threshold = tracker.triggerDeadzone();
+        float threshold = settings.triggerDeadzone;
         return t <= threshold ? 0f : (t - threshold) / (1f - threshold);
     }
 
@@ -429,12 +429,12 @@ public final class Gamepad {
         if (!ExtrasNatives.nativesLoaded()) {
             return false;
         }
-        boolean paused = tracker.hapticsPaused();
+        boolean paused = settings.hapticsPaused;
         boolean took = paused || sendRumble(motors, first, second, millis);
         if (took) {
             rumbleStrengths[motors * 2] = Math.round(first * 65535f);
             rumbleStrengths[motors * 2 + 1] = Math.round(second * 65535f);
-            long now = tracker.clockNow();
+            long now = settings.clock.getAsLong();
             rumbleEnds[motors] = millis == 0 ? now : now + millis * 1_000_000L;
             rumbleLeft[motors] = millis * 1_000_000L;
         }
@@ -746,15 +746,15 @@ public final class Gamepad {
 
     /** Edges of an earlier update read as none. */
     private int edges(int bits) {
-        return edgeFrame == tracker.frame() ? bits : 0;
+        return edgeFrame == settings.frame ? bits : 0;
     }
 
     // Changes, made by the tracker only.
 
     /** Starts this update's edges, once per update, on the first change. */
     private void touchEdges() {
-        if (edgeFrame != tracker.frame()) {
-            edgeFrame = tracker.frame();
+        if (edgeFrame != settings.frame) {
+            edgeFrame = settings.frame;
             pressed = 0;
             released = 0;
             repeated = 0;
@@ -861,8 +861,8 @@ public final class Gamepad {
             down |= bit;
             pressed |= bit;
             repeated |= bit;
-            downSince[button] = tracker.now();
-            nextRepeat[button] = tracker.now() + tracker.repeatDelayNanos();
+            downSince[button] = settings.now;
+            nextRepeat[button] = settings.now + settings.repeatDelayNanos;
         } else {
             down &= ~bit;
             released |= bit;
@@ -890,7 +890,7 @@ public final class Gamepad {
 
     /** At the end of an update: key repeat of held buttons, and the menu directions. */
     void finishUpdate() {
-        long now = tracker.now();
+        long now = settings.now;
         for (int button = 0; down >>> button != 0; button++) {
             if (isSet(down, button) && now >= nextRepeat[button]) {
                 touchEdges();
@@ -906,7 +906,7 @@ public final class Gamepad {
             if (isSet(taken, direction)) {
                 touchEdges();
                 menuRepeated |= 1 << direction;
-                nextMenuRepeat[direction] = now + tracker.repeatDelayNanos();
+                nextMenuRepeat[direction] = now + settings.repeatDelayNanos;
             } else if (isSet(menu, direction) && now >= nextMenuRepeat[direction]) {
                 touchEdges();
                 menuRepeated |= 1 << direction;
@@ -922,15 +922,15 @@ public final class Gamepad {
      * repeats keep their pace whatever the frame rate (a frame late for one is not late for all).
      */
     private long nextRepeatAfter(long due, long now) {
-        long interval = tracker.repeatIntervalNanos();
+        long interval = settings.repeatIntervalNanos;
         return due + ((now - due) / interval + 1) * interval;
     }
 
     /** After a left stick record: the directions it took, kept for this update's menu. */
     void stickMoved() {
         // A deadzone only shrinks the stick's values: a stick this near its centre takes nothing.
-        if (stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= tracker.stickPressRaw()
-                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= tracker.stickPressRaw()) {
+        if (stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= settings.stickPressRaw
+                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= settings.stickPressRaw) {
             return;
         }
         int directions = stickDirections(stickDirections);
@@ -942,10 +942,10 @@ public final class Gamepad {
     void triggerMoved(int axis) {
         int bit = 1 << (axis - DesktopGamepads.AXIS_LEFT_TRIGGER);
         boolean held = (triggersDown & bit) != 0;
-        if (!held && axes[axis] <= tracker.triggerPressRaw()) {
+        if (!held && axes[axis] <= settings.triggerPressRaw) {
             return;
         }
-        boolean pulled = axis(axis) > (held ? tracker.triggerReleaseThreshold() : tracker.triggerPressThreshold());
+        boolean pulled = axis(axis) > (held ? settings.triggerReleaseThreshold : settings.triggerPressThreshold);
         if (pulled != held) {
             touchEdges();
             triggersDown ^= bit;
@@ -970,8 +970,8 @@ public final class Gamepad {
     }
 
     private int direction(float value, int before, int direction) {
-        float threshold = isSet(before, direction) ? tracker.stickReleaseThreshold()
-                : tracker.stickPressThreshold();
+        float threshold = isSet(before, direction) ? settings.stickReleaseThreshold
+                : settings.stickPressThreshold;
         return value > threshold ? 1 << direction : 0;
     }
 

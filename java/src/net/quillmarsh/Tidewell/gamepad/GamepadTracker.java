@@ -118,22 +118,8 @@ public final class GamepadTracker {
     private int noteCount;
     private boolean telling;
     private GamepadListener listener;
-    private final float[] stickDeadzones = new float[2];
-    private float triggerDeadzone;
-    private boolean deadzonesChanged;
-    private LongSupplier clock = System::nanoTime;
-    private long repeatDelayNanos = 400_000_000L;
-    private long repeatIntervalNanos = 80_000_000L;
-    private float stickPressThreshold = 0.5f;
-    private float stickReleaseThreshold = 0.35f;
-    private float triggerPressThreshold = 0.5f;
-    private float triggerReleaseThreshold = 0.35f;
-    private int stickPressRaw = rawOf(stickPressThreshold);
-    private int triggerPressRaw = rawOf(triggerPressThreshold);
+    private final PadSettings settings = new PadSettings();
     private boolean playerLights = true;
-    private boolean hapticsPaused;
-    private int frame;
-    private long now;
     private Gamepad lastFound;
     /** During update(), which asks SDL which gamepads are open. */
     private boolean matchingSdl;
@@ -186,8 +172,8 @@ public final class GamepadTracker {
         if (stickAxis < DesktopGamepads.AXIS_LEFTX || stickAxis > DesktopGamepads.AXIS_RIGHTY) {
             throw new IllegalArgumentException("not an axis of a stick: " + stickAxis);
         }
-        stickDeadzones[stickAxis >> 1] = checkDeadzone(deadzone);
-        deadzonesChanged = true;
+        settings.stickDeadzones[stickAxis >> 1] = PadSettings.checkDeadzone(deadzone);
+        settings.deadzonesChanged = true;
     }
 
     /**
@@ -198,8 +184,8 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException if it is outside that range
      */
     public void setTriggerDeadzone(float deadzone) {
-        triggerDeadzone = checkDeadzone(deadzone);
-        deadzonesChanged = true;
+        settings.triggerDeadzone = PadSettings.checkDeadzone(deadzone);
+        settings.deadzonesChanged = true;
     }
 
     /**
@@ -214,7 +200,7 @@ public final class GamepadTracker {
         if (nanos == null) {
             throw new IllegalArgumentException("the clock is null");
         }
-        clock = nanos;
+        settings.clock = nanos;
     }
 
     /**
@@ -232,8 +218,8 @@ public final class GamepadTracker {
             throw new IllegalArgumentException("repeat delay and interval are at least 1 ms, not "
                     + delayMillis + " and " + intervalMillis);
         }
-        repeatDelayNanos = delayMillis * 1_000_000L;
-        repeatIntervalNanos = intervalMillis * 1_000_000L;
+        settings.repeatDelayNanos = delayMillis * 1_000_000L;
+        settings.repeatIntervalNanos = intervalMillis * 1_000_000L;
     }
 
     /**
@@ -247,9 +233,9 @@ public final class GamepadTracker {
      */
     public void setStickDpadThresholds(float press, float release) {
         checkThresholds(press, release);
-        stickPressThreshold = press;
-        stickReleaseThreshold = release;
-        stickPressRaw = rawOf(press);
+        settings.stickPressThreshold = press;
+        settings.stickReleaseThreshold = release;
+        settings.stickPressRaw = PadSettings.rawOf(press);
     }
 
     /**
@@ -263,13 +249,9 @@ public final class GamepadTracker {
      */
     public void setTriggerThresholds(float press, float release) {
         checkThresholds(press, release);
-        triggerPressThreshold = press;
-        triggerReleaseThreshold = release;
-        triggerPressRaw = rawOf(press);
-    }
-
-    private static int rawOf(float threshold) {
-        return (int) (threshold * 32767f);
+        settings.triggerPressThreshold = press;
+        settings.triggerReleaseThreshold = release;
+        settings.triggerPressRaw = PadSettings.rawOf(press);
     }
 
     private static void checkThresholds(float press, float release) {
@@ -288,76 +270,6 @@ public final class GamepadTracker {
      */
     public void setPlayerLights(boolean on) {
         playerLights = on;
-    }
-
-    float stickDeadzone(int stick) {
-        return stickDeadzones[stick];
-    }
-
-    int frame() {
-        return frame;
-    }
-
-    long now() {
-        return now;
-    }
-
-    /** The clock now, for calls between updates. */
-    long clockNow() {
-        return clock.getAsLong();
-    }
-
-    long repeatDelayNanos() {
-        return repeatDelayNanos;
-    }
-
-    long repeatIntervalNanos() {
-        return repeatIntervalNanos;
-    }
-
-    float stickPressThreshold() {
-        return stickPressThreshold;
-    }
-
-    float stickReleaseThreshold() {
-        return stickReleaseThreshold;
-    }
-
-    /** The press thresholds as raw values, at or under which nothing can be pressed. */
-    int stickPressRaw() {
-        return stickPressRaw;
-    }
-
-    int triggerPressRaw() {
-        return triggerPressRaw;
-    }
-
-    float triggerPressThreshold() {
-        return triggerPressThreshold;
-    }
-
-    float triggerReleaseThreshold() {
-        return triggerReleaseThreshold;
-    }
-
-    float triggerDeadzone() {
-        return triggerDeadzone;
-    }
-
-    boolean hapticsPaused() {
-        return hapticsPaused;
-    }
-
-    /** A pad's own deadzone changed: the listener hears what it moved at the next update. */
-    void deadzonesChanged() {
-        deadzonesChanged = true;
-    }
-
-    static float checkDeadzone(float deadzone) {
-        if (!(deadzone >= 0f && deadzone < 1f)) {
-            throw new IllegalArgumentException("a deadzone is at least 0 and less than 1, not " + deadzone);
-        }
-        return deadzone;
     }
 
     /**
@@ -445,8 +357,8 @@ public final class GamepadTracker {
     }
 
     private void begin() {
-        frame++;
-        now = clock.getAsLong();
+        settings.frame++;
+        settings.now = settings.clock.getAsLong();
     }
 
     /** Menus and key repeat, the values a deadzone change moved, then the listener. */
@@ -454,8 +366,8 @@ public final class GamepadTracker {
         for (int i = 0; i < connectedCount; i++) {
             connectedPads[i].finishUpdate();
         }
-        if (deadzonesChanged) {
-            deadzonesChanged = false;
+        if (settings.deadzonesChanged) {
+            settings.deadzonesChanged = false;
             if (listener != null) {
                 for (int i = 0; i < connectedCount; i++) {
                     Gamepad pad = connectedPads[i];
@@ -691,7 +603,7 @@ public final class GamepadTracker {
         if (name == null) {
             name = DesktopGamepads.typeName(type) + " " + hex4(vendor) + ":" + hex4(product);
         }
-        Gamepad pad = new Gamepad(this, id, name, type, vendor, product);
+        Gamepad pad = new Gamepad(settings, id, name, type, vendor, product);
         if (readLabels(pad)) {
             pad.followFingers(PadSensors.fingerCount(id));
             pad.setIdentity(PadState.guid(id), PadState.serial(id), PadState.path(id));
@@ -740,7 +652,7 @@ public final class GamepadTracker {
         int best = -1;
         for (int slot = 0; slot < SEATS; slot++) {
             Gamepad gone = away[slot];
-            if (gone != null && !reserved[slot] && now - awaySince[slot] >= seatMemoryNanos) {
+            if (gone != null && !reserved[slot] && settings.now - awaySince[slot] >= seatMemoryNanos) {
                 away[slot] = null;
                 gone = null;
             }
@@ -788,7 +700,7 @@ public final class GamepadTracker {
         players[slot] = null;
         if (pad.identified() && seatMemoryNanos > 0) {
             away[slot] = pad;
-            awaySince[slot] = now;
+            awaySince[slot] = settings.now;
             awayOrder[slot] = ++departures;
         }
         listConnected();
@@ -944,11 +856,11 @@ public final class GamepadTracker {
      * {@link Gamepad} are kept.
      */
     public void pauseHaptics() {
-        if (hapticsPaused) {
+        if (settings.hapticsPaused) {
             return;
         }
-        hapticsPaused = true;
-        long time = clock.getAsLong();
+        settings.hapticsPaused = true;
+        long time = settings.clock.getAsLong();
         for (int i = 0; i < connectedCount; i++) {
             connectedPads[i].pauseHaptics(time);
         }
@@ -956,11 +868,11 @@ public final class GamepadTracker {
 
     /** Sends every pad's rumble again with what was left of it when {@link #pauseHaptics()} came. */
     public void resumeHaptics() {
-        if (!hapticsPaused) {
+        if (!settings.hapticsPaused) {
             return;
         }
-        hapticsPaused = false;
-        long time = clock.getAsLong();
+        settings.hapticsPaused = false;
+        long time = settings.clock.getAsLong();
         for (int i = 0; i < connectedCount; i++) {
             connectedPads[i].resumeHaptics(time);
         }

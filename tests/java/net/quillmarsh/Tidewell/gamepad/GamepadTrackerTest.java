@@ -469,8 +469,8 @@ class GamepadTrackerTest {
             {null, null, null, null, null, null, false},
         };
         for (Object[] c : cases) {
-            Gamepad comer = new Gamepad(tracker, 1, "", 0, 0, 0);
-            Gamepad gone = new Gamepad(tracker, 2, "", 0, 0, 0);
+            Gamepad comer = new Gamepad(new PadSettings(), 1, "", 0, 0, 0);
+            Gamepad gone = new Gamepad(new PadSettings(), 2, "", 0, 0, 0);
             comer.setIdentity((String) c[2], (String) c[0], (String) c[1]);
             gone.setIdentity((String) c[5], (String) c[3], (String) c[4]);
             assertEquals(c[6], comer.sameDeviceAs(gone), java.util.Arrays.toString(c));
