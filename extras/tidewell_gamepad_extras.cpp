@@ -26,7 +26,14 @@ enum {
     DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_IDS,
     DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_REAL_TYPE,
     DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TYPE,
+    DESCRIPTION_LABELS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_LABELS,
+    DESCRIPTION_FACE_BUTTONS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FACE_BUTTONS,
+    DESCRIPTION_FINGERS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FINGERS,
     DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS,
+    DESCRIPTION_GUID = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_GUID,
+    DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_SERIAL,
+    DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_PATH,
+    DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TEXTS,
     CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_MONO_LED,
     CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_RGB_LED,
     CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_PLAYER_LED,
@@ -152,23 +159,6 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(JNIEnv *env, j
     return mask;
 }
 
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, jclass, jint id, jintArray out)
-{
-    SDL_Gamepad *gamepad = open_gamepad(id);
-    if (!gamepad || !out || env->GetArrayLength(out) < DESCRIPTION_INTS) {
-        return JNI_FALSE;
-    }
-    jint description[DESCRIPTION_INTS];
-    Uint32 vendor = SDL_GetGamepadVendor(gamepad);
-    Uint32 product = SDL_GetGamepadProduct(gamepad);
-    description[DESCRIPTION_IDS] = (jint)((vendor << 16) | product);
-    description[DESCRIPTION_REAL_TYPE] = (jint)SDL_GetRealGamepadType(gamepad);
-    description[DESCRIPTION_TYPE] = (jint)SDL_GetGamepadType(gamepad);
-    env->SetIntArrayRegion(out, 0, DESCRIPTION_INTS, description);
-    return JNI_TRUE;
-}
-
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(JNIEnv *, jclass, jint id, jint button)
 {
@@ -286,15 +276,21 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeMapping(JNIEnv *env, jc
     return text;
 }
 
+/* The GUID of an open pad as SDL writes it. */
+static jstring guid_text(JNIEnv *env, jint id)
+{
+    char text[GUID_TEXT_SIZE];
+    SDL_GUIDToString(SDL_GetGamepadGUIDForID((SDL_JoystickID)id), text, (int)sizeof text);
+    return env->NewStringUTF(text);
+}
+
 extern "C" JNIEXPORT jstring JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeGuid(JNIEnv *env, jclass, jint id)
 {
     if (!open_gamepad(id)) {
         return NULL;
     }
-    char text[GUID_TEXT_SIZE];
-    SDL_GUIDToString(SDL_GetGamepadGUIDForID((SDL_JoystickID)id), text, (int)sizeof text);
-    return env->NewStringUTF(text);
+    return guid_text(env, id);
 }
 
 /* A string SDL keeps, as Java text; null for none or an empty one. */
@@ -389,6 +385,42 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(JNIEnv *, j
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? finger_count(gamepad) : 0;
+}
+
+/* ---- What the tracker reads of a new pad ------------------------------ */
+
+/*
+ * Everything a tracker keeps of a pad it connects, in one call: its IDs,
+ * types, face labels and finger count into `out`, and, when `texts` is given,
+ * its GUID, serial and path (null where it has none).
+ */
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, jclass, jint id, jintArray out,
+                                                                   jobjectArray texts)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad || !out || env->GetArrayLength(out) < DESCRIPTION_INTS
+        || (texts && env->GetArrayLength(texts) < DESCRIPTION_TEXTS)) {
+        return JNI_FALSE;
+    }
+    jint description[DESCRIPTION_INTS];
+    Uint32 vendor = SDL_GetGamepadVendor(gamepad);
+    Uint32 product = SDL_GetGamepadProduct(gamepad);
+    description[DESCRIPTION_IDS] = (jint)((vendor << 16) | product);
+    description[DESCRIPTION_REAL_TYPE] = (jint)SDL_GetRealGamepadType(gamepad);
+    description[DESCRIPTION_TYPE] = (jint)SDL_GetGamepadType(gamepad);
+    for (int button = 0; button < DESCRIPTION_FACE_BUTTONS; button++) {
+        description[DESCRIPTION_LABELS + button] =
+            (jint)SDL_GetGamepadButtonLabel(gamepad, (SDL_GamepadButton)button);
+    }
+    description[DESCRIPTION_FINGERS] = finger_count(gamepad);
+    env->SetIntArrayRegion(out, 0, DESCRIPTION_INTS, description);
+    if (texts) {
+        env->SetObjectArrayElement(texts, DESCRIPTION_GUID, guid_text(env, id));
+        env->SetObjectArrayElement(texts, DESCRIPTION_SERIAL, text_or_null(env, SDL_GetGamepadSerial(gamepad)));
+        env->SetObjectArrayElement(texts, DESCRIPTION_PATH, text_or_null(env, SDL_GetGamepadPath(gamepad)));
+    }
+    return JNI_TRUE;
 }
 
 extern "C" JNIEXPORT jint JNICALL

@@ -95,11 +95,34 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
 
     FakeIntArray description;
     description.ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
+    FakeObjectArray texts;
+    texts.objects.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TEXTS, nullptr);
     ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
-        bridge.jni.env(), nullptr, id, bridge.jni.ref(description)));
+        bridge.jni.env(), nullptr, id, bridge.jni.ref(description), bridge.jni.ref(texts)));
     EXPECT_EQ(description.ints[0], (c.vendor << 16) | c.product);
     EXPECT_EQ(description.ints[1], c.type);
     EXPECT_EQ(description.ints[2], c.type);
+    const int labels = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_LABELS;
+    for (int button = 0; button < net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FACE_BUTTONS; button++) {
+        EXPECT_EQ(description.ints[labels + button], label(bridge, id, button)) << "button " << button;
+    }
+    EXPECT_EQ(description.ints[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FINGERS], 0)
+        << "the main library's pretend pad has no touchpad";
+    const std::string *guid = FakeJni::text(reinterpret_cast<jstring>(
+        texts.objects[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_GUID]));
+    ASSERT_NE(guid, nullptr);
+    EXPECT_EQ(*guid, *FakeJni::text(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeGuid(
+                         bridge.jni.env(), nullptr, id)));
+    EXPECT_EQ(texts.objects[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_SERIAL],
+              (jobject)Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSerial(bridge.jni.env(), nullptr, id))
+        << "none for a virtual pad, as by itself";
+    EXPECT_EQ(texts.objects[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_PATH],
+              (jobject)Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePath(bridge.jni.env(), nullptr, id));
+    FakeIntArray without_texts;
+    without_texts.ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
+    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+        bridge.jni.env(), nullptr, id, bridge.jni.ref(without_texts), nullptr));
+    EXPECT_EQ(without_texts.ints, description.ints);
     EXPECT_EQ(label(bridge, id, 0), c.south);
     EXPECT_EQ(label(bridge, id, 1), c.east);
     EXPECT_EQ(label(bridge, id, 4), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN)
@@ -111,10 +134,14 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
     FakeIntArray small;
     small.ints.assign(2, UNTOUCHED);
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
-        bridge.jni.env(), nullptr, id, bridge.jni.ref(small)));
+        bridge.jni.env(), nullptr, id, bridge.jni.ref(small), nullptr));
+    FakeObjectArray few_texts;
+    few_texts.objects.assign(1, nullptr);
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+        bridge.jni.env(), nullptr, id, bridge.jni.ref(description), bridge.jni.ref(few_texts)));
     EXPECT_EQ(small.ints, (std::vector<jint>{UNTOUCHED, UNTOUCHED}));
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
-        bridge.jni.env(), nullptr, id + 1000, bridge.jni.ref(description)));
+        bridge.jni.env(), nullptr, id + 1000, bridge.jni.ref(description), bridge.jni.ref(texts)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@ FakeJni::FakeJni()
     functions_.GetIntArrayRegion = get_int_array_region;
     functions_.SetFloatArrayRegion = set_float_array_region;
     functions_.NewStringUTF = new_string_utf;
+    functions_.SetObjectArrayElement = set_object_array_element;
     holder_.env.functions = &functions_;
     holder_.owner = this;
 }
@@ -71,4 +72,14 @@ jstring JNICALL FakeJni::new_string_utf(JNIEnv *env, const char *utf)
     }
     fake->strings_.emplace_back(utf ? utf : "");
     return reinterpret_cast<jstring>(&fake->strings_.back());
+}
+
+void JNICALL FakeJni::set_object_array_element(JNIEnv *env, jobjectArray array, jsize index, jobject value)
+{
+    auto *target = static_cast<FakeObjectArray *>(reinterpret_cast<FakeArray *>(array));
+    if (index < 0 || index >= target->length()) {
+        ++self(env)->out_of_bounds_writes;
+        return;
+    }
+    target->objects[static_cast<size_t>(index)] = value;
 }

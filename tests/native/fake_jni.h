@@ -2,8 +2,9 @@
  * A JNI environment for calling the library without a VM.
  *
  * Its function table holds only GetArrayLength, SetIntArrayRegion and
- * NewStringUTF, the main library's callbacks, and GetIntArrayRegion and
- * SetFloatArrayRegion, which the extras library also uses; every other entry
+ * NewStringUTF, the main library's callbacks, and GetIntArrayRegion,
+ * SetFloatArrayRegion and SetObjectArrayElement, which the extras library
+ * also uses; every other entry
  * is null, so any other JNI use crashes the test. Arrays and strings are plain C++ objects whose addresses stand in for
  * the references.
  */
@@ -31,6 +32,11 @@ struct FakeFloatArray : FakeArray {
     jsize length() const override { return static_cast<jsize>(floats.size()); }
 };
 
+struct FakeObjectArray : FakeArray {
+    std::vector<jobject> objects;
+    jsize length() const override { return static_cast<jsize>(objects.size()); }
+};
+
 class FakeJni {
 public:
     FakeJni();
@@ -43,6 +49,11 @@ public:
     jfloatArray ref(FakeFloatArray &array)
     {
         return reinterpret_cast<jfloatArray>(static_cast<FakeArray *>(&array));
+    }
+
+    jobjectArray ref(FakeObjectArray &array)
+    {
+        return reinterpret_cast<jobjectArray>(static_cast<FakeArray *>(&array));
     }
 
     /* The text of a string returned by the library; null stays null. */
@@ -69,6 +80,7 @@ private:
     static void JNICALL set_float_array_region(JNIEnv *env, jfloatArray array, jsize start, jsize len,
                                                const jfloat *buf);
     static jstring JNICALL new_string_utf(JNIEnv *env, const char *utf);
+    static void JNICALL set_object_array_element(JNIEnv *env, jobjectArray array, jsize index, jobject value);
 
     /* The library's JNIEnv* points here and leads back to the owner. */
     struct EnvHolder {

@@ -14,14 +14,19 @@ final class ExtrasNatives {
     /** The lock every native of the extras library is called under: the main library's. */
     static final Object LOCK = DesktopGamepads.class;
 
-    // Where the native describe writes each fact of a pad.
+    // Where the native describe writes each fact of a pad: ints, then texts.
     static final int DESCRIPTION_IDS = 0;
-
     static final int DESCRIPTION_REAL_TYPE = 1;
-
     static final int DESCRIPTION_TYPE = 2;
-
-    static final int DESCRIPTION_INTS = 3;
+    /** The face buttons' labels (south, east, west, north), from here on. */
+    static final int DESCRIPTION_LABELS = 3;
+    static final int DESCRIPTION_FACE_BUTTONS = 4;
+    static final int DESCRIPTION_FINGERS = 7;
+    static final int DESCRIPTION_INTS = 8;
+    static final int DESCRIPTION_GUID = 0;
+    static final int DESCRIPTION_SERIAL = 1;
+    static final int DESCRIPTION_PATH = 2;
+    static final int DESCRIPTION_TEXTS = 3;
 
     static final boolean AVAILABLE = probe();
 
@@ -83,18 +88,20 @@ final class ExtrasNatives {
     }
 
     /**
-     * Reads what SDL knows of an open gamepad into {@code out}: at index 0 its
-     * {@code (vendor << 16) | product} as in a {@link DesktopGamepads#KIND_ADDED} record, at 1 its
-     * type as the device tells it, at 2 its type as SDL uses it (a mapping may override it).
+     * Reads what a tracker keeps of an open gamepad, in one call: into {@code out} its
+     * {@code (vendor << 16) | product} as in a {@link DesktopGamepads#KIND_ADDED} record, its type
+     * as the device tells it and as SDL uses it (a mapping may override it), its four face labels
+     * and its finger count (at the {@code DESCRIPTION_*} indexes); into {@code texts}, unless null,
+     * its GUID, serial and path.
      *
-     * @return false when no gamepad is open under that ID (out is left alone)
+     * @return false when no gamepad is open under that ID (the arrays are left alone)
      */
-    static boolean describe(int instanceId, int[] out) {
+    static boolean describe(int instanceId, int[] out, String[] texts) {
         if (!AVAILABLE) {
             return false;
         }
         synchronized (LOCK) {
-            return nativeDescribe(instanceId, out);
+            return nativeDescribe(instanceId, out, texts);
         }
     }
 
@@ -134,7 +141,7 @@ final class ExtrasNatives {
 
     static native int nativeOpenMask(int[] ids, int count);
 
-    static native boolean nativeDescribe(int instanceId, int[] out);
+    static native boolean nativeDescribe(int instanceId, int[] out, String[] texts);
 
     static native int nativeButtonLabel(int instanceId, int button);
 

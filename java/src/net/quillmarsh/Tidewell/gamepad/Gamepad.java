@@ -844,10 +844,10 @@ public final class Gamepad {
         }
     }
 
-    /** SDL's type for the labels and its face labels ({@code PadState.LABEL_*}). */
-    void setLabels(int sdlType, int[] sdlFaceLabels) {
+    /** SDL's type for the labels and its face labels ({@code PadState.LABEL_*}), from {@code at}. */
+    void setLabels(int sdlType, int[] sdlFaceLabels, int at) {
         labelType = sdlType;
-        System.arraycopy(sdlFaceLabels, 0, faceLabels, 0, FACE_BUTTONS);
+        System.arraycopy(sdlFaceLabels, at, faceLabels, 0, FACE_BUTTONS);
     }
 
     /** Returns false when nothing changed. */

@@ -109,7 +109,7 @@ public final class GamepadTracker {
     private final int[] heldIds = new int[SEATS];
     private final Gamepad[] heldPads = new Gamepad[SEATS];
     private final int[] description = new int[ExtrasNatives.DESCRIPTION_INTS];
-    private final int[] faceLabels = new int[4];
+    private final String[] identity = new String[ExtrasNatives.DESCRIPTION_TEXTS];
     private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
     /** Per record of the update being folded: an axis record of a pad removed later in it. */
     private boolean[] beforeRemoval = new boolean[records.length / DesktopGamepads.RECORD_INTS];
@@ -579,7 +579,7 @@ public final class GamepadTracker {
             }
         }
         for (int i = 0; i < open; i++) {
-            if (find(openIds[i]) == null && ExtrasNatives.describe(openIds[i], description)) {
+            if (find(openIds[i]) == null && ExtrasNatives.describe(openIds[i], description, null)) {
                 connect(openIds[i], description[ExtrasNatives.DESCRIPTION_IDS],
                         description[ExtrasNatives.DESCRIPTION_REAL_TYPE]);
             }
@@ -604,9 +604,11 @@ public final class GamepadTracker {
             name = DesktopGamepads.typeName(type) + " " + hex4(vendor) + ":" + hex4(product);
         }
         Gamepad pad = new Gamepad(settings, id, name, type, vendor, product);
-        if (readLabels(pad)) {
-            pad.followFingers(PadSensors.fingerCount(id));
-            pad.setIdentity(PadState.guid(id), PadState.serial(id), PadState.path(id));
+        if (ExtrasNatives.describe(id, description, identity)) {
+            pad.setLabels(description[ExtrasNatives.DESCRIPTION_TYPE], description, ExtrasNatives.DESCRIPTION_LABELS);
+            pad.followFingers(description[ExtrasNatives.DESCRIPTION_FINGERS]);
+            pad.setIdentity(identity[ExtrasNatives.DESCRIPTION_GUID], identity[ExtrasNatives.DESCRIPTION_SERIAL],
+                    identity[ExtrasNatives.DESCRIPTION_PATH]);
         }
         int slot = seatFor(pad);
         Gamepad before = away[slot];
@@ -630,17 +632,11 @@ public final class GamepadTracker {
         return "0000".substring(digits.length()) + digits;
     }
 
-    /** Reads SDL's type for the labels and its face labels; false without the extras or the pad. */
-    private boolean readLabels(Gamepad pad) {
-        int id = pad.instanceId();
-        if (!ExtrasNatives.describe(id, description)) {
-            return false;
+    /** Reads SDL's type for the labels and its face labels again (after a mapping change). */
+    private void readLabels(Gamepad pad) {
+        if (ExtrasNatives.describe(pad.instanceId(), description, null)) {
+            pad.setLabels(description[ExtrasNatives.DESCRIPTION_TYPE], description, ExtrasNatives.DESCRIPTION_LABELS);
         }
-        for (int button = 0; button < faceLabels.length; button++) {
-            faceLabels[button] = PadState.buttonLabel(id, button);
-        }
-        pad.setLabels(description[ExtrasNatives.DESCRIPTION_TYPE], faceLabels);
-        return true;
     }
 
     /**
