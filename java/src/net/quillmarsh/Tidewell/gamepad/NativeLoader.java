@@ -6,7 +6,6 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
-import java.util.Map;
 import java.util.StringTokenizer;
 
 /**
@@ -166,33 +165,40 @@ final class NativeLoader {
     /** Loads the jar's folder from the first place that will do; returns which, for {@link #loadedFrom()}. */
     private static String loadPackaged(PackagedNatives natives) throws IOException {
         List<String> refused = new ArrayList<>();
-        for (Map.Entry<String, Path> place : places().entrySet()) {
-            NativeCache cache = new NativeCache(place.getValue(), NativeCache.rulesFor(place.getValue()));
-            String failure = tryPlace(natives, cache);
+        for (PrivatePlaces.Place place : places()) {
+            String failure = place.refused;
             if (failure == null) {
-                return " (from " + place.getKey() + ", " + place.getValue() + ")";
+                failure = tryPlace(natives, new NativeCache(place.path, NativeCache.rulesFor(place.path)));
+                if (failure == null) {
+                    return " (from " + place.name + ", " + place.path + ")";
+                }
             }
-            refused.add(place.getKey() + " (" + place.getValue() + "): " + failure);
+            refused.add(place.name + (place.path != null ? " (" + place.path + ")" : "") + ": " + failure);
         }
         throw new IOException("no place to keep them that only this user can reach and that can hold and run them:\n    "
-                + String.join("\n    ", refused));
+                + String.join("\n    ", refused)
+                + "\n  To load a copy of your own instead, name it: -D" + LIBRARY_PROPERTY + "=/path/to/"
+                + System.mapLibraryName(LIBRARY_NAME));
     }
 
     /**
      * Where the natives are kept: on Windows the per-user cache; elsewhere a directory of this
      * user's in the first of the places {@link PrivatePlaces#places} names that will do.
      */
-    private static Map<String, Path> places() throws IOException {
+    private static List<PrivatePlaces.Place> places() throws IOException {
         if (isWindows()) {
             String root = System.getProperty(CACHE_PROPERTY);
-            return Map.of("the native cache", root != null ? Path.of(root) : NativeCache.defaultRoot());
+            return List.of(root != null ? PrivatePlaces.place("the native cache", CACHE_PROPERTY, root, null)
+                    : NativeCache.defaultPlace());
         }
         return PrivatePlaces.places(System.getenv());
     }
 
     /**
      * Provides, checks and loads the natives in one place. Returns why the place would not do, or
-     * null when they loaded; what it wrote in a place that cannot hold or run them is removed.
+     * null when they loaded; what it wrote in a place that cannot hold or run them is removed. A
+     * file that fails to load is written again from the jar, with any other that differs from it,
+     * once before the failure counts.
      */
     private static String tryPlace(PackagedNatives natives, NativeCache cache) {
         List<Path> files;
@@ -202,41 +208,51 @@ final class NativeLoader {
             // Refused for who may touch it: nothing there is this loader's to remove.
             return reason(e);
         } catch (IOException | RuntimeException e) {
-            discard(cache, natives);
+            discard(cache);
             return reason(e);
         }
-        try {
-            loadOne(files.get(0), null);
-        } catch (UnsatisfiedLinkError e) {
-            if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
-                throw e;
-            }
-            // Nothing is loaded yet, so another place may still serve.
-            discard(cache, natives);
-            return e.getMessage().contains("failed to map segment")
-                    ? "its file system does not let programs run from it (mounted noexec?): " + e.getMessage()
-                    : e.getMessage();
-        }
-        loadInOrder(files.subList(1, files.size()), files.get(0).toString());
-        return null;
-    }
-
-    private static void discard(NativeCache cache, PackagedNatives natives) {
-        try {
-            cache.discard(natives);
-        } catch (IOException e) {
-            // What is left is this user's alone, and is checked again before any use.
-        }
-    }
-
-    /** Loads the libraries that depend on the SDL already loaded from SDL_FILE. */
-    private static void loadInOrder(List<Path> files, String sdlFile) {
-        for (Path file : files) {
+        boolean healed = false;
+        for (int i = 0; i < files.size(); i++) {
+            Path file = files.get(i);
             try {
                 loadOne(file, null);
             } catch (UnsatisfiedLinkError e) {
-                throw new UnsatisfiedLinkError(file.getFileName() + " from the jar did not load: " + explain(e, sdlFile));
+                if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+                    throw e;
+                }
+                if (i == 0 && e.getMessage().contains("failed to map segment")) {
+                    // Nothing is loaded yet, so another place may still serve.
+                    discard(cache);
+                    return "its file system does not let programs run from it (mounted noexec?): " + e.getMessage();
+                }
+                if (!healed) {
+                    healed = true;
+                    try {
+                        cache.heal(natives, file.getFileName().toString());
+                        i--;
+                        continue;
+                    } catch (IOException | RuntimeException again) {
+                        // Reported with the load's own failure.
+                    }
+                }
+                String failure = (i == 0 ? e.getMessage() : file.getFileName() + " from the jar did not load: "
+                        + explain(e, files.get(0).toString()))
+                        + " (written again from the jar, it still failed; if this persists, delete " + cache.directory() + ")";
+                if (i == 0) {
+                    discard(cache);
+                    return failure;
+                }
+                throw new UnsatisfiedLinkError(failure);
             }
+        }
+        return null;
+    }
+
+    private static void discard(NativeCache cache) {
+        try {
+            cache.discard();
+        } catch (IOException e) {
+            // What is left is this user's alone, and is checked again before any use.
         }
     }
 
