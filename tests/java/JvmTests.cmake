@@ -16,6 +16,7 @@ add_jar(jvm_tests
     ${java_tests}/TwoLoaderProbe.java
     ${java_tests}/SafeLoadingTest.java
     ${java_tests}/NativeCacheTest.java
+    ${java_tests}/OtherUsersTest.java
     ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/GamepadTrackerTest.java
     ${java_tests}/GamepadExtrasTest.java
