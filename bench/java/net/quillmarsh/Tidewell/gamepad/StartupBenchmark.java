@@ -13,8 +13,9 @@ import java.util.List;
 
 /**
  * How long a game waits for its first poll: from spawning a JVM to the first poll returning, with
- * the natives loaded from the jar (hash check, safe place, extraction) and from files already on
- * disk (-Dtidewell.gamepad.library), beside a JVM that does nothing. Medians of repeated launches;
+ * the natives loaded from the jar (safe place, stamps; on a first start extraction, sync and
+ * comparison too) and from files already on disk (-Dtidewell.gamepad.library), beside a JVM that
+ * does nothing. Medians of repeated launches;
  * run it on one core (scripts/run-bench.sh does).
  *
  * <p>{@code StartupBenchmark JAR [LAUNCHES]} measures; {@code --child} and {@code --empty} are
@@ -51,7 +52,8 @@ public final class StartupBenchmark {
             System.out.printf("%-52s %9.1f%n", "S2 natives from files on disk", fromFile);
             System.out.printf("%-52s %9.1f%n", "S3 an empty main, for reference", empty);
             System.out.printf("%-52s %9.1f%n", "S1 - S2: what the jar path costs", fromJar - fromFile);
-            System.out.printf("%-52s %9.1f%n", "S4 natives from the jar, a first start (write, hash)", firstFromJar);
+            System.out.printf("%-52s %9.1f%n", "S4 natives from the jar, a first start (write, compare)", firstFromJar);
+            System.out.printf("%-52s %9.1f%n", "S4 - S1: what a first start costs more", firstFromJar - fromJar);
         } finally {
             removeTree(files);
         }

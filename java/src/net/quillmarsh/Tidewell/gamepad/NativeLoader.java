@@ -168,8 +168,13 @@ final class NativeLoader {
         for (PrivatePlaces.Place place : places()) {
             String failure = place.refused;
             if (failure == null) {
-                failure = tryPlace(natives, new NativeCache(place.path, NativeCache.rulesFor(place.path)));
+                NativeCache cache = new NativeCache(place.path, NativeCache.rulesFor(place.path));
+                failure = tryPlace(natives, cache);
                 if (failure == null) {
+                    if (place.thisStartOnly) {
+                        // Loaded files may go: the process keeps what it mapped.
+                        discard(cache);
+                    }
                     return " (from " + place.name + ", " + place.path + ")";
                 }
             }
@@ -297,7 +302,9 @@ final class NativeLoader {
         String message = e.getMessage();
         if (e instanceof java.nio.file.FileSystemException) {
             java.nio.file.FileSystemException file = (java.nio.file.FileSystemException) e;
-            message = file.getFile() + ": " + (file.getReason() != null ? file.getReason() : e.getClass().getSimpleName());
+            message = file.getFile() + ": " + (file.getReason() != null ? file.getReason()
+                    : e instanceof java.nio.file.AccessDeniedException ? "permission denied (this user may not make or open it)"
+                    : e.getClass().getSimpleName());
         }
         return message != null ? message : e.toString();
     }

@@ -30,16 +30,21 @@ final class PrivatePlaces {
     private static final int GROUP_OR_OTHERS_WRITE = 0022;
     private static final int STICKY = 01000;
 
-    /** A place to try: what it is, and its path, or why it is refused before anything is made. */
+    /**
+     * A place to try: what it is, and its path, or why it is refused before anything is made. A
+     * place for this start only is removed once the natives are loaded from it.
+     */
     static final class Place {
         final String name;
         final Path path;
         final String refused;
+        final boolean thisStartOnly;
 
-        Place(String name, Path path, String refused) {
+        Place(String name, Path path, String refused, boolean thisStartOnly) {
             this.name = name;
             this.path = path;
             this.refused = refused;
+            this.thisStartOnly = thisStartOnly;
         }
     }
 
@@ -49,8 +54,10 @@ final class PrivatePlaces {
     /**
      * The places to try, in order: a directory of this user's in {@code java.io.tmpdir}, then in
      * {@code $XDG_RUNTIME_DIR}, then in the user's cache directory ({@code $XDG_CACHE_HOME}, else
-     * {@code ~/.cache}). A place that is not absolute is refused: it would be made in the working
-     * directory.
+     * {@code ~/.cache}), and last a fresh directory in {@code java.io.tmpdir} under a name no one
+     * can guess, for this start only: what another user made under the first name cannot keep
+     * the game from its controllers. A place that is not absolute is refused: it would be made in
+     * the working directory.
      */
     static List<Place> places(Map<String, String> environment) throws IOException {
         List<Place> places = new ArrayList<>();
@@ -67,6 +74,9 @@ final class PrivatePlaces {
             places.add(place("the user's cache directory", "user.home", System.getProperty("user.home"),
                     ".cache/tidewell-gamepad"));
         }
+        Place fresh = place("a directory for this start only", "java.io.tmpdir", System.getProperty("java.io.tmpdir"),
+                "tidewell-gamepad-" + currentUser() + "-" + Long.toHexString(System.nanoTime()));
+        places.add(new Place(fresh.name, fresh.path, fresh.refused, true));
         return places;
     }
 
@@ -74,7 +84,7 @@ final class PrivatePlaces {
     static Place place(String name, String source, String base, String child) {
         String refused = whyNotAbsolute(source, base);
         Path path = refused != null ? null : child != null ? Path.of(base, child) : Path.of(base);
-        return new Place(name, path, refused);
+        return new Place(name, path, refused, false);
     }
 
     /** Why the value of SOURCE cannot be the base of a place, or null when it can. */
@@ -153,7 +163,11 @@ final class PrivatePlaces {
         if (!Files.isDirectory(homePath) || (Integer) Files.getAttribute(homePath, "unix:uid") != currentUser()) {
             return false;
         }
-        return homePath.startsWith(path) || homePath.toRealPath().startsWith(path);
+        try {
+            return homePath.startsWith(path) || homePath.toRealPath().startsWith(path);
+        } catch (IOException e) {
+            return false;
+        }
     }
 
     private static String sandboxNote(int owner) throws IOException {

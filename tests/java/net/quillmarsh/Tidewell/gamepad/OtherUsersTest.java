@@ -230,12 +230,17 @@ class OtherUsersTest {
         assertEquals(List.of(), outside);
         assertEquals(RACE_RUNS, loaded);
 
-        // What the victim is told about the link, when no other place is left.
-        String refused = game(as(victim), Map.of("XDG_RUNTIME_DIR", runtimeLink.toString(),
-                "XDG_CACHE_HOME", runtimeLink.resolve("cache").toString()), sticky);
-        assertTrue(refused.contains(tmpLink + ": a link or file where the native cache needs a directory"), refused);
-        assertTrue(refused.contains(runtimeLink + ": is a link that belongs to user " + uid(attacker)), refused);
-        assertTrue(refused.contains("-D" + NativeLoader.LIBRARY_PROPERTY + "="), refused);
+        // With every usual place taken by the attacker's links, the squat does not keep the
+        // victim from its controllers: a directory for this start only serves, and goes after.
+        for (int run = 0; run < 3; run++) {
+            String squatted = game(as(victim), Map.of("XDG_RUNTIME_DIR", runtimeLink.toString(),
+                    "XDG_CACHE_HOME", runtimeLink.resolve("cache").toString()), sticky);
+            assertTrue(squatted.contains("start: ok"), squatted);
+            String fresh = squatted.replaceFirst("(?s).*\\(from a directory for this start only, ([^)]*)\\).*", "$1");
+            assertTrue(fresh.startsWith(tmpLink + "-"), squatted);
+            assertEquals(List.of(), mappedOutside(squatted, Path.of(fresh)));
+            assertTrue(!Files.exists(Path.of(fresh)), "the directory for this start only is gone: " + fresh);
+        }
     }
 
     /**
