@@ -1,8 +1,8 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.io.FileInputStream;
-import java.io.FileOutputStream;
 import java.io.IOException;
+import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
@@ -406,17 +406,37 @@ final class NativeCache {
     }
 
     /**
-     * Writes CONTENT under a temporary name, syncs it to the disk, compares it when COMPARE, and
-     * moves it to PATH, replacing what is there.
+     * Writes CONTENT under a temporary name, and for a library (LIBRARY) syncs it to the disk and
+     * compares it, then moves it to PATH, replacing what is there. A stamp is not synced: one
+     * lost makes the next start compare its file again, and its file was synced before it. (The
+     * name is not Files.createTempFile's: that starts a SecureRandom, which costs a first start
+     * tens of milliseconds of security providers; the lock keeps writers apart, and a name taken
+     * already is passed over.)
      */
-    private void writeAtomically(Path path, byte[] content, boolean compare) throws IOException {
-        Path temporary = Files.createTempFile(path.getParent(), path.getFileName() + ".", PART);
-        try {
-            try (FileOutputStream out = new FileOutputStream(temporary.toFile())) {
-                out.write(content);
-                out.getFD().sync();
+    private void writeAtomically(Path path, byte[] content, boolean library) throws IOException {
+        Path temporary;
+        FileChannel out;
+        while (true) {
+            temporary = path.resolveSibling(path.getFileName() + "." + Long.toHexString(System.nanoTime()) + PART);
+            try {
+                out = FileChannel.open(temporary, Set.of(StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
+                        LinkOption.NOFOLLOW_LINKS), privateFile(temporary));
+                break;
+            } catch (java.nio.file.FileAlreadyExistsException e) {
+                // Another name.
             }
-            if (compare && !holds(temporary, content)) {
+        }
+        try {
+            try (FileChannel channel = out) {
+                ByteBuffer buffer = ByteBuffer.wrap(content);
+                while (buffer.hasRemaining()) {
+                    channel.write(buffer);
+                }
+                if (library) {
+                    channel.force(true);
+                }
+            }
+            if (library && !holds(temporary, content)) {
                 throw new IOException(temporary + " does not hold what was written to it");
             }
             // Within one directory a move is atomic; it replaces an existing file.
