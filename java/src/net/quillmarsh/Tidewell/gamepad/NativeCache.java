@@ -211,20 +211,23 @@ final class NativeCache {
         if (there) {
             checkFile(path);
         }
-        if (rewrite || !there || !holds(path, content)) {
+        if (rewrite || !there || !holds(path, content.length, natives.recordedCrc(library))) {
             writeAtomically(path, content, true);
             checkFile(path);
         }
         writeAtomically(stampOf(path), stamp(path, natives.recordedHash(library)).getBytes(StandardCharsets.US_ASCII), false);
     }
 
-    /** Whether the file holds exactly CONTENT. */
-    private static boolean holds(Path path, byte[] content) throws IOException {
+    /**
+     * Whether the file holds the jar's bytes: their length and CRC-32. (Compared byte for byte,
+     * 2 MB cost a JVM that has compiled nothing yet ten times as long.)
+     */
+    private static boolean holds(Path path, int length, long crc) throws IOException {
         byte[] found;
         try (FileInputStream in = new FileInputStream(path.toFile())) {
-            found = in.readNBytes(content.length + 1);
+            found = in.readNBytes(length + 1);
         }
-        return Arrays.equals(found, content);
+        return found.length == length && PackagedNatives.crc32(found) == crc;
     }
 
     private static Path stampOf(Path path) {
@@ -436,7 +439,7 @@ final class NativeCache {
                     channel.force(true);
                 }
             }
-            if (library && !holds(temporary, content)) {
+            if (library && !holds(temporary, content.length, PackagedNatives.crc32(content))) {
                 throw new IOException(temporary + " does not hold what was written to it");
             }
             // Within one directory a move is atomic; it replaces an existing file.

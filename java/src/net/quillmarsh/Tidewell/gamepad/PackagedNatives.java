@@ -126,14 +126,23 @@ final class PackagedNatives {
         if (content == null) {
             throw new IOException(library + " is listed in " + folder + "/" + INDEX_FILE + " but not packaged");
         }
-        CRC32 crc = new CRC32();
-        crc.update(content);
-        // Parsed, not formatted: a first Formatter costs a start milliseconds.
-        if (crc.getValue() != Long.parseLong(crcs.get(library), 16)) {
+        if (crc32(content) != recordedCrc(library)) {
             throw new IOException("the jar's " + folder + "/" + library + " has SHA-256 " + sha256(content)
                     + ", but the jar records " + hashes.get(library) + " for it; it was not loaded");
         }
         return content;
+    }
+
+    /** The CRC-32 the build recorded for a library. */
+    long recordedCrc(String library) {
+        // Parsed, not formatted: a first Formatter costs a start milliseconds.
+        return Long.parseLong(crcs.get(library), 16);
+    }
+
+    static long crc32(byte[] content) {
+        CRC32 crc = new CRC32();
+        crc.update(content);
+        return crc.getValue();
     }
 
     static String sha256(byte[] content) {
@@ -168,7 +177,7 @@ final class PackagedNatives {
                 ZipEntry entry = jar.getEntry(path);
                 if (entry != null) {
                     try (InputStream in = jar.getInputStream(entry)) {
-                        return in.readAllBytes();
+                        return readAll(in, entry.getSize());
                     }
                 }
             }
@@ -176,6 +185,19 @@ final class PackagedNatives {
         try (InputStream in = loader.getResourceAsStream(path)) {
             return in == null ? null : in.readAllBytes();
         }
+    }
+
+    /** The stream's bytes; with the SIZE known, read straight into one array of that size. */
+    private static byte[] readAll(InputStream in, long size) throws IOException {
+        if (size < 0 || size > Integer.MAX_VALUE - 8) {
+            return in.readAllBytes();
+        }
+        byte[] content = new byte[(int) size];
+        int read = in.readNBytes(content, 0, content.length);
+        if (read != content.length || in.read() != -1) {
+            throw new IOException("the jar's entry is not the size its directory records");
+        }
+        return content;
     }
 
     /** The jar file this class was loaded from, or null when it came from elsewhere (a directory, an image). */
