@@ -223,11 +223,14 @@ final class NativeCache {
      * 2 MB cost a JVM that has compiled nothing yet ten times as long.)
      */
     private static boolean holds(Path path, int length, long crc) throws IOException {
-        byte[] found;
+        byte[] found = new byte[length];
         try (FileInputStream in = new FileInputStream(path.toFile())) {
-            found = in.readNBytes(length + 1);
+            // Into one array, which a file stream fills with few reads.
+            if (in.readNBytes(found, 0, length) != length || in.read() != -1) {
+                return false;
+            }
         }
-        return found.length == length && PackagedNatives.crc32(found) == crc;
+        return PackagedNatives.crc32(found) == crc;
     }
 
     private static Path stampOf(Path path) {
