@@ -34,8 +34,8 @@ class OtherUsersTest {
     private static final String JAR = System.getProperty("test.jar");
     private static final String TESTS_JAR = System.getProperty("test.tests.jar");
     private static final String JAVA = Path.of(System.getProperty("java.home"), "bin", "java").toString();
-    private static final int RACE_RUNS = Integer.getInteger("test.race.runs", 20);
-    private static final int CONCURRENT_ROUNDS = Integer.getInteger("test.concurrent.rounds", 3);
+    private static final int RACE_RUNS = Integer.getInteger("test.race.runs", 50);
+    private static final int CONCURRENT_ROUNDS = Integer.getInteger("test.concurrent.rounds", 10);
     private static final int AT_ONCE = 30;
 
     @TempDir
