@@ -244,7 +244,8 @@ final class NativeLoader {
                         + explain(e, files.get(0).toString()))
                         + " (written again from the jar, it still failed; if this persists, delete " + cache.directory() + ")";
                 if (i == 0) {
-                    discard(cache);
+                    // Nothing is loaded yet, so another place may still serve. The files stay:
+                    // they are the jar's, and another JVM may be loading them.
                     return failure;
                 }
                 throw new UnsatisfiedLinkError(failure);
