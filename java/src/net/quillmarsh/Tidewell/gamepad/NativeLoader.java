@@ -15,13 +15,14 @@ import java.util.StringTokenizer;
  *   <li>the file named by the system property {@value #LIBRARY_PROPERTY}, and the extras library
  *       beside it if there is one; if that file does not load, nothing else is tried;
  *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the extras
- *       library and the SDL 3 library they were built with, each checked against the SHA-256 the
- *       jar records for it; the jar's {@code native/targets.txt}, the build's own table of
- *       targets, names the folder for this OS and architecture. They are kept in a per-user cache
- *       that only this user can reach (see {@link NativeCache}), so that a later start loads
- *       them as they are: on POSIX systems in the first place that will do of those
- *       {@link PrivatePlaces} names, on Windows under %LOCALAPPDATA% or the directory named by
- *       the system property {@value #CACHE_PROPERTY};
+ *       library and the SDL 3 library they were built with, each checked against what the jar
+ *       records for it (see {@link PackagedNatives}); the jar's {@code native/targets.txt}, the
+ *       build's own table of targets, names the folder for this OS and architecture. They are
+ *       kept in a per-user cache that only this user can reach (see {@link NativeCache}), so that
+ *       a later start loads them as they are: on POSIX systems in the first place that will do of
+ *       those {@link PrivatePlaces} names, on Windows under %LOCALAPPDATA% or the directory named
+ *       by the system property {@value #CACHE_PROPERTY}. A cached file that fails to load is
+ *       written again once;
  *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path},
  *       and the extras library the same way if it is there.
  * </ol>
@@ -230,6 +231,7 @@ final class NativeLoader {
                     discard(cache);
                     return "its file system does not let programs run from it (mounted noexec?): " + e.getMessage();
                 }
+                String healing = "written again from the jar, it still failed";
                 if (!healed) {
                     healed = true;
                     try {
@@ -237,12 +239,12 @@ final class NativeLoader {
                         i--;
                         continue;
                     } catch (IOException | RuntimeException again) {
-                        // Reported with the load's own failure.
+                        healing = "it could not be written again from the jar: " + reason(again);
                     }
                 }
                 String failure = (i == 0 ? e.getMessage() : file.getFileName() + " from the jar did not load: "
                         + explain(e, files.get(0).toString()))
-                        + " (written again from the jar, it still failed; if this persists, delete " + cache.directory() + ")";
+                        + " (" + healing + "; if this persists, delete " + cache.directory() + ")";
                 if (i == 0) {
                     // Nothing is loaded yet, so another place may still serve. The files stay:
                     // they are the jar's, and another JVM may be loading them.
