@@ -30,6 +30,7 @@ import java.util.Deque;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Set;
+import java.util.zip.CRC32;
 
 /**
  * A per-user cache of the jar's native files: loaded from where they stay, so that a start needs
@@ -183,7 +184,10 @@ final class NativeCache {
 
     /**
      * Whether the cached file may be loaded as it is: its stamp says it is unchanged since it was
-     * written or compared. A file or stamp that is not this user's alone fails.
+     * written or compared, and it still has the jar's length and CRC-32, which costs a start about
+     * a millisecond a megabyte and catches what the disk lost or scrambled since (a library whose
+     * code is damaged may load and crash the game later). A file or stamp that is not this user's
+     * alone fails.
      */
     private boolean isStamped(Path path, PackagedNatives natives, String library) throws IOException {
         Path stamp = stampOf(path);
@@ -197,7 +201,9 @@ final class NativeCache {
         try (FileInputStream in = new FileInputStream(stamp.toFile())) {
             recorded = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
         }
-        return recorded.equals(stamp(path, natives.recordedHash(library)));
+        String expected = stamp(path, natives.recordedHash(library));
+        return recorded.equals(expected)
+                && holds(path, Files.size(path), natives.recordedCrc(library));
     }
 
     /**
@@ -219,18 +225,20 @@ final class NativeCache {
     }
 
     /**
-     * Whether the file holds the jar's bytes: their length and CRC-32. (Compared byte for byte,
-     * 2 MB cost a JVM that has compiled nothing yet ten times as long.)
+     * Whether the file holds the jar's bytes: their length and CRC-32. (Read in blocks that a file
+     * stream fills with one read each: 2 MB take about a millisecond, where comparing them byte
+     * for byte or reading them into one array costs a JVM that has compiled nothing yet several.)
      */
-    private static boolean holds(Path path, int length, long crc) throws IOException {
-        byte[] found = new byte[length];
+    private static boolean holds(Path path, long length, long crc) throws IOException {
+        byte[] block = new byte[65536];
+        CRC32 found = new CRC32();
+        long total = 0;
         try (FileInputStream in = new FileInputStream(path.toFile())) {
-            // Into one array, which a file stream fills with few reads.
-            if (in.readNBytes(found, 0, length) != length || in.read() != -1) {
-                return false;
+            for (int read; (read = in.read(block)) > 0; total += read) {
+                found.update(block, 0, read);
             }
         }
-        return PackagedNatives.crc32(found) == crc;
+        return total == length && found.getValue() == crc;
     }
 
     private static Path stampOf(Path path) {

@@ -111,9 +111,13 @@ class SafeLoadingTest {
         return place.resolve(NativeCache.directoryName(natives)).resolve(library);
     }
 
-    @ParameterizedTest(name = "{0}")
-    @CsvSource({"libtidewell_gamepad.so", "libSDL3.so.0", "libtidewell_gamepad_extras.so"})
-    void aCachedFileWithItsElfHeaderZeroedIsWrittenAgainAndLoads(String library) throws Exception {
+    @ParameterizedTest(name = "{0}, {1}")
+    @CsvSource({
+        // header: what the loader refuses; code: what would load and then crash the game.
+        "libtidewell_gamepad.so, header", "libSDL3.so.0, header", "libtidewell_gamepad_extras.so, header",
+        "libtidewell_gamepad.so, code", "libSDL3.so.0, code",
+    })
+    void aDamagedCachedFileIsWrittenAgainAndLoads(String library, String damage) throws Exception {
         assumeTrue(System.getProperty("os.name").startsWith("Linux"), "the damage is done to Linux libraries");
         Path tmpdir = directory("tmp", "rwx------");
         Map<String, String> environment = Map.of("XDG_RUNTIME_DIR", "", "XDG_CACHE_HOME", "");
@@ -123,7 +127,13 @@ class SafeLoadingTest {
 
         // What a lost write looks like: the same file, size and time, other bytes.
         byte[] damaged = good.clone();
-        java.util.Arrays.fill(damaged, 0, 64, (byte) 0);
+        if (damage.equals("header")) {
+            java.util.Arrays.fill(damaged, 0, 64, (byte) 0);
+        } else {
+            for (int i = damaged.length / 3; i < 2 * damaged.length / 3; i++) {
+                damaged[i] ^= 0x5a;
+            }
+        }
         var time = Files.getLastModifiedTime(file);
         try (var out = Files.newOutputStream(file, java.nio.file.StandardOpenOption.WRITE)) {
             out.write(damaged);
@@ -131,8 +141,8 @@ class SafeLoadingTest {
         Files.setLastModifiedTime(file, time);
 
         String output = probe(JAR, tmpdir, environment, List.of());
-        assertTrue(output.contains("start: ok"), library + ": " + output);
-        assertTrue(java.util.Arrays.equals(good, Files.readAllBytes(file)), library + ": the file is the jar's again");
+        assertTrue(output.contains("start: ok"), library + ", " + damage + ": " + output);
+        assertTrue(java.util.Arrays.equals(good, Files.readAllBytes(file)), library + ", " + damage + ": the file is the jar's again");
     }
 
     @Test
