@@ -34,16 +34,17 @@ import java.util.zip.CRC32;
 
 /**
  * A per-user cache of the jar's native files: loaded from where they stay, so that a start needs
- * neither to write them again nor to check them again, and on Windows, which does not let a loaded
+ * neither to write them again nor to compare them with the jar again, and on Windows, which does not let a loaded
  * library's file be deleted, the only way that leaves nothing behind each time.
  *
  * <p>The files of one build live in a directory named by their recorded SHA-256s. A file there is
- * used as it is when it is a plain file (not a link), private to this user, and unchanged (same
- * file, size and time) since the cache wrote it or compared it with the jar's bytes, as its stamp
- * says; otherwise it is compared with the jar's bytes and written again if it differs. One JVM at a
- * time writes, holding a lock in the directory; the others wait and then find its files done. Each
- * file is written under a temporary name, synced, compared and moved into place atomically, so a
- * JVM never sees half a file; temporary files that a killed JVM left are removed after a while.
+ * used as it is when it is a plain file (not a link), private to this user, unchanged (same file,
+ * size and time) since the cache wrote it or compared it with the jar's bytes, as its stamp says,
+ * and still of the jar's CRC-32; otherwise it is compared with the jar's bytes and written again
+ * if it differs. One JVM at a time writes, holding a lock in the directory; the others wait and
+ * then find its files done. Each file is written under a temporary name, synced, compared and
+ * moved into place atomically, so a JVM never sees half a file; temporary files that a killed JVM
+ * left are removed after a while.
  *
  * <p>The path is checked from the root of the file system down, one name at a time: every
  * directory above the cache must let no one else rename or replace what is in it, a link on the
