@@ -16,6 +16,7 @@ add_jar(jvm_tests
     ${java_tests}/TwoLoaderProbe.java
     ${java_tests}/SafeLoadingTest.java
     ${java_tests}/NativeCacheTest.java
+    ${java_tests}/OtherUsersTest.java
     ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/WithoutNativesProbe.java
     ${java_tests}/GamepadTrackerTest.java
@@ -42,6 +43,8 @@ add_custom_command(OUTPUT "${windows_rules_jar}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:tidewell_gamepad>
           "${windows_rules}/native/${windows_folder}/tidewell_gamepad.dll"
   COMMAND sh -c "sha256sum SDL3.dll tidewell_gamepad.dll > libraries.sha256"
+  # gzip's trailer starts with the file's CRC-32, little-endian.
+  COMMAND sh -c "for f in SDL3.dll tidewell_gamepad.dll; do echo \"$(gzip -c -n \"$f\" | tail -c 8 | od -An -tx4 -N4 | tr -d ' ')  $f\"; done > libraries.crc32"
   COMMAND "${Java_JAR_EXECUTABLE}" cf "${windows_rules_jar}" -C "${windows_rules}" native
   DEPENDS tidewell_gamepad "${sdl3_file}" "${CMAKE_CURRENT_LIST_FILE}"
   WORKING_DIRECTORY "${windows_rules}/native/${windows_folder}"

@@ -11,6 +11,13 @@ package net.quillmarsh.Tidewell.gamepad;
  * instance ID, first value, second value; {@link GamepadEvents} walks them without allocating.
  * Buttons, axes and types are numbered as SDL 3 numbers them ({@code SDL_GamepadButton},
  * {@code SDL_GamepadAxis}, {@code SDL_GamepadType}).
+ *
+ * <p>When the natives could not be loaded, the native methods throw the JVM's own
+ * {@link UnsatisfiedLinkError}, which names the method and nothing else: the JVM makes it when it
+ * finds no library for the method, so it cannot carry the reason. Ask
+ * {@link GamepadLibrary#available()} before the first call, and
+ * {@link GamepadLibrary#unavailableReason()} for why; the constants and the name methods here work
+ * either way.
  */
 public final class DesktopGamepads {
     /** A gamepad was connected: first value (vendor &lt;&lt; 16) | product, second its type. */

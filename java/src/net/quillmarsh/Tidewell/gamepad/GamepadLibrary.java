@@ -19,7 +19,8 @@ public final class GamepadLibrary {
 
     /**
      * Whether the natives are loaded, loading them on first use. When they are not, calling
-     * {@link DesktopGamepads}' natives throws {@link UnsatisfiedLinkError}; its constants and
+     * {@link DesktopGamepads}' natives throws the JVM's {@link UnsatisfiedLinkError}, which names
+     * only the method: {@link #unavailableReason()} says why. Its constants and
      * {@link GamepadEvents} still work.
      *
      * @return true when controllers can be used

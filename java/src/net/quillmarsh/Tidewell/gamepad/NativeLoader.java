@@ -6,7 +6,6 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
-import java.util.Map;
 import java.util.StringTokenizer;
 
 /**
@@ -16,13 +15,14 @@ import java.util.StringTokenizer;
  *   <li>the file named by the system property {@value #LIBRARY_PROPERTY}, and the extras library
  *       beside it if there is one; if that file does not load, nothing else is tried;
  *   <li>the copy packaged in the jar under {@code native/<target>/}, together with the extras
- *       library and the SDL 3 library they were built with, each checked against the SHA-256 the
- *       jar records for it; the jar's {@code native/targets.txt}, the build's own table of
- *       targets, names the folder for this OS and architecture. They are kept in a per-user cache
- *       that only this user can reach (see {@link NativeCache}), so that a later start loads
- *       them as they are: on POSIX systems in the first place that will do of those
- *       {@link PrivatePlaces} names, on Windows under %LOCALAPPDATA% or the directory named by
- *       the system property {@value #CACHE_PROPERTY};
+ *       library and the SDL 3 library they were built with, each checked against what the jar
+ *       records for it (see {@link PackagedNatives}); the jar's {@code native/targets.txt}, the
+ *       build's own table of targets, names the folder for this OS and architecture. They are
+ *       kept in a per-user cache that only this user can reach (see {@link NativeCache}), so that
+ *       a later start loads them as they are: on POSIX systems in the first place that will do of
+ *       those {@link PrivatePlaces} names, on Windows under %LOCALAPPDATA% or the directory named
+ *       by the system property {@value #CACHE_PROPERTY}. A cached file that fails to load is
+ *       written again once;
  *   <li>{@code System.loadLibrary("tidewell_gamepad")}, which searches {@code java.library.path},
  *       and the extras library the same way if it is there.
  * </ol>
@@ -166,33 +166,45 @@ final class NativeLoader {
     /** Loads the jar's folder from the first place that will do; returns which, for {@link #loadedFrom()}. */
     private static String loadPackaged(PackagedNatives natives) throws IOException {
         List<String> refused = new ArrayList<>();
-        for (Map.Entry<String, Path> place : places().entrySet()) {
-            NativeCache cache = new NativeCache(place.getValue(), NativeCache.rulesFor(place.getValue()));
-            String failure = tryPlace(natives, cache);
+        for (PrivatePlaces.Place place : places()) {
+            String failure = place.refused;
             if (failure == null) {
-                return " (from " + place.getKey() + ", " + place.getValue() + ")";
+                NativeCache cache = new NativeCache(place.path, NativeCache.rulesFor(place.path));
+                failure = tryPlace(natives, cache);
+                if (failure == null) {
+                    if (place.thisStartOnly) {
+                        // Loaded files may go: the process keeps what it mapped.
+                        discard(cache);
+                    }
+                    return " (from " + place.name + ", " + place.path + ")";
+                }
             }
-            refused.add(place.getKey() + " (" + place.getValue() + "): " + failure);
+            refused.add(place.name + (place.path != null ? " (" + place.path + ")" : "") + ": " + failure);
         }
         throw new IOException("no place to keep them that only this user can reach and that can hold and run them:\n    "
-                + String.join("\n    ", refused));
+                + String.join("\n    ", refused)
+                + "\n  To load a copy of your own instead, name it: -D" + LIBRARY_PROPERTY + "=/path/to/"
+                + System.mapLibraryName(LIBRARY_NAME));
     }
 
     /**
      * Where the natives are kept: on Windows the per-user cache; elsewhere a directory of this
      * user's in the first of the places {@link PrivatePlaces#places} names that will do.
      */
-    private static Map<String, Path> places() throws IOException {
+    private static List<PrivatePlaces.Place> places() throws IOException {
         if (isWindows()) {
             String root = System.getProperty(CACHE_PROPERTY);
-            return Map.of("the native cache", root != null ? Path.of(root) : NativeCache.defaultRoot());
+            return List.of(root != null ? PrivatePlaces.place("the native cache", CACHE_PROPERTY, root, null)
+                    : NativeCache.defaultPlace());
         }
         return PrivatePlaces.places(System.getenv());
     }
 
     /**
      * Provides, checks and loads the natives in one place. Returns why the place would not do, or
-     * null when they loaded; what it wrote in a place that cannot hold or run them is removed.
+     * null when they loaded; what it wrote in a place that cannot hold or run them is removed. A
+     * file that fails to load is written again from the jar, with any other that differs from it,
+     * once before the failure counts.
      */
     private static String tryPlace(PackagedNatives natives, NativeCache cache) {
         List<Path> files;
@@ -202,41 +214,53 @@ final class NativeLoader {
             // Refused for who may touch it: nothing there is this loader's to remove.
             return reason(e);
         } catch (IOException | RuntimeException e) {
-            discard(cache, natives);
+            discard(cache);
             return reason(e);
         }
-        try {
-            loadOne(files.get(0), null);
-        } catch (UnsatisfiedLinkError e) {
-            if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
-                throw e;
-            }
-            // Nothing is loaded yet, so another place may still serve.
-            discard(cache, natives);
-            return e.getMessage().contains("failed to map segment")
-                    ? "its file system does not let programs run from it (mounted noexec?): " + e.getMessage()
-                    : e.getMessage();
-        }
-        loadInOrder(files.subList(1, files.size()), files.get(0).toString());
-        return null;
-    }
-
-    private static void discard(NativeCache cache, PackagedNatives natives) {
-        try {
-            cache.discard(natives);
-        } catch (IOException e) {
-            // What is left is this user's alone, and is checked again before any use.
-        }
-    }
-
-    /** Loads the libraries that depend on the SDL already loaded from SDL_FILE. */
-    private static void loadInOrder(List<Path> files, String sdlFile) {
-        for (Path file : files) {
+        boolean healed = false;
+        for (int i = 0; i < files.size(); i++) {
+            Path file = files.get(i);
             try {
                 loadOne(file, null);
             } catch (UnsatisfiedLinkError e) {
-                throw new UnsatisfiedLinkError(file.getFileName() + " from the jar did not load: " + explain(e, sdlFile));
+                if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+                    throw e;
+                }
+                if (i == 0 && e.getMessage().contains("failed to map segment")) {
+                    // Nothing is loaded yet, so another place may still serve.
+                    discard(cache);
+                    return "its file system does not let programs run from it (mounted noexec?): " + e.getMessage();
+                }
+                String healing = "written again from the jar, it still failed";
+                if (!healed) {
+                    healed = true;
+                    try {
+                        cache.heal(natives, file.getFileName().toString());
+                        i--;
+                        continue;
+                    } catch (IOException | RuntimeException again) {
+                        healing = "it could not be written again from the jar: " + reason(again);
+                    }
+                }
+                String failure = (i == 0 ? e.getMessage() : file.getFileName() + " from the jar did not load: "
+                        + explain(e, files.get(0).toString()))
+                        + " (" + healing + "; if this persists, delete " + cache.directory() + ")";
+                if (i == 0) {
+                    // Nothing is loaded yet, so another place may still serve. The files stay:
+                    // they are the jar's, and another JVM may be loading them.
+                    return failure;
+                }
+                throw new UnsatisfiedLinkError(failure);
             }
+        }
+        return null;
+    }
+
+    private static void discard(NativeCache cache) {
+        try {
+            cache.discard();
+        } catch (IOException e) {
+            // What is left is this user's alone, and is checked again before any use.
         }
     }
 
@@ -281,7 +305,9 @@ final class NativeLoader {
         String message = e.getMessage();
         if (e instanceof java.nio.file.FileSystemException) {
             java.nio.file.FileSystemException file = (java.nio.file.FileSystemException) e;
-            message = file.getFile() + ": " + (file.getReason() != null ? file.getReason() : e.getClass().getSimpleName());
+            message = file.getFile() + ": " + (file.getReason() != null ? file.getReason()
+                    : e instanceof java.nio.file.AccessDeniedException ? "permission denied (this user may not make or open it)"
+                    : e.getClass().getSimpleName());
         }
         return message != null ? message : e.toString();
     }

@@ -15,30 +15,36 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.zip.CRC32;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 
 /**
  * One folder of the jar's natives, {@code native/<target>/}: its libraries in load order
- * ({@code libraries.txt}) with the SHA-256 the build recorded for each ({@code libraries.sha256},
- * as sha256sum writes it). Nothing is loaded unless its bytes were checked to have the recorded
- * hash, where no one else could change them since.
+ * ({@code libraries.txt}) with the SHA-256 ({@code libraries.sha256}, as sha256sum writes it) and
+ * the CRC-32 ({@code libraries.crc32}) the build recorded for each. A library's bytes are taken
+ * from the jar only when they have the recorded CRC-32: as sure a check against damage as the
+ * SHA-256, which the same jar carries and so proves no more, and hundreds of times cheaper in a
+ * JVM that has compiled nothing yet. The SHA-256s name the cache's directory.
  */
 final class PackagedNatives {
     /** Lists the folder's libraries, one file name a line, in the order they must be loaded. */
     static final String INDEX_FILE = "libraries.txt";
     static final String HASHES_FILE = "libraries.sha256";
+    static final String CRCS_FILE = "libraries.crc32";
     /** One line a target: its folder, an os.name prefix, then the os.arch values it serves. */
     static final String TARGETS_FILE = "native/targets.txt";
 
     private final ClassLoader loader;
     private final String folder;
     private final Map<String, String> hashes;
+    private final Map<String, String> crcs;
 
-    private PackagedNatives(ClassLoader loader, String folder, Map<String, String> hashes) {
+    private PackagedNatives(ClassLoader loader, String folder, Map<String, String> hashes, Map<String, String> crcs) {
         this.loader = loader;
         this.folder = folder;
         this.hashes = hashes;
+        this.crcs = crcs;
     }
 
     /**
@@ -52,22 +58,10 @@ final class PackagedNatives {
         if (index == null) {
             return null;
         }
-        List<String> hashLines = readLines(loader, folder + "/" + HASHES_FILE);
-        if (hashLines == null) {
-            throw new IOException(folder + "/" + HASHES_FILE + " is missing: the jar does not say what its natives must be");
-        }
-        Map<String, String> recorded = new LinkedHashMap<>();
-        for (String line : hashLines) {
-            // "<hash>  <name>", or "<hash> *<name>" for a file sha256sum read as binary.
-            String trimmed = line.trim();
-            int space = trimmed.indexOf(' ');
-            if (space > 0) {
-                String name = trimmed.substring(space + 1).trim();
-                recorded.put(name.startsWith("*") ? name.substring(1) : name,
-                        trimmed.substring(0, space).toLowerCase(Locale.ROOT));
-            }
-        }
+        Map<String, String> recorded = readRecord(loader, folder + "/" + HASHES_FILE);
+        Map<String, String> recordedCrcs = readRecord(loader, folder + "/" + CRCS_FILE);
         Map<String, String> hashes = new LinkedHashMap<>();
+        Map<String, String> crcs = new LinkedHashMap<>();
         for (String line : index) {
             String name = line.trim();
             if (name.isEmpty()) {
@@ -78,12 +72,33 @@ final class PackagedNatives {
                 throw new IOException("bad library name in " + folder + "/" + INDEX_FILE + ": " + name);
             }
             String hash = recorded.get(name);
-            if (hash == null) {
-                throw new IOException(folder + "/" + HASHES_FILE + " records no SHA-256 for " + name);
+            String crc = recordedCrcs.get(name);
+            if (hash == null || crc == null) {
+                throw new IOException(folder + "/" + (hash == null ? HASHES_FILE : CRCS_FILE) + " records nothing for " + name);
             }
             hashes.put(name, hash);
+            crcs.put(name, crc);
         }
-        return new PackagedNatives(loader, folder, hashes);
+        return new PackagedNatives(loader, folder, hashes, crcs);
+    }
+
+    /** A record of the folder: "value  name" lines, or "value *name" as sha256sum writes a binary file's. */
+    private static Map<String, String> readRecord(ClassLoader loader, String path) throws IOException {
+        List<String> lines = readLines(loader, path);
+        if (lines == null) {
+            throw new IOException(path + " is missing: the jar does not say what its natives must be");
+        }
+        Map<String, String> recorded = new LinkedHashMap<>();
+        for (String line : lines) {
+            String trimmed = line.trim();
+            int space = trimmed.indexOf(' ');
+            if (space > 0) {
+                String name = trimmed.substring(space + 1).trim();
+                recorded.put(name.startsWith("*") ? name.substring(1) : name,
+                        trimmed.substring(0, space).toLowerCase(Locale.ROOT));
+            }
+        }
+        return recorded;
     }
 
     /** The jar's folder, {@code native/<target>}. */
@@ -101,27 +116,33 @@ final class PackagedNatives {
         return hashes.get(library);
     }
 
-    /** A library's bytes as the jar carries them. */
+    /**
+     * A library's bytes as the jar carries them, checked against the CRC-32 the build recorded.
+     *
+     * @throws IOException naming the entry and both SHA-256s when they are not what was recorded
+     */
     byte[] read(String library) throws IOException {
         byte[] content = readResource(loader, folder + "/" + library);
         if (content == null) {
             throw new IOException(library + " is listed in " + folder + "/" + INDEX_FILE + " but not packaged");
         }
+        if (crc32(content) != recordedCrc(library)) {
+            throw new IOException("the jar's " + folder + "/" + library + " has SHA-256 " + sha256(content)
+                    + ", but the jar records " + hashes.get(library) + " for it; it was not loaded");
+        }
         return content;
     }
 
-    /**
-     * Fails unless the file holds exactly the bytes the build recorded for the library.
-     *
-     * @throws IOException naming the file and both hashes when it does not
-     */
-    void verify(Path file, String library) throws IOException {
-        String found = sha256(Files.readAllBytes(file));
-        String recorded = hashes.get(library);
-        if (!found.equals(recorded)) {
-            throw new IOException(file + " has SHA-256 " + found + ", but the jar records " + recorded
-                    + " for " + folder + "/" + library + "; it was not loaded");
-        }
+    /** The CRC-32 the build recorded for a library. */
+    long recordedCrc(String library) {
+        // Parsed, not formatted: a first Formatter costs a start milliseconds.
+        return Long.parseLong(crcs.get(library), 16);
+    }
+
+    static long crc32(byte[] content) {
+        CRC32 crc = new CRC32();
+        crc.update(content);
+        return crc.getValue();
     }
 
     static String sha256(byte[] content) {
@@ -156,7 +177,7 @@ final class PackagedNatives {
                 ZipEntry entry = jar.getEntry(path);
                 if (entry != null) {
                     try (InputStream in = jar.getInputStream(entry)) {
-                        return in.readAllBytes();
+                        return readAll(in, entry.getSize());
                     }
                 }
             }
@@ -164,6 +185,19 @@ final class PackagedNatives {
         try (InputStream in = loader.getResourceAsStream(path)) {
             return in == null ? null : in.readAllBytes();
         }
+    }
+
+    /** The stream's bytes; with the SIZE known, read straight into one array of that size. */
+    private static byte[] readAll(InputStream in, long size) throws IOException {
+        if (size < 0 || size > Integer.MAX_VALUE - 8) {
+            return in.readAllBytes();
+        }
+        byte[] content = new byte[(int) size];
+        int read = in.readNBytes(content, 0, content.length);
+        if (read != content.length || in.read() != -1) {
+            throw new IOException("the jar's entry is not the size its directory records");
+        }
+        return content;
     }
 
     /** The jar file this class was loaded from, or null when it came from elsewhere (a directory, an image). */

@@ -27,6 +27,7 @@ import java.util.EnumSet;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import java.util.zip.CRC32;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -154,13 +155,18 @@ class NativeCacheTest {
     private PackagedNatives folder() throws IOException {
         Path jar = Files.createDirectories(temporary.resolve("jar/native/test-target"));
         StringBuilder hashes = new StringBuilder();
+        StringBuilder crcs = new StringBuilder();
         for (String name : List.of("a.dll", "b.dll")) {
             byte[] content = ("the content of " + name).getBytes(StandardCharsets.US_ASCII);
             Files.write(jar.resolve(name), content);
             hashes.append(PackagedNatives.sha256(content)).append("  ").append(name).append('\n');
+            CRC32 crc = new CRC32();
+            crc.update(content);
+            crcs.append(String.format("%08x  %s%n", crc.getValue(), name));
         }
         Files.writeString(jar.resolve(PackagedNatives.INDEX_FILE), "a.dll\nb.dll\n");
         Files.writeString(jar.resolve(PackagedNatives.HASHES_FILE), hashes);
+        Files.writeString(jar.resolve(PackagedNatives.CRCS_FILE), crcs);
         URLClassLoader loader = new URLClassLoader(new URL[] {temporary.resolve("jar").toUri().toURL()}, null);
         return PackagedNatives.open(loader, "test-target");
     }

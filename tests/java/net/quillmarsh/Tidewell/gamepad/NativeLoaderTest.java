@@ -182,10 +182,11 @@ class NativeLoaderTest {
                 NativeLoader.CACHE_PROPERTY + "=" + cache, "java.library.path=/nonexistent");
     }
 
-    /** The cache's libraries, without the stamps that say each was checked. */
+    /** The cache's libraries, without the stamps that say each was checked and the writers' lock. */
     private static List<Path> filesIn(Path cache) throws IOException {
         try (Stream<Path> files = Files.walk(cache)) {
-            return files.filter(Files::isRegularFile).filter(file -> !file.toString().endsWith(".checked")).sorted().toList();
+            return files.filter(Files::isRegularFile).filter(file -> !file.toString().endsWith(".checked"))
+                    .filter(file -> !file.getFileName().toString().equals(".lock")).sorted().toList();
         }
     }
 

@@ -64,11 +64,15 @@ class SafeLoadingTest {
         }
     }
 
-    /** The jar with one byte of the main library changed, and its recorded hashes kept. */
-    private Path tamperedJar() throws IOException {
-        String library = NativeLoader.targetFor(System.getProperty("os.name"), System.getProperty("os.arch"),
+    private static String ownTarget() throws IOException {
+        return NativeLoader.targetFor(System.getProperty("os.name"), System.getProperty("os.arch"),
                 List.of(new String(NativeLoader.class.getClassLoader()
                         .getResourceAsStream(PackagedNatives.TARGETS_FILE).readAllBytes()).split("\n")));
+    }
+
+    /** The jar with one byte of the main library changed, and its recorded hashes kept. */
+    private Path tamperedJar() throws IOException {
+        String library = ownTarget();
         String tampered = "native/" + library + "/" + System.mapLibraryName(NativeLoader.LIBRARY_NAME);
         Path copy = temporary.resolve("tampered.jar");
         try (ZipFile in = new ZipFile(JAR); OutputStream file = Files.newOutputStream(copy);
@@ -99,6 +103,102 @@ class SafeLoadingTest {
         assertTrue(output.matches("(?s).*libtidewell_gamepad.so has SHA-256 [0-9a-f]{64}, but the jar records [0-9a-f]{64}.*"),
                 output);
         assertEquals(List.of(), filesIn(tmpdir), "nothing is left behind");
+    }
+
+    /** Where the cache keeps the main library, SDL and the extras, as the jar names them for this platform. */
+    private static Path cachedFile(Path place, String library) throws IOException {
+        PackagedNatives natives = PackagedNatives.open(NativeLoader.class.getClassLoader(), ownTarget());
+        return place.resolve(NativeCache.directoryName(natives)).resolve(library);
+    }
+
+    @ParameterizedTest(name = "{0}, {1}")
+    @CsvSource({
+        // header: what the loader refuses; code: what would load and then crash the game.
+        "libtidewell_gamepad.so, header", "libSDL3.so.0, header", "libtidewell_gamepad_extras.so, header",
+        "libtidewell_gamepad.so, code", "libSDL3.so.0, code",
+    })
+    void aDamagedCachedFileIsWrittenAgainAndLoads(String library, String damage) throws Exception {
+        assumeTrue(System.getProperty("os.name").startsWith("Linux"), "the damage is done to Linux libraries");
+        Path tmpdir = directory("tmp", "rwx------");
+        Map<String, String> environment = Map.of("XDG_RUNTIME_DIR", "", "XDG_CACHE_HOME", "");
+        assertTrue(probe(JAR, tmpdir, environment, List.of()).contains("start: ok"));
+        Path file = cachedFile(tmpdir.resolve("tidewell-gamepad-" + PrivatePlaces.currentUser()), library);
+        byte[] good = Files.readAllBytes(file);
+
+        // What a lost write looks like: the same file, size and time, other bytes.
+        byte[] damaged = good.clone();
+        if (damage.equals("header")) {
+            java.util.Arrays.fill(damaged, 0, 64, (byte) 0);
+        } else {
+            for (int i = damaged.length / 3; i < 2 * damaged.length / 3; i++) {
+                damaged[i] ^= 0x5a;
+            }
+        }
+        var time = Files.getLastModifiedTime(file);
+        try (var out = Files.newOutputStream(file, java.nio.file.StandardOpenOption.WRITE)) {
+            out.write(damaged);
+        }
+        Files.setLastModifiedTime(file, time);
+
+        String output = probe(JAR, tmpdir, environment, List.of());
+        assertTrue(output.contains("start: ok"), library + ", " + damage + ": " + output);
+        assertTrue(java.util.Arrays.equals(good, Files.readAllBytes(file)), library + ", " + damage + ": the file is the jar's again");
+    }
+
+    @Test
+    void aFileThatStillFailsWhenWrittenAgainNamesTheCacheToDelete() throws Exception {
+        // A jar whose main library is not a library at all, recorded as it is.
+        String folder = "native/" + ownTarget() + "/";
+        String main = System.mapLibraryName(NativeLoader.LIBRARY_NAME);
+        byte[] notALibrary = "not a library".getBytes(java.nio.charset.StandardCharsets.US_ASCII);
+        java.util.zip.CRC32 crc = new java.util.zip.CRC32();
+        crc.update(notALibrary);
+        Path copy = temporary.resolve("broken.jar");
+        try (ZipFile in = new ZipFile(JAR); OutputStream file = Files.newOutputStream(copy);
+             ZipOutputStream out = new ZipOutputStream(file)) {
+            for (Enumeration<? extends ZipEntry> entries = in.entries(); entries.hasMoreElements();) {
+                ZipEntry entry = entries.nextElement();
+                String content;
+                byte[] bytes;
+                try (InputStream stream = in.getInputStream(entry)) {
+                    bytes = stream.readAllBytes();
+                }
+                content = new String(bytes, java.nio.charset.StandardCharsets.ISO_8859_1);
+                if (entry.getName().equals(folder + main)) {
+                    bytes = notALibrary;
+                } else if (entry.getName().equals(folder + PackagedNatives.HASHES_FILE)) {
+                    bytes = content.replaceFirst("[0-9a-f]{64}(  " + main + ")", PackagedNatives.sha256(notALibrary) + "$1")
+                            .getBytes(java.nio.charset.StandardCharsets.ISO_8859_1);
+                } else if (entry.getName().equals(folder + PackagedNatives.CRCS_FILE)) {
+                    bytes = content.replaceFirst("[0-9a-f]{8}(  " + main + ")", String.format("%08x", crc.getValue()) + "$1")
+                            .getBytes(java.nio.charset.StandardCharsets.ISO_8859_1);
+                }
+                out.putNextEntry(new ZipEntry(entry.getName()));
+                out.write(bytes);
+                out.closeEntry();
+            }
+        }
+        Path tmpdir = directory("tmp", "rwx------");
+        String output = probe(copy.toString(), tmpdir, Map.of("XDG_RUNTIME_DIR", "", "XDG_CACHE_HOME", ""), List.of());
+        assertTrue(output.contains("failed: " + main + " from the jar did not load: "), output);
+        assertTrue(output.contains("(written again from the jar, it still failed; if this persists, delete "
+                + tmpdir.resolve("tidewell-gamepad-" + PrivatePlaces.currentUser()) + "/"), output);
+    }
+
+    @Test
+    void relativePlacesAreRefusedAndNothingIsMadeInTheWorkingDirectory() throws Exception {
+        String relative = "tidewell-relative-" + ProcessHandle.current().pid();
+        String runtime = relative + "-runtime";
+        boolean questionMarkWasThere = Files.exists(Path.of("?"));
+        String output = probe(JAR, Path.of(relative), Map.of("XDG_RUNTIME_DIR", runtime, "XDG_CACHE_HOME", ""),
+                List.of(), "user.home=?");
+        assertTrue(output.contains("failed: "), output);
+        assertTrue(output.contains("java.io.tmpdir: java.io.tmpdir=" + relative + " is not an absolute path"), output);
+        assertTrue(output.contains("$XDG_RUNTIME_DIR: XDG_RUNTIME_DIR=" + runtime + " is not an absolute path"), output);
+        assertTrue(output.contains("the user's cache directory: user.home is \"?\": this user has no entry"), output);
+        assertFalse(Files.exists(Path.of(relative)), "nothing is made in the working directory");
+        assertFalse(Files.exists(Path.of(runtime)), "nothing is made in the working directory");
+        assertEquals(questionMarkWasThere, Files.exists(Path.of("?")), "nothing is made in the working directory");
     }
 
     @Test
