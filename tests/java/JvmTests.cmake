@@ -11,12 +11,12 @@ add_jar(jvm_tests
   SOURCES
     ${java_tests}/PretendControllerTest.java
     ${java_tests}/GamepadEventsTest.java
-    ${java_tests}/NativeLoaderTest.java
-    ${java_tests}/LoaderProbe.java
-    ${java_tests}/TwoLoaderProbe.java
-    ${java_tests}/SafeLoadingTest.java
-    ${java_tests}/NativeCacheTest.java
-    ${java_tests}/OtherUsersTest.java
+    ${java_tests}/loader/NativeLoaderTest.java
+    ${java_tests}/loader/LoaderProbe.java
+    ${java_tests}/loader/TwoLoaderProbe.java
+    ${java_tests}/loader/SafeLoadingTest.java
+    ${java_tests}/loader/NativeCacheTest.java
+    ${java_tests}/loader/OtherUsersTest.java
     ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/WithoutNativesProbe.java
     ${java_tests}/GamepadTrackerTest.java

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
+
 /**
  * Game controllers through the native library {@code tidewell_gamepad}, which is loaded when this
  * class is first used (see the README for where it is looked for).

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
+
 /**
  * The extras library's native methods, its one lock and whether it is here: the one class the
  * by-ID classes ({@link PadState}, {@link PadOutput}, {@link PadSensors}, {@link GamepadMappings},

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
+
 /**
  * The library itself: its version, and whether its natives loaded on this machine, so that a game
  * can offer keyboard controls instead, with the reason, without catching linkage errors.

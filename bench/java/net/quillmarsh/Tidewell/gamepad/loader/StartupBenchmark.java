@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.loader;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -10,6 +10,7 @@ import java.time.Instant;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 
 /**
  * How long a game waits for its first poll: from spawning a JVM to the first poll returning, with

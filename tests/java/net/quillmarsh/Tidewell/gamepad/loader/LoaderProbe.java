@@ -1,4 +1,7 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.loader;
+
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 
 /**
  * Loads the natives as a game would, and prints where from and whether start worked; with

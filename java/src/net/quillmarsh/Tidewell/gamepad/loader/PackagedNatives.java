@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.loader;
 
 import java.io.IOException;
 import java.io.InputStream;

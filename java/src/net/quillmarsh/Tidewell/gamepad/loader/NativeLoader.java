@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.loader;
 
 import java.io.IOException;
 import java.nio.file.Files;
@@ -27,8 +27,11 @@ import java.util.StringTokenizer;
  *       and the extras library the same way if it is there.
  * </ol>
  *
- * <p>The extras library (see {@link GamepadLibrary#extrasAvailable()}) is optional where a file or the library path is
- * used: without it the main library works alone.
+ * <p>The extras library is optional where a file or the library path is used: without it the
+ * main library works alone ({@code GamepadLibrary.extrasAvailable()} is then false).
+ *
+ * <p>This package is not exported by the module; the API reaches it through this class's public
+ * methods alone, and games through {@code GamepadLibrary}.
  *
  * <p>One copy per process: the natives keep process-wide state in SDL, so a second class loader
  * (a plugin host, a reloaded mod) may not load them while another holds them. Every way loads a
@@ -37,10 +40,11 @@ import java.util.StringTokenizer;
  * Once that class loader has been collected (after {@code DesktopGamepads.stop()}), another may
  * load them. Two different builds of the jar have different paths, which the JVM cannot tell.
  */
-final class NativeLoader {
+public final class NativeLoader {
     static final String LIBRARY_PROPERTY = "tidewell.gamepad.library";
     static final String LIBRARY_NAME = "tidewell_gamepad";
-    static final String EXTRAS_LIBRARY_NAME = "tidewell_gamepad_extras";
+    /** The extras library's name, as {@link System#loadLibrary} takes it. */
+    public static final String EXTRAS_LIBRARY_NAME = "tidewell_gamepad_extras";
     /** Where the native files are cached on systems that keep a loaded library's file. */
     static final String CACHE_PROPERTY = "tidewell.gamepad.cache";
     /** Names, process-wide, the class loader that loaded the natives. */
@@ -54,8 +58,12 @@ final class NativeLoader {
     private NativeLoader() {
     }
 
-    /** Where the library was loaded from, or null before it is. */
-    static synchronized String loadedFrom() {
+    /**
+     * Where the library was loaded from.
+     *
+     * @return the place, or null before it is loaded
+     */
+    public static synchronized String loadedFrom() {
         return loadedFrom;
     }
 
@@ -65,7 +73,7 @@ final class NativeLoader {
      *
      * @return whether the natives are loaded
      */
-    static synchronized boolean loadQuietly() {
+    public static synchronized boolean loadQuietly() {
         if (loadedFrom == null && failure == null) {
             try {
                 loadedFrom = loadNow();
@@ -77,8 +85,12 @@ final class NativeLoader {
         return loadedFrom != null;
     }
 
-    /** Why the natives are not loaded, or null when they are. */
-    static synchronized String failure() {
+    /**
+     * Why the natives are not loaded, loading them unless that was tried before.
+     *
+     * @return every way that was tried and what each met, or null when they are loaded
+     */
+    public static synchronized String failure() {
         loadQuietly();
         return failure;
     }
@@ -323,9 +335,11 @@ final class NativeLoader {
 
     /**
      * The version of SDL the jar bundles for this OS and architecture, from the folder's
-     * provenance.txt; null when the jar carries none.
+     * provenance.txt.
+     *
+     * @return "major.minor.micro", or null when the jar carries none
      */
-    static String bundledSdlVersion() {
+    public static String bundledSdlVersion() {
         try {
             List<String> targets = PackagedNatives.readLines(classLoader(), PackagedNatives.TARGETS_FILE);
             String target = targets == null ? null : targetFor(os(), arch(), targets);
