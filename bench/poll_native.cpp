@@ -21,6 +21,7 @@
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "start_hints.h"
 
 #include <SDL3/SDL.h>
 
@@ -136,10 +137,7 @@ long floor_drain()
 
 bool floor_bring_up()
 {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    tidewell_set_start_hints();
     SDL_SetMainReady();
     if (!SDL_Init(SDL_INIT_GAMEPAD)) {
         return false;

@@ -8,6 +8,7 @@
  * calls; nothing here locks, allocates or logs.
  */
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
+#include "start_hints.h"
 
 #include <SDL3/SDL.h>
 
@@ -96,10 +97,7 @@ static SDL_Joystick *pretend_joystick;
 extern "C" JNIEXPORT jstring JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(JNIEnv *env, jclass)
 {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    tidewell_set_start_hints();
     SDL_SetMainReady();
 
     if (SDL_Init(SDL_INIT_GAMEPAD)) {

@@ -446,7 +446,9 @@ public final class PollBenchmark {
         Process version = new ProcessBuilder(program, "--version").start();
         String sdl = new String(version.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
         version.waitFor();
-        String mapped = String.join(", ", LinuxChecks.mappedSdlLibraries());
+        // Relative to where it runs, so that a copied table names no one's machine.
+        String mapped = String.join(", ", LinuxChecks.mappedSdlLibraries())
+                .replace(Paths.get("").toAbsolutePath() + "/", "");
         String cpu = "unknown";
         int cores = 0;
         for (String line : Files.readAllLines(Paths.get("/proc/cpuinfo"), StandardCharsets.UTF_8)) {
