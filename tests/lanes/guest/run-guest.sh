@@ -11,7 +11,8 @@
 # Debian's packages unpacked; UDEV_DAEMON is yes or no.
 set -euo pipefail
 
-guest_dir=$1 guest_root=$2 results=$3 seconds=$4 udev_daemon=$5
+guest_dir=$(realpath -m "$1") guest_root=$(realpath -m "$2") results=$(realpath -m "$3")
+seconds=$4 udev_daemon=$5
 shift 5
 [ "${1:-}" = -- ] && shift
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -3,7 +3,15 @@ package net.quillmarsh.Tidewell.gamepad.guest;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.*;
 import static org.junit.jupiter.api.Assertions.*;
 
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
 import java.util.HexFormat;
+import java.util.List;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
@@ -260,5 +268,66 @@ class RealDriversTest {
             expect(fake, "b 1", "east down", () -> pad.isDown(BUTTON_EAST));
         }
         until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    private static final boolean UDEV_DAEMON = Boolean.getBoolean("test.udev.daemon");
+
+    /** Runs a JVM of this kind behind PREFIX (setpriv, to be another user) and returns its output. */
+    private static String java(List<String> prefix, String... arguments) throws Exception {
+        List<String> command = new ArrayList<>(prefix);
+        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("--enable-native-access=ALL-UNNAMED");
+        String library = System.getProperty("tidewell.gamepad.library");
+        if (library != null) {
+            command.add("-Dtidewell.gamepad.library=" + library);
+        }
+        command.addAll(List.of(arguments));
+        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        builder.environment().put("HOME", "/tmp");
+        Process process = builder.start();
+        byte[] output = process.getInputStream().readAllBytes();
+        assertTrue(process.waitFor(FakePad.WAIT_MILLIS, TimeUnit.MILLISECONDS), "the JVM ended");
+        return new String(output, StandardCharsets.UTF_8);
+    }
+
+    @Test
+    void theDoctorNamesThePadAndHowControllersAreFound() throws Exception {
+        try (FakePad fake = new FakePad("dualsense")) {
+            connected();
+            String report = java(List.of(), "-jar", System.getProperty("test.jar"), "doctor");
+            assertTrue(report.contains("\"DualSense Wireless Controller\", type PS5, 054c:0ce6"), report);
+            assertTrue(report.contains("/dev/hidraw0  readable"), report);
+            assertTrue(report.contains(UDEV_DAEMON ? "udev: running"
+                    : "udev: not running; SDL watches /dev for controllers itself"), report);
+        }
+    }
+
+    /**
+     * A game run as a normal user, with the event nodes open to that user (as udev's uaccess rule
+     * makes them on a desktop) but /dev/hidraw* root-only (no rules of the game's installed): the
+     * DualSense comes through the kernel's hid-playstation and SDL's evdev driver instead of SDL's
+     * own. Kept: buttons and sticks (SDL's mapping for it), rumble, the gyro; lost: the light bar,
+     * player lights, the touchpad and the battery. The doctor names the nodes and the rule.
+     */
+    @Test
+    void asANormalUserWithRootOnlyHidrawThePadComesThroughTheKernelDriver() throws Exception {
+        try (FakePad fake = new FakePad("dualsense")) {
+            connected();
+            try (DirectoryStream<Path> events = Files.newDirectoryStream(Paths.get("/dev/input"), "event*")) {
+                for (Path event : events) {
+                    Files.setPosixFilePermissions(event, PosixFilePermissions.fromString("rw-rw-rw-"));
+                }
+            }
+            List<String> user = List.of("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups");
+            String facts = java(user, "-cp", System.getProperty("test.classes"),
+                    AsUserProbe.class.getName());
+            for (String fact : List.of("name=PS5 Controller", "type=PS5", "rumble=true", "gyro=true",
+                    "light=false", "playerlights=false", "touchpad=0", "battery=0")) {
+                assertTrue(facts.lines().anyMatch(fact::equals), fact + " in:\n" + facts);
+            }
+            String report = java(user, "-jar", System.getProperty("test.jar"), "doctor");
+            assertTrue(report.contains("You can read the input event nodes but not /dev/hidraw0"), report);
+            assertTrue(report.contains("KERNEL==\"hidraw*\", TAG+=\"uaccess\""), report);
+        }
     }
 }
