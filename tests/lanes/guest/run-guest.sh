@@ -33,7 +33,7 @@ mkdir -p "$results"
 
 status=0
 timeout --kill-after=10 "$seconds" "$qemu" -nodefaults -no-reboot -display none \
-    -machine q35,accel=tcg -cpu max -smp 1 -m 1536 \
+    -machine q35,accel=tcg -cpu max -smp 1 -m 1024 \
     -kernel "$guest_dir/vmlinux" -initrd "$guest_dir/initramfs.cpio" \
     -append "console=ttyS0 quiet loglevel=3 panic=-1 tidewell.inside=$here/inside.sh tidewell.results=$results tidewell.busybox=$guest_root/bin/busybox" \
     -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \

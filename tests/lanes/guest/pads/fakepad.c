@@ -56,6 +56,7 @@ struct pad {
     struct pad_state state;
     uint32_t sequence;
     uint32_t sensor_time;
+    int opened;      /* a uhid pad reports only while the host has it open, as on USB */
 };
 
 static void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -334,6 +335,9 @@ static void generic_report(struct pad *pad, uint8_t *report)
 
 static void uhid_send(struct pad *pad)
 {
+    if (!pad->opened) {
+        return;
+    }
     struct uhid_event event;
     memset(&event, 0, sizeof(event));
     event.type = UHID_INPUT2;
@@ -391,7 +395,11 @@ static void uhid_answer(struct pad *pad)
 {
     struct uhid_event event;
     while (read(pad->fd, &event, sizeof(event)) > 0) {
-        if (event.type == UHID_OUTPUT) {
+        if (event.type == UHID_OPEN) {
+            pad->opened = 1;
+        } else if (event.type == UHID_CLOSE) {
+            pad->opened = 0;
+        } else if (event.type == UHID_OUTPUT) {
             char hex[2 * UHID_DATA_MAX + 1];
             for (unsigned i = 0; i < event.u.output.size; i++) {
                 sprintf(hex + 2 * i, "%02x", event.u.output.data[i]);
