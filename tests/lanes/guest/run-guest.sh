@@ -2,8 +2,8 @@
 # Boots Debian's kernel under qemu (software emulation, one processor: the
 # JVM's JIT is not safe under multi-threaded emulation) with the host's root
 # shared read-only, runs a command inside as root and exits with its status.
-# Output goes to RESULTS (the command's, the console's); the console is
-# printed with known harmless kernel lines left out.
+# Output goes to RESULTS (the command's, the console's, qemu's); the command's
+# output and the kernel's errors are printed.
 #
 #   run-guest.sh GUEST_DIR GUEST_ROOT RESULTS SECONDS UDEV_DAEMON -- COMMAND
 #
@@ -40,9 +40,8 @@ timeout --kill-after=10 "$seconds" "$qemu" -nodefaults -no-reboot -display none 
     -virtfs "local,path=$results,mount_tag=results,security_model=none,multidevs=remap" \
     -serial "file:$results/console" < /dev/null > "$results/qemu.log" 2>&1 || status=$?
 
-# The console less what every boot of this kernel prints.
-grep -v -E 'Spectre|MDS|MMIO Stale|RETBleed|TAA|SRBDS|GDS|BHI|ITS|VMSCAPE|TSA|microcode|x86/cpu|unchecked MSR|9pnet|input: |hid-generic|playstation|xpad|uinput|hidraw|reboot: Power down|^\s*$' \
-    "$results/console" 2>/dev/null | tr -d '\r' || true
+# The console: the kernel prints only errors (loglevel=3), and the power-off.
+grep -v -E 'reboot: Power down|^\s*$' "$results/console" 2>/dev/null | tr -d '\r' || true
 cat "$results/output" 2>/dev/null || true
 if [ "$status" -ne 0 ]; then
     [ "$status" -eq 124 ] && echo "FAILED: the guest did not finish within $seconds s"
