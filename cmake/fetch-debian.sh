@@ -5,7 +5,7 @@
 #
 #   fetch-debian.sh source DEST SUITE PACKAGE=VERSION
 #       downloads a source package and unpacks it into DEST/src
-#   fetch-debian.sh root DEST SUITE ARCH PACKAGE...
+#   fetch-debian.sh root DEST SUITE ARCH PACKAGE[=VERSION]...
 #       downloads binary packages of one architecture (with the suite's
 #       updates) and unpacks them into DEST/root, with
 #       every absolute symbolic link made relative so that the tree works
@@ -98,7 +98,15 @@ fetch_root() {
     local debs="$dest/debs"
     rm -rf "$debs" "$dest/root"
     mkdir -p "$debs" "$dest/root"
-    (cd "$debs" && apt-get "${apt_options[@]}" -q download "${@/%/:$arch}")
+    # PACKAGE or PACKAGE=VERSION, of the one architecture.
+    local wanted=() package
+    for package in "$@"; do
+        case $package in
+            *=*) wanted+=("${package%%=*}:$arch=${package#*=}") ;;
+            *) wanted+=("$package:$arch") ;;
+        esac
+    done
+    (cd "$debs" && apt-get "${apt_options[@]}" -q download "${wanted[@]}")
     for deb in "$debs"/*.deb; do
         dpkg-deb -x "$deb" "$dest/root"
     done

@@ -69,7 +69,7 @@ public final class Doctor {
     static Checks checksFor(String osName, String root, Map<String, String> environment) {
         String os = osName.toLowerCase(Locale.ROOT);
         if (os.startsWith("linux")) {
-            return new LinuxChecks(Paths.get(root));
+            return new LinuxChecks(Paths.get(root), environment);
         }
         if (os.startsWith("windows")) {
             return new WindowsChecks(environment, WindowsChecks::loadedModules);

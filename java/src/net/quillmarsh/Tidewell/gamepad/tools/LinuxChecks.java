@@ -13,12 +13,14 @@ import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.HashSet;
 import java.util.List;
+import java.util.Map;
 import java.util.Set;
 import java.util.TreeSet;
 
 /**
  * The doctor's Linux checks: the SDL 3 files mapped into this process, the input device nodes and
- * whether this user may read them, and whether udev runs.
+ * whether this user may read them, and whether udev runs (or SDL watches /dev itself, as the
+ * environment can ask).
  *
  * <p>With a root other than {@code /} it reads a stand-in device tree under it:
  * {@code ROOT/dev/input/event*}, {@code ROOT/dev/hidraw*}, {@code ROOT/run/udev/control}, and the
@@ -28,8 +30,10 @@ import java.util.TreeSet;
 public final class LinuxChecks implements Doctor.Checks {
     private final Path root;
     private final boolean standIn;
+    private final Map<String, String> environment;
 
-    LinuxChecks(Path root) {
+    LinuxChecks(Path root, Map<String, String> environment) {
+        this.environment = environment;
         this.root = root;
         this.standIn = !root.toAbsolutePath().normalize().equals(Paths.get("/"));
     }
@@ -104,6 +108,7 @@ public final class LinuxChecks implements Doctor.Checks {
         }
         int readable = 0;
         List<String> unreadable = new ArrayList<>();
+        int unreadableEvents = 0;
         for (Path node : nodes) {
             boolean canRead = mayRead(node);
             out.println("  " + display(node) + "  " + (canRead ? "readable" : "NOT readable")
@@ -112,9 +117,20 @@ public final class LinuxChecks implements Doctor.Checks {
                 readable++;
             } else {
                 unreadable.add(display(node));
+                if (node.getFileName().toString().startsWith("event")) {
+                    unreadableEvents++;
+                }
             }
         }
-        if (!unreadable.isEmpty()) {
+        if (!unreadable.isEmpty() && unreadableEvents == 0) {
+            problems.add("You can read the input event nodes but not " + String.join(", ", unreadable)
+                    + ": pads still work through the kernel's drivers (buttons, sticks, rumble, and the "
+                    + "motion sensors of PlayStation pads), but SDL's own drivers for PlayStation, Switch "
+                    + "and Xbox pads need those nodes, so light bars, player lights, touchpads and "
+                    + "battery are lost. Install a udev rule that grants the logged-in user access, for "
+                    + "example in /etc/udev/rules.d/70-gamepads.rules: KERNEL==\"hidraw*\", "
+                    + "TAG+=\"uaccess\", then: sudo udevadm control --reload && sudo udevadm trigger.");
+        } else if (!unreadable.isEmpty()) {
             String which = readable == 0 ? "You cannot read any input device"
                     : "You cannot read " + unreadable.size() + " of " + nodes.size() + " input devices";
             problems.add(which + ", so a controller behind them stays invisible. Either add yourself "
@@ -132,12 +148,27 @@ public final class LinuxChecks implements Doctor.Checks {
         Path control = root.resolve("run/udev/control");
         boolean running = Files.exists(control);
         out.println();
-        out.println("udev: " + (running ? "running (" + display(control) + " exists)" : "not running"));
-        if (!running) {
-            problems.add("udev is not running, so SDL cannot see controllers plugged in after the game "
-                    + "starts. Start it (sudo systemctl start systemd-udevd), or in a container mount "
-                    + "the host's /run/udev read-only.");
+        if (running) {
+            out.println("udev: running (" + display(control) + " exists)");
+        } else if (sdlWatchesDevices()) {
+            out.println("udev: not running; SDL watches /dev for controllers itself "
+                    + "(SDL_JOYSTICK_DISABLE_UDEV=1, SDL_HIDAPI_UDEV=0)");
+        } else {
+            out.println("udev: not running");
+            problems.add("udev is not running, so SDL sees neither controllers plugged in after the "
+                    + "game starts nor their removal. Start it (sudo systemctl start systemd-udevd), "
+                    + "in a container mount the host's /run/udev read-only, or start the game with "
+                    + "SDL_JOYSTICK_DISABLE_UDEV=1 and SDL_HIDAPI_UDEV=0 in its environment: SDL then "
+                    + "watches /dev for controllers itself.");
         }
+    }
+
+    /** Whether the environment tells SDL to find controllers without udev, by watching /dev. */
+    private boolean sdlWatchesDevices() {
+        String joystick = environment.getOrDefault("SDL_JOYSTICK_DISABLE_UDEV", "").trim();
+        String hidapi = environment.getOrDefault("SDL_HIDAPI_UDEV", "").trim();
+        return (joystick.equals("1") || joystick.equalsIgnoreCase("true"))
+                && (hidapi.equals("0") || hidapi.equalsIgnoreCase("false"));
     }
 
     private boolean mayRead(Path node) {

@@ -46,7 +46,7 @@ class DoctorTest {
     }
 
     private List<String> diagnose(Map<String, String> environment) throws Exception {
-        return diagnose(new LinuxChecks(root), environment);
+        return diagnose(new LinuxChecks(root, environment), environment);
     }
 
     private List<String> diagnose(Doctor.Checks checks, Map<String, String> environment) throws Exception {
@@ -103,6 +103,37 @@ class DoctorTest {
         assertTrue(problems.stream().anyMatch(p -> p.startsWith("You cannot read 1 of 2 input devices")), report);
         assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")), report);
         assertReportHas("udev: not running");
+    }
+
+    @Test
+    void rootOnlyHidrawNodesAreNamedWithWhatTheyCost() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-rw-rw-");
+        node("dev/hidraw0", "rw-------");
+        node("dev/hidraw1", "rw-------");
+        udevRunning();
+        List<String> problems = diagnose(Map.of());
+        assertTrue(problems.stream().anyMatch(p -> p.startsWith("You can read the input event nodes but not "
+                + root.resolve("dev/hidraw0") + ", " + root.resolve("dev/hidraw1"))
+                && p.contains("light bars") && p.contains("KERNEL==\"hidraw*\", TAG+=\"uaccess\"")), report);
+        assertTrue(problems.stream().noneMatch(p -> p.startsWith("You cannot read")), report);
+    }
+
+    @Test
+    void withoutUdevTheInotifyFallbackIsNamedAndRecognised() throws Exception {
+        user(4242);
+        node("dev/input/event0", "rw-r--r--");
+        List<String> problems = diagnose(Map.of());
+        assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")
+                && p.contains("SDL_JOYSTICK_DISABLE_UDEV=1 and SDL_HIDAPI_UDEV=0")), report);
+
+        problems = diagnose(Map.of("SDL_JOYSTICK_DISABLE_UDEV", "1", "SDL_HIDAPI_UDEV", "0"));
+        assertReportHas("udev: not running; SDL watches /dev for controllers itself");
+        assertTrue(problems.stream().noneMatch(p -> p.contains("udev")), report);
+
+        // Half of it leaves the PlayStation, Switch and Xbox drivers' hot-plug on udev.
+        problems = diagnose(Map.of("SDL_JOYSTICK_DISABLE_UDEV", "1"));
+        assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")), report);
     }
 
     @Test

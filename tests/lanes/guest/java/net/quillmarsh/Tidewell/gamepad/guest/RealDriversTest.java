@@ -1,0 +1,337 @@
+package net.quillmarsh.Tidewell.gamepad.guest;
+
+import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.*;
+import static org.junit.jupiter.api.Assertions.*;
+
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
+import java.util.HexFormat;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadMappings;
+import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.PadOutput;
+import net.quillmarsh.Tidewell.gamepad.PadSensors;
+import net.quillmarsh.Tidewell.gamepad.PadState;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+
+/**
+ * Pads emulated at the kernel's interfaces (uinput, uhid), seen through the real kernel drivers
+ * and SDL's real joystick drivers, through the public API: what a game gets from each, what it
+ * sends back, plugging in and out. Runs inside the guest as root, as the lane starts it. Each pad is
+ * plugged after start() and unplugged before stop() (a hot-plug in and out), but in the test of a
+ * pad already present at start().
+ */
+@Timeout(value = 120, unit = TimeUnit.SECONDS)
+class RealDriversTest {
+    private GamepadTracker tracker;
+
+    @BeforeEach
+    void start() {
+        assertNull(DesktopGamepads.start(), "start()");
+        tracker = new GamepadTracker();
+    }
+
+    @AfterEach
+    void stop() {
+        DesktopGamepads.stop();
+    }
+
+    private final Runnable frame = () -> tracker.update();
+
+    /** Runs frames until CONDITION holds; fails naming WHAT after the guest's wait. */
+    private void until(String what, BooleanSupplier condition) {
+        long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(FakePad.WAIT_MILLIS);
+        while (true) {
+            tracker.update();
+            if (condition.getAsBoolean()) {
+                return;
+            }
+            if (System.nanoTime() > deadline) {
+                fail("never: " + what);
+            }
+            try {
+                Thread.sleep(5);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                fail("interrupted waiting for " + what);
+            }
+        }
+    }
+
+    private Gamepad connected() {
+        until("a pad connects", () -> tracker.player(1) != null);
+        return tracker.player(1);
+    }
+
+    /** Sets a control and waits for the game to see it. */
+    private void expect(FakePad fake, String set, String what, BooleanSupplier seen) throws Exception {
+        fake.send("set " + set);
+        until(what + " after 'set " + set + "'", seen);
+    }
+
+    /** An output report the driver wrote to the uhid device whose bytes satisfy MATCH. */
+    private static byte[] output(FakePad fake, String what, ReportMatch match, Runnable tick) {
+        String line = fake.await(what, l -> l.startsWith("output ") && match.test(bytes(l)), tick);
+        return bytes(line);
+    }
+
+    private interface ReportMatch {
+        boolean test(byte[] report);
+    }
+
+    private static byte[] bytes(String outputLine) {
+        return HexFormat.of().parseHex(outputLine.substring("output ".length()));
+    }
+
+    private static int u8(byte[] report, int index) {
+        return index < report.length ? report[index] & 0xFF : -1;
+    }
+
+    private static void near(float expected, float actual, float tolerance, String what) {
+        assertEquals(expected, actual, tolerance, what);
+    }
+
+    @Test
+    void xbox360PadThroughUinputAndEvdev() throws Exception {
+        try (FakePad fake = new FakePad("xbox360")) {
+            Gamepad pad = connected();
+            // The name of SDL's built-in mapping: "X360 Controller" before SDL 3.4.
+            assertTrue(pad.name().equals("Xbox 360 Controller") || pad.name().equals("X360 Controller"), pad.name());
+            assertEquals(TYPE_XBOX360, pad.type());
+            assertEquals(0x045e, pad.vendorId());
+            assertEquals(0x028e, pad.productId());
+            assertEquals("A", pad.buttonLabel(BUTTON_SOUTH));
+            assertEquals("Back", pad.buttonLabel(BUTTON_BACK));
+            assertTrue(pad.mapping().contains("," + pad.name() + ",a:b0,"), pad.mapping());
+
+            expect(fake, "a 1", "south down", () -> pad.isDown(BUTTON_SOUTH));
+            expect(fake, "a 0", "south up", () -> !pad.isDown(BUTTON_SOUTH));
+            expect(fake, "y 1", "north down", () -> pad.isDown(BUTTON_NORTH));
+            expect(fake, "rb 1", "right shoulder down", () -> pad.isDown(BUTTON_RIGHT_SHOULDER));
+            expect(fake, "start 1", "start down", () -> pad.isDown(BUTTON_START));
+            expect(fake, "lx 32767", "left stick right", () -> pad.rawAxis(AXIS_LEFTX) == 32767);
+            expect(fake, "ly -32768", "left stick up", () -> pad.rawAxis(AXIS_LEFTY) == -32768);
+            expect(fake, "ry 16384", "right stick down", () -> pad.rawAxis(AXIS_RIGHTY) == 16384);
+            expect(fake, "rt 255", "right trigger in", () -> pad.rawAxis(AXIS_RIGHT_TRIGGER) == 32767);
+            expect(fake, "hx 1", "hat right", () -> pad.isDown(BUTTON_DPAD_RIGHT));
+            expect(fake, "hy -1", "hat up", () -> pad.isDown(BUTTON_DPAD_UP) && pad.isDown(BUTTON_DPAD_RIGHT));
+
+            // Rumble reaches uinput as a force-feedback effect, played; at its end SDL uploads 0/0.
+            assertTrue(pad.can(PadState.CAP_RUMBLE));
+            assertFalse(pad.can(PadState.CAP_TRIGGER_RUMBLE));
+            assertFalse(pad.rumbleTriggers(1f, 1f, 100), "a 360 pad has no trigger motors");
+            fake.forget();
+            assertTrue(pad.rumble(0.75f, 0.25f, 300));
+            String upload = fake.await("a rumble upload", l -> l.startsWith("rumble ") && !l.equals("rumble 0 0"));
+            String[] strengths = upload.split(" ");
+            assertEquals(49151, Integer.parseInt(strengths[1]), 1, upload);
+            assertEquals(16384, Integer.parseInt(strengths[2]), 1, upload);
+            fake.await("the effect played", l -> l.matches("play \\d+ 1"));
+            fake.await("the rumble's end", l -> l.equals("rumble 0 0"), frame);
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    @Test
+    void dualSenseThroughUhidAndHidapi() throws Exception {
+        try (FakePad fake = new FakePad("dualsense")) {
+            Gamepad pad = connected();
+            assertEquals("DualSense Wireless Controller", pad.name());
+            assertEquals(TYPE_PS5, pad.type());
+            assertEquals(0x054c, pad.vendorId());
+            assertEquals(0x0ce6, pad.productId());
+            assertEquals("Cross", pad.buttonLabel(BUTTON_SOUTH));
+            assertEquals("Create", pad.buttonLabel(BUTTON_BACK));
+            // The kernel's hid-playstation binds too, with evdev nodes of its own: SDL takes the
+            // pad through hidraw once, not again through evdev.
+            for (int i = 0; i < 100; i++) {
+                tracker.update();
+                Thread.sleep(10);
+            }
+            assertEquals(1, tracker.count(), "one pad, not two");
+
+            expect(fake, "a 1", "cross down", () -> pad.isDown(BUTTON_SOUTH));
+            expect(fake, "x 1", "square down", () -> pad.isDown(BUTTON_WEST));
+            expect(fake, "lb 1", "left shoulder down", () -> pad.isDown(BUTTON_LEFT_SHOULDER));
+            expect(fake, "guide 1", "PS button down", () -> pad.isDown(BUTTON_GUIDE));
+            expect(fake, "lx 32767", "left stick right", () -> pad.rawAxis(AXIS_LEFTX) == 32767);
+            expect(fake, "ry -32768", "right stick up", () -> pad.rawAxis(AXIS_RIGHTY) == -32768);
+            expect(fake, "lt 255", "left trigger in", () -> pad.rawAxis(AXIS_LEFT_TRIGGER) == 32767);
+            expect(fake, "hy 1", "hat down", () -> pad.isDown(BUTTON_DPAD_DOWN));
+
+            // Battery and connection from the input report.
+            fake.send("battery 7 0");
+            until("on battery, 75 %", () -> pad.batteryState() == PadState.POWER_ON_BATTERY
+                    && pad.batteryPercent() == 75);
+            fake.send("battery 3 1");
+            until("charging, 35 %", () -> pad.batteryState() == PadState.POWER_CHARGING
+                    && pad.batteryPercent() == 35);
+            assertEquals(PadState.CONNECTION_WIRED, pad.connectionState());
+
+            // Motion, scaled by the calibration the pad gave (biases 10, -20, 30 and 100).
+            assertTrue(pad.hasSensor(PadSensors.SENSOR_GYRO));
+            assertTrue(pad.hasSensor(PadSensors.SENSOR_ACCEL));
+            assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
+            assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
+            fake.send("set gx 1610").send("set gy -3210").send("set gz 4810");
+            fake.send("set ax 8292").send("set ay -4000").send("set az 100");
+            float[] gyro = new float[PadSensors.SENSOR_VALUES];
+            float[] accel = new float[PadSensors.SENSOR_VALUES];
+            float radians = (float) Math.PI / 180f;
+            until("the gyro's sample", () -> pad.readSensor(PadSensors.SENSOR_GYRO, gyro)
+                    && Math.abs(gyro[2] - 298.75f * radians) < 0.01f);
+            near(100f * radians, gyro[0], 0.01f, "gyro x (pitch)");
+            near(-199.375f * radians, gyro[1], 0.01f, "gyro y (yaw)");
+            until("the accelerometer's sample", () -> pad.readSensor(PadSensors.SENSOR_ACCEL, accel)
+                    && Math.abs(accel[2]) < 0.01f);
+            near(9.80665f, accel[0], 0.01f, "accel x");
+            near(-4100f / 8192f * 9.80665f, accel[1], 0.01f, "accel y");
+
+            // The touchpad's first finger at its middle, then lifted.
+            assertEquals(2, pad.fingerCount());
+            fake.send("touch 1 960 535");
+            until("a finger down", () -> pad.fingerDown(0));
+            near(0.5f, pad.fingerX(0), 0.002f, "finger x");
+            near(0.5f, pad.fingerY(0), 0.002f, "finger y");
+            fake.send("touch 0 960 535");
+            until("the finger lifted", () -> !pad.fingerDown(0));
+
+            // Output report 0x02: the tracker made this player 1, which SDL shows on the player
+            // lights (the middle one, set at once: 0x24; the kernel's own report at probe has 0x04).
+            output(fake, "player 1's lights", r -> u8(r, 0) == 0x02 && u8(r, 44) == 0x24, frame);
+            fake.forget();
+            assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 2));
+            output(fake, "player 3's lights", r -> u8(r, 0) == 0x02 && u8(r, 44) == 0x35, frame);
+            assertTrue(pad.can(PadState.CAP_RGB_LED));
+            assertTrue(pad.can(PadState.CAP_PLAYER_LED));
+            assertTrue(pad.setLightColor(255, 40, 0));
+            output(fake, "the light bar's colour", r -> u8(r, 0) == 0x02
+                    && u8(r, 45) == 255 && u8(r, 46) == 40 && u8(r, 47) == 0, frame);
+            fake.forget();
+            assertTrue(pad.rumble(0.8f, 0.4f, 400));
+            byte[] rumble = output(fake, "the rumble", r -> u8(r, 0) == 0x02 && u8(r, 4) > 0, frame);
+            fake.forget();
+            assertEquals(0xCC, u8(rumble, 4), 1, "low-frequency (left) motor");
+            assertEquals(0x66, u8(rumble, 3), 1, "high-frequency (right) motor");
+            output(fake, "the rumble's end", r -> u8(r, 0) == 0x02 && u8(r, 4) == 0 && u8(r, 3) == 0, frame);
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    @Test
+    void unknownJoystickBecomesAGamepadWithAMapping() throws Exception {
+        try (FakePad fake = new FakePad("generic")) {
+            // SDL sees a joystick it has no mapping for: not a gamepad, nothing for the game.
+            for (int i = 0; i < 300; i++) {
+                tracker.update();
+                Thread.sleep(10);
+            }
+            assertNull(tracker.player(1), "an unmapped joystick is not a gamepad");
+
+            // Bus USB, no name checksum, vendor 1209, product 7d01, version 1.
+            String guid = "03000000091200000" + "17d000001000000";
+            assertTrue(GamepadMappings.addMapping(guid + ",Tidewell Test Joystick,a:b0,b:b1,x:b2,y:b3,"
+                    + "leftshoulder:b4,rightshoulder:b5,back:b6,start:b7,leftx:a0,lefty:a1,"
+                    + "rightx:a2,righty:a3,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,platform:Linux,"));
+            Gamepad pad = connected();
+            assertEquals("Tidewell Test Joystick", pad.name());
+            assertEquals(0x1209, pad.vendorId());
+            assertEquals(0x7d01, pad.productId());
+            assertTrue(pad.mapping().contains(",Tidewell Test Joystick,a:b0,"), pad.mapping());
+
+            expect(fake, "a 1", "south down", () -> pad.isDown(BUTTON_SOUTH));
+            expect(fake, "start 1", "start down", () -> pad.isDown(BUTTON_START));
+            expect(fake, "lx 32767", "left stick right", () -> pad.rawAxis(AXIS_LEFTX) > 32000);
+            expect(fake, "ly -32768", "left stick up", () -> pad.rawAxis(AXIS_LEFTY) < -32000);
+            expect(fake, "hx -1", "hat left", () -> pad.isDown(BUTTON_DPAD_LEFT));
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    @Test
+    void aPadPresentAtStartIsFoundAndItsUnplugSeen() throws Exception {
+        DesktopGamepads.stop();
+        try (FakePad fake = new FakePad("xbox360")) {
+            Thread.sleep(500);
+            assertNull(DesktopGamepads.start());
+            tracker = new GamepadTracker();
+            Gamepad pad = connected();
+            assertEquals(TYPE_XBOX360, pad.type());
+            expect(fake, "b 1", "east down", () -> pad.isDown(BUTTON_EAST));
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    private static final boolean UDEV_DAEMON = Boolean.getBoolean("test.udev.daemon");
+
+    /** Runs a JVM of this kind behind PREFIX (setpriv, to be another user) and returns its output. */
+    private static String java(List<String> prefix, String... arguments) throws Exception {
+        List<String> command = new ArrayList<>(prefix);
+        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("--enable-native-access=ALL-UNNAMED");
+        String library = System.getProperty("tidewell.gamepad.library");
+        if (library != null) {
+            command.add("-Dtidewell.gamepad.library=" + library);
+        }
+        command.addAll(List.of(arguments));
+        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        builder.environment().put("HOME", "/tmp");
+        Process process = builder.start();
+        byte[] output = process.getInputStream().readAllBytes();
+        assertTrue(process.waitFor(FakePad.WAIT_MILLIS, TimeUnit.MILLISECONDS), "the JVM ended");
+        return new String(output, StandardCharsets.UTF_8);
+    }
+
+    @Test
+    void theDoctorNamesThePadAndHowControllersAreFound() throws Exception {
+        try (FakePad fake = new FakePad("dualsense")) {
+            connected();
+            String report = java(List.of(), "-jar", System.getProperty("test.jar"), "doctor");
+            assertTrue(report.contains("\"DualSense Wireless Controller\", type PS5, 054c:0ce6"), report);
+            assertTrue(report.contains("/dev/hidraw0  readable"), report);
+            assertTrue(report.contains(UDEV_DAEMON ? "udev: running"
+                    : "udev: not running; SDL watches /dev for controllers itself"), report);
+        }
+    }
+
+    /**
+     * A game run as a normal user, with the event nodes open to that user (as udev's uaccess rule
+     * makes them on a desktop) but /dev/hidraw* root-only (no rules of the game's installed): the
+     * DualSense comes through the kernel's hid-playstation and SDL's evdev driver instead of SDL's
+     * own. Kept: buttons and sticks (SDL's mapping for it), rumble, the gyro; lost: the light bar,
+     * player lights, the touchpad and the battery. The doctor names the nodes and the rule.
+     */
+    @Test
+    void asANormalUserWithRootOnlyHidrawThePadComesThroughTheKernelDriver() throws Exception {
+        try (FakePad fake = new FakePad("dualsense")) {
+            connected();
+            try (DirectoryStream<Path> events = Files.newDirectoryStream(Paths.get("/dev/input"), "event*")) {
+                for (Path event : events) {
+                    Files.setPosixFilePermissions(event, PosixFilePermissions.fromString("rw-rw-rw-"));
+                }
+            }
+            List<String> user = List.of("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups");
+            String facts = java(user, "-cp", System.getProperty("test.classes"),
+                    AsUserProbe.class.getName());
+            for (String fact : List.of("name=PS5 Controller", "type=PS5", "rumble=true", "gyro=true",
+                    "light=false", "playerlights=false", "touchpad=0", "battery=0")) {
+                assertTrue(facts.lines().anyMatch(fact::equals), fact + " in:\n" + facts);
+            }
+            String report = java(user, "-jar", System.getProperty("test.jar"), "doctor");
+            assertTrue(report.contains("You can read the input event nodes but not /dev/hidraw0"), report);
+            assertTrue(report.contains("KERNEL==\"hidraw*\", TAG+=\"uaccess\""), report);
+        }
+    }
+}
