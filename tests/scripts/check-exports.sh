@@ -34,7 +34,7 @@ if "$objdump" -f "$library" | grep -q 'file format pei-'; then
         echo "$library imports DLLs that are neither SDL3.dll nor Windows' own: $(echo $foreign)"
         failed=true
     fi
-    if ! echo "$imports" | grep -qx SDL3.dll; then
+    if ! grep -qx SDL3.dll <<< "$imports"; then
         echo "$library does not import SDL3.dll"
         failed=true
     fi

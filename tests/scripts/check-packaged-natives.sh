@@ -26,11 +26,11 @@ for file in $files; do
         dynamic=$(readelf -d "$file")
         paths=$(echo "$dynamic" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
         debug=$(readelf -S -W "$file" | grep -c ' \.debug_' || true)
-        echo "$name: search path [${paths:-none}], $(echo "$dynamic" | grep -q 'BIND_NOW\|Flags:.*NOW' && echo 'bound now' || echo 'bound lazily'), $debug debug sections"
+        echo "$name: search path [${paths:-none}], $(grep -q 'BIND_NOW\|Flags:.*NOW' <<< "$dynamic" && echo 'bound now' || echo 'bound lazily'), $debug debug sections"
         if [ -n "$paths" ] && [ "$paths" != '$ORIGIN' ]; then
             fail "$name looks for libraries in $paths"
         fi
-        echo "$dynamic" | grep -q 'BIND_NOW\|Flags:.*NOW' || fail "$name binds its symbols lazily"
+        grep -q 'BIND_NOW\|Flags:.*NOW' <<< "$dynamic" || fail "$name binds its symbols lazily"
     else
         debug=$(objdump -h "$file" | grep -c ' \.debug_' || true)
         echo "$name: $debug debug sections"
