@@ -54,8 +54,8 @@ final class PrivatePlaces {
     /**
      * The places to try, in order: a directory of this user's in {@code java.io.tmpdir}, then in
      * {@code $XDG_RUNTIME_DIR}, then in the user's cache directory ({@code $XDG_CACHE_HOME}, else
-     * {@code ~/.cache}), and last a fresh directory in {@code java.io.tmpdir} under a name no one
-     * can guess, for this start only: what another user made under the first name cannot keep
+     * {@code ~/.cache}), and last a fresh directory in {@code java.io.tmpdir} named by the clock
+     * and checked like the others, for this start only: what another user made under the first name cannot keep
      * the game from its controllers. A place that is not absolute is refused: it would be made in
      * the working directory.
      */
