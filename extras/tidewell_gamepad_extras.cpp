@@ -22,6 +22,9 @@
 
 #include <SDL3/SDL.h>
 
+#include "event_streams.h"
+#include "pretend_streams.h"
+
 enum {
     DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_IDS,
     DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_REAL_TYPE,
@@ -105,7 +108,7 @@ static jboolean answer(bool ok)
  * with a reason for answer(). */
 static SDL_Gamepad *open_gamepad(jint id)
 {
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID((SDL_JoystickID)id);
+    SDL_Gamepad *gamepad = streams_gamepad((SDL_JoystickID)id);
     if (!gamepad) {
         SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
     }
@@ -588,7 +591,8 @@ static int sensor_samples_per_update(void)
 static void send_pending_samples(void *userdata)
 {
     PretendPad *pad = (PretendPad *)userdata;
-    int budget = sensor_samples_per_update();
+    int budget = pretend_streams_send((int)(pad - pretend_pads), pad->joystick, pad->id,
+                                      sensor_samples_per_update());
     int first = pad->next_sensor;
     for (int i = 0; i < PRETEND_SENSORS && budget > 0; ++i) {
         int sensor = (first + i) % PRETEND_SENSORS;
@@ -626,8 +630,15 @@ static PretendPad *pretend_pad(jint id)
     return NULL;
 }
 
+int pretend_pad_slot(SDL_JoystickID id)
+{
+    PretendPad *pad = pretend_pad((jint)id);
+    return pad ? (int)(pad - pretend_pads) : -1;
+}
+
 static void clear_pad(PretendPad *pad)
 {
+    pretend_streams_clear((int)(pad - pretend_pads));
     for (int i = 0; i < FEEDBACK_INTS; ++i) {
         pad->feedback[i] = 0;
     }

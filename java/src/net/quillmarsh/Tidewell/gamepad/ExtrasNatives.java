@@ -30,6 +30,33 @@ final class ExtrasNatives {
     static final int DESCRIPTION_PATH = 2;
     static final int DESCRIPTION_TEXTS = 3;
 
+    // What nativeCollect writes (see collect): a header, then PAD_INTS counts per pad asked for.
+    static final int COLLECT_GENERATION = 0;
+    static final int COLLECT_STATUS = 1;
+    /** Ints, floats and longs the collect wrote, or needs when it answers STATUS_TOO_SMALL. */
+    static final int COLLECT_INTS = 2;
+    static final int COLLECT_FLOATS = 3;
+    static final int COLLECT_LONGS = 4;
+    static final int COLLECT_HEADER = 5;
+    /** The library began following SDL's events in this call: none of before were seen. */
+    static final int STATUS_FRESH = 1;
+    /** The arrays are too small for what is kept: nothing was taken. */
+    static final int STATUS_TOO_SMALL = 2;
+    /** Per pad: samples per sensor type (1 to 6, at PAD_SAMPLES + type), then the dropped ones. */
+    static final int PAD_SAMPLES = 0;
+    static final int PAD_DROPPED = 7;
+    static final int PAD_TOUCHES = 14;
+    static final int PAD_TOUCHES_DROPPED = 15;
+    static final int PAD_CHANGES = 16;
+    static final int PAD_INTS = 17;
+    /** Ints of a touch after the counts: its kind, its finger, its touchpad. */
+    static final int TOUCH_INTS = 3;
+    /** Ints of a button or axis change: its control, its value. */
+    static final int CHANGE_INTS = 2;
+    /** A change's control: a button's number, or this plus an axis's. */
+    static final int CONTROL_AXIS = 64;
+    static final int MOST_COLLECTED_PADS = DesktopGamepads.MAX_GAMEPADS;
+
     static final boolean AVAILABLE = probe();
 
     /** Whether the natives did not load at all (not just the extras library missing). */
@@ -211,4 +238,27 @@ final class ExtrasNatives {
 
     static native boolean nativePretendFinger(int instanceId, int finger, boolean down, float x, float y,
             float pressure);
+
+    /**
+     * Everything the library kept of the first {@code count} pads of {@code ids} since the last
+     * collect, in one call, taking it: into {@code ints} the COLLECT_* header and PAD_INTS counts
+     * per pad, then each pad's touches (TOUCH_INTS) and changes (CHANGE_INTS); into {@code floats}
+     * each pad's samples (x, y, z; sensor types in order), then its touches (x, y, pressure); into
+     * {@code longs} SDL's clock now, then the samples', touches' and changes' times in that order.
+     *
+     * @return the status bits; -1 for arrays it cannot use
+     */
+    static native int nativeCollect(int[] ids, int count, int[] ints, float[] floats, long[] longs);
+
+    static native int nativeReadSamples(int instanceId, int sensor, float[] values, long[] times);
+
+    static native int nativeDroppedSamples(int instanceId, int sensor);
+
+    static native boolean nativeSetStreamCapacity(int events);
+
+    static native boolean nativePretendQueueSample(int instanceId, int sensor, float x, float y, float z,
+            long sensorNanos);
+
+    static native boolean nativePretendQueueTouch(int instanceId, int finger, boolean down, float x, float y,
+            float pressure, long nanos);
 }

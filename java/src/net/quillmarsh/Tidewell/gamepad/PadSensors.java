@@ -46,6 +46,24 @@ public final class PadSensors {
      */
     @Native public static final int FINGER_FLOATS = 4;
 
+    /** A touch's kind: a finger came down on the touchpad. */
+    @Native public static final int TOUCH_DOWN = 0;
+
+    /** A touch's kind: a finger moved (or pressed harder) on it. */
+    @Native public static final int TOUCH_MOTION = 1;
+
+    /** A touch's kind: a finger left it. */
+    @Native public static final int TOUCH_UP = 2;
+
+    /** Values of a touch: x and y (0 to 1, from the left and top), then pressure (0 to 1). */
+    @Native public static final int TOUCH_VALUES = 3;
+
+    /** Samples of each sensor, and touches, kept per pad between two reads unless set. */
+    @Native public static final int DEFAULT_STREAM_CAPACITY = 256;
+
+    /** The most {@link #setStreamCapacity} takes. */
+    @Native public static final int MOST_STREAM_CAPACITY = 65536;
+
     /**
      * Whether the pad has a sensor.
      *
@@ -169,6 +187,77 @@ public final class PadSensors {
         }
         synchronized (ExtrasNatives.LOCK) {
             return ExtrasNatives.nativeFingers(instanceId, out);
+        }
+    }
+
+    // Every sample, as SDL delivered it.
+
+    /**
+     * Sets how many samples of each sensor, and how many touches, the library keeps per pad
+     * between two reads ({@value #DEFAULT_STREAM_CAPACITY} unless set). Past that, the oldest is
+     * dropped and counted ({@link #droppedSamples}). What is kept now is dropped; a pad's buffers
+     * are made anew, at this size, at its next sample. A {@link GamepadTracker} reads every pad's
+     * at each update, so that this need only hold one frame's: at 250 samples a second and 30
+     * frames, 9 a frame.
+     *
+     * @param events 1 to {@value #MOST_STREAM_CAPACITY}
+     * @return false without the extras library
+     * @throws IllegalArgumentException if it is outside that range
+     */
+    public static boolean setStreamCapacity(int events) {
+        if (events < 1 || events > MOST_STREAM_CAPACITY) {
+            throw new IllegalArgumentException("a stream capacity is 1 to " + MOST_STREAM_CAPACITY + ", not "
+                    + events);
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativeSetStreamCapacity(events);
+        }
+    }
+
+    /**
+     * Every sample of a sensor that SDL delivered since the last read, oldest first, into a
+     * caller's arrays, allocating nothing; those that do not fit stay for the next read. Each
+     * sample has its sensor timestamp, in nanoseconds of the pad's own clock (SDL's where the
+     * driver has none): differences between them are what the pad measured over. A sensor that
+     * is off delivers none. For a pad that a {@link GamepadTracker} holds, read them from its
+     * {@link Gamepad} instead: the tracker takes them at each update.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @param values x, y and z of each sample, {@link #SENSOR_VALUES} floats a sample
+     * @param nanos the time of each sample
+     * @return how many samples were written: at most as many as both arrays hold
+     * @throws IllegalArgumentException if an array is null
+     */
+    public static int readSamples(int instanceId, int sensor, float[] values, long[] nanos) {
+        if (values == null || nanos == null) {
+            throw new IllegalArgumentException("the samples' arrays are null");
+        }
+        if (!ExtrasNatives.ready()) {
+            return 0;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativeReadSamples(instanceId, sensor, values, nanos);
+        }
+    }
+
+    /**
+     * How many samples of a sensor were dropped because its buffer was full when the next came
+     * ({@link #setStreamCapacity}), since the pad connected.
+     *
+     * @param instanceId an instance ID from the records
+     * @param sensor a {@code SENSOR_*} value
+     * @return the count; 0 for a pad that is gone
+     */
+    public static int droppedSamples(int instanceId, int sensor) {
+        if (!ExtrasNatives.ready()) {
+            return 0;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativeDroppedSamples(instanceId, sensor);
         }
     }
 }

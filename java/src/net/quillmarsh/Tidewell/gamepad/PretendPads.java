@@ -74,6 +74,9 @@ public final class PretendPads {
     /** The data rate, in samples a second, that a pretend pad's sensors report. */
     @Native public static final int PRETEND_SENSOR_RATE = 250;
 
+    /** Samples, and touches, that one pretend pad keeps queued for its next poll cycle. */
+    @Native public static final int PRETEND_QUEUE = 512;
+
     /**
      * Plugs a full pretend pad, named "Pretend controller" with every button and axis. Several can
      * be plugged at once, each

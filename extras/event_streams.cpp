@@ -1,0 +1,642 @@
+/*
+ * Event streams: what the extras library keeps of SDL's gamepad events.
+ *
+ * tidewell_gamepad's poll takes SDL's events out of the queue and turns only
+ * additions, removals, buttons and axes into records; sensor samples and
+ * touchpad events it drops, and no record carries a time. Rather than change
+ * that poll, this library watches the events as SDL queues them
+ * (SDL_AddEventWatch): SDL calls the watch inside its pump, on the polling
+ * thread, before the poll takes them out, so that by the time a poll has
+ * returned, everything it pumped is here too. A watch sees every event once,
+ * whoever polls, and costs the poll nothing when no pad talks. Another way,
+ * peeking at the queue from here, would race the poll for the events and see
+ * them only between polls.
+ *
+ * For each pad it keeps, in order, with SDL's timestamps: every sensor
+ * sample (by the sensor's own timestamp), every touchpad down, motion and up,
+ * and the time of every button and axis change, in rings of a size a game
+ * sets; a full ring drops its oldest sample or touch and counts it. A button
+ * or axis ring that is full keeps its oldest and drops the new: the tracker
+ * pairs these times with its records in order, so a gap must be at the end.
+ *
+ * A pad's SDL_Gamepad pointer is looked up once per connection and kept until
+ * the watch sees the pad's removal: tidewell_gamepad closes a gamepad only
+ * when its poll takes that removal out of the queue, which is after the
+ * watch saw it, or in stop(), when SDL quits and this library forgets every
+ * pad (SDL destroys its global properties last as it quits, and a property
+ * set here tells it to).
+ *
+ * Threads: the Java side calls in under its one lock, as it calls the poll.
+ * SDL may push events from its own threads too (a joystick thread on
+ * Windows), so the streams have a lock of their own; no SDL call is made
+ * while it is held, since SDL pushes events while it holds its joystick lock.
+ */
+#include "event_streams.h"
+
+#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+
+enum {
+    COLLECT_GENERATION = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_GENERATION,
+    COLLECT_STATUS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_STATUS,
+    COLLECT_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_INTS,
+    COLLECT_FLOATS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_FLOATS,
+    COLLECT_LONGS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_LONGS,
+    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_HEADER,
+    STATUS_FRESH = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_STATUS_FRESH,
+    STATUS_TOO_SMALL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_STATUS_TOO_SMALL,
+    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
+    PAD_DROPPED = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_DROPPED,
+    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
+    PAD_TOUCHES_DROPPED = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES_DROPPED,
+    PAD_CHANGES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_CHANGES,
+    PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
+    TOUCH_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_TOUCH_INTS,
+    CHANGE_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CHANGE_INTS,
+    CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CONTROL_AXIS,
+    MOST_COLLECTED_PADS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_MOST_COLLECTED_PADS,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
+    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_VALUES,
+    TOUCH_DOWN = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_DOWN,
+    TOUCH_MOTION = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_MOTION,
+    TOUCH_UP = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_UP,
+    DEFAULT_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_DEFAULT_STREAM_CAPACITY,
+    MOST_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_MOST_STREAM_CAPACITY
+};
+
+/* A pad's rings: its button and axis changes, one per sensor type (1 to 6,
+ * as SDL numbers them), and its touches. */
+enum {
+    RING_CHANGES = 0,
+    SENSOR_TYPES = 7,
+    RING_TOUCHES = SENSOR_TYPES,
+    RINGS,
+    CHANGE_CAPACITY = 1024,
+    /* Open pads and the gone ones whose slots are not reused yet. */
+    STREAM_PADS = 32,
+    MOST_TOUCHPADS = 4
+};
+
+/* One event kept: a sample (values), a touch (values x, y and pressure; a
+ * its kind, b its finger as the pad numbers them all) or a change (a the
+ * control, b the value). */
+struct Entry {
+    Uint64 time;
+    float values[SENSOR_VALUES];
+    Sint32 a;
+    Sint32 b;
+};
+
+struct Ring {
+    Entry *entries;
+    int capacity;
+    int start;
+    int count;
+    Sint32 dropped;
+};
+
+struct StreamPad {
+    SDL_JoystickID id;
+    bool gone;
+    SDL_Gamepad *gamepad;
+    /* Where each touchpad's fingers start in the pad's numbering of them all. */
+    int finger_base[MOST_TOUCHPADS];
+    Ring rings[RINGS];
+};
+
+static SDL_Mutex *lock;
+static bool following;
+static bool fresh;
+/* Changes when the gamepads open may have changed; never goes back. */
+static Uint32 generation;
+static int capacity = DEFAULT_CAPACITY;
+static StreamPad pads[STREAM_PADS];
+/* Scratch for gathering a collect before it crosses into the VM in one call an array. */
+static jint *scratch_ints;
+static float *scratch_floats;
+static jlong *scratch_longs;
+static int scratch_room[3];
+
+static const char *const FOLLOWING_PROPERTY = "tidewell.gamepad.extras.following";
+
+/* ---- Rings ------------------------------------------------------------ */
+
+static void free_ring(Ring *ring)
+{
+    SDL_free(ring->entries);
+    SDL_zerop(ring);
+}
+
+static void free_pad(StreamPad *pad)
+{
+    for (int ring = 0; ring < RINGS; ++ring) {
+        free_ring(&pad->rings[ring]);
+    }
+    SDL_zerop(pad);
+}
+
+/* Keeps an entry; a full ring drops its oldest (or, for changes, this one)
+ * and counts it. */
+static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_oldest)
+{
+    if (!ring->entries) {
+        ring->entries = (Entry *)SDL_malloc((size_t)ring_capacity * sizeof(Entry));
+        if (!ring->entries) {
+            ++ring->dropped;
+            return;
+        }
+        ring->capacity = ring_capacity;
+    }
+    if (ring->count == ring->capacity) {
+        ++ring->dropped;
+        if (!drop_oldest) {
+            return;
+        }
+        ring->start = (ring->start + 1) % ring->capacity;
+        --ring->count;
+    }
+    ring->entries[(ring->start + ring->count) % ring->capacity] = *entry;
+    ++ring->count;
+}
+
+static const Entry *ring_at(const Ring *ring, int index)
+{
+    return &ring->entries[(ring->start + index) % ring->capacity];
+}
+
+static void ring_take(Ring *ring, int count)
+{
+    ring->start = ring->capacity ? (ring->start + count) % ring->capacity : 0;
+    ring->count -= count;
+}
+
+/* ---- Pads ------------------------------------------------------------- */
+
+static StreamPad *find_pad(SDL_JoystickID id)
+{
+    for (int slot = 0; slot < STREAM_PADS; ++slot) {
+        if (pads[slot].id == id && id != 0) {
+            return &pads[slot];
+        }
+    }
+    return NULL;
+}
+
+/* The pad's streams, made if it has none: in a free slot, else in a gone
+ * pad's. Null when every slot holds an open pad. */
+static StreamPad *pad_for(SDL_JoystickID id)
+{
+    StreamPad *pad = find_pad(id);
+    if (pad) {
+        return pad->gone ? NULL : pad;
+    }
+    for (int pass = 0; pass < 2 && !pad; ++pass) {
+        for (int slot = 0; slot < STREAM_PADS && !pad; ++slot) {
+            if (pass == 0 ? pads[slot].id == 0 : pads[slot].gone) {
+                pad = &pads[slot];
+            }
+        }
+    }
+    if (!pad) {
+        return NULL;
+    }
+    free_pad(pad);
+    pad->id = id;
+    return pad;
+}
+
+/* ---- The watch -------------------------------------------------------- */
+
+static void keep_sample(const SDL_GamepadSensorEvent *event)
+{
+    if (event->sensor <= 0 || event->sensor >= SENSOR_TYPES) {
+        return;
+    }
+    StreamPad *pad = pad_for(event->which);
+    if (!pad) {
+        return;
+    }
+    Entry entry;
+    /* The sensor's own clock where the driver has one, else the event's. */
+    entry.time = event->sensor_timestamp ? event->sensor_timestamp : event->timestamp;
+    for (int i = 0; i < SENSOR_VALUES; ++i) {
+        entry.values[i] = event->data[i];
+    }
+    entry.a = entry.b = 0;
+    push(&pad->rings[event->sensor], &entry, capacity, true);
+}
+
+static void keep_touch(const SDL_GamepadTouchpadEvent *event)
+{
+    StreamPad *pad = pad_for(event->which);
+    if (!pad) {
+        return;
+    }
+    Entry entry;
+    entry.time = event->timestamp;
+    entry.values[0] = event->x;
+    entry.values[1] = event->y;
+    entry.values[2] = event->pressure;
+    entry.a = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN   ? TOUCH_DOWN
+              : event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? TOUCH_UP
+                                                             : TOUCH_MOTION;
+    /* The touchpad rides in the high bits until a collect numbers the finger. */
+    entry.b = (event->touchpad << 16) | (event->finger & 0xffff);
+    push(&pad->rings[RING_TOUCHES], &entry, capacity, true);
+}
+
+static void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
+{
+    StreamPad *pad = pad_for(id);
+    if (!pad) {
+        return;
+    }
+    Entry entry;
+    entry.time = time;
+    entry.values[0] = entry.values[1] = entry.values[2] = 0.0f;
+    entry.a = control;
+    entry.b = value;
+    push(&pad->rings[RING_CHANGES], &entry, CHANGE_CAPACITY, false);
+}
+
+static bool SDLCALL watch_event(void *, SDL_Event *event)
+{
+    SDL_LockMutex(lock);
+    switch (event->type) {
+    case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+        keep_sample(&event->gsensor);
+        break;
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
+        keep_touch(&event->gtouchpad);
+        break;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        keep_change(event->gbutton.which, event->gbutton.timestamp, event->gbutton.button,
+                    event->gbutton.down ? 1 : 0);
+        break;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        keep_change(event->gaxis.which, event->gaxis.timestamp, CONTROL_AXIS + event->gaxis.axis,
+                    event->gaxis.value);
+        break;
+    case SDL_EVENT_GAMEPAD_ADDED:
+        ++generation;
+        pad_for(event->gdevice.which);
+        break;
+    case SDL_EVENT_GAMEPAD_REMOVED: {
+        ++generation;
+        StreamPad *pad = find_pad(event->gdevice.which);
+        if (pad) {
+            /* The poll closes it once it takes this event: never use it again. */
+            pad->gone = true;
+            pad->gamepad = NULL;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    SDL_UnlockMutex(lock);
+    return true;
+}
+
+/* ---- Following SDL ---------------------------------------------------- */
+
+static void forget_everything(void)
+{
+    for (int slot = 0; slot < STREAM_PADS; ++slot) {
+        free_pad(&pads[slot]);
+    }
+    if (lock) {
+        SDL_DestroyMutex(lock);
+        lock = NULL;
+    }
+    following = false;
+    ++generation;
+}
+
+/* SDL destroys its global properties as the last thing it quits, after its
+ * event watches and every gamepad: then nothing of this session is valid. */
+static void SDLCALL sdl_quit(void *, void *)
+{
+    forget_everything();
+}
+
+bool streams_follow(void)
+{
+    if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
+        /* An SDL that did not tell us it quit. */
+        if (following) {
+            forget_everything();
+        }
+        return false;
+    }
+    if (following) {
+        return true;
+    }
+    lock = SDL_CreateMutex();
+    if (!lock) {
+        return false;
+    }
+    /* If SDL cannot keep it, it calls sdl_quit at once. */
+    if (!SDL_SetPointerPropertyWithCleanup(SDL_GetGlobalProperties(), FOLLOWING_PROPERTY, &pads, sdl_quit,
+                                           NULL)) {
+        return false;
+    }
+    if (!SDL_AddEventWatch(watch_event, NULL)) {
+        SDL_ClearProperty(SDL_GetGlobalProperties(), FOLLOWING_PROPERTY);
+        return false;
+    }
+    /*
+     * SDL 3.4 checks that each SDL_Gamepad or SDL_Joystick a call is given is
+     * a live object of that type, in a hash table, on every call: about half
+     * of what a sensor read or a rumble costs. Both libraries only ever hand
+     * SDL pointers it gave them, while they are open (tidewell_gamepad closes
+     * its gamepads once each, and this library drops a pointer as soon as the
+     * pad's removal is queued, before the poll can close it; pretend pads'
+     * joysticks are dropped when SDL forgets them). "1" keeps SDL's null
+     * checks. Hints are forgotten as SDL quits, so each session sets it
+     * again; an SDL before 3.4 does not know it and ignores it.
+     */
+    SDL_SetHint("SDL_INVALID_PARAM_CHECKS", "1");
+    following = true;
+    fresh = true;
+    ++generation;
+    return true;
+}
+
+/* ---- Pointers of open pads -------------------------------------------- */
+
+/* Looks the pad up in SDL (outside the lock) and keeps what it found, unless
+ * its removal came meanwhile. */
+static SDL_Gamepad *look_up(SDL_JoystickID id)
+{
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(id);
+    if (!gamepad || !following) {
+        return gamepad;
+    }
+    int bases[MOST_TOUCHPADS] = {0, 0, 0, 0};
+    int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
+    for (int touchpad = 1; touchpad < MOST_TOUCHPADS; ++touchpad) {
+        bases[touchpad] = bases[touchpad - 1]
+                          + (touchpad - 1 < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad - 1) : 0);
+    }
+    SDL_LockMutex(lock);
+    StreamPad *pad = pad_for(id);
+    if (pad) {
+        pad->gamepad = gamepad;
+        SDL_memcpy(pad->finger_base, bases, sizeof bases);
+    }
+    SDL_UnlockMutex(lock);
+    return gamepad;
+}
+
+SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
+{
+    if (!streams_follow()) {
+        return SDL_GetGamepadFromID(id);
+    }
+    SDL_LockMutex(lock);
+    StreamPad *pad = find_pad(id);
+    SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
+    SDL_UnlockMutex(lock);
+    return gamepad ? gamepad : look_up(id);
+}
+
+/* ---- Handing them to Java --------------------------------------------- */
+
+static bool scratch_fits(int ints, int floats, int longs)
+{
+    int needed[3] = {ints, floats, longs};
+    void **buffers[3] = {(void **)&scratch_ints, (void **)&scratch_floats, (void **)&scratch_longs};
+    size_t sizes[3] = {sizeof(jint), sizeof(float), sizeof(jlong)};
+    for (int i = 0; i < 3; ++i) {
+        if (needed[i] > scratch_room[i]) {
+            void *grown = SDL_realloc(*buffers[i], (size_t)needed[i] * sizes[i]);
+            if (!grown) {
+                return false;
+            }
+            *buffers[i] = grown;
+            scratch_room[i] = needed[i];
+        }
+    }
+    return true;
+}
+
+static int touch_finger(const StreamPad *pad, Sint32 packed)
+{
+    int touchpad = packed >> 16;
+    int base = touchpad >= 0 && touchpad < MOST_TOUCHPADS ? pad->finger_base[touchpad] : 0;
+    return base + (packed & 0xffff);
+}
+
+/*
+ * One call per update: for each of `count` pads, everything kept since the
+ * last collect, into the three arrays (see ExtrasNatives.collect for where).
+ * Returns the status.
+ */
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jclass, jintArray ids, jint count,
+                                                                  jintArray ints, jfloatArray floats,
+                                                                  jlongArray longs)
+{
+    if (!ids || !ints || !floats || !longs || count < 0 || count > MOST_COLLECTED_PADS
+        || count > env->GetArrayLength(ids) || env->GetArrayLength(ints) < COLLECT_HEADER + count * PAD_INTS
+        || env->GetArrayLength(longs) < 1) {
+        return -1;
+    }
+    jint header[COLLECT_HEADER];
+    SDL_zeroa(header);
+    jlong now = (jlong)SDL_GetTicksNS();
+    if (!streams_follow()) {
+        header[COLLECT_GENERATION] = (jint)generation;
+        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER, header);
+        env->SetLongArrayRegion(longs, 0, 1, &now);
+        return 0;
+    }
+    jint wanted[MOST_COLLECTED_PADS];
+    env->GetIntArrayRegion(ids, 0, count, wanted);
+    /* Finger numbers need each touchpad's size, which a pad's first look-up
+     * reads, outside the lock. */
+    SDL_JoystickID unknown[MOST_COLLECTED_PADS];
+    int unknown_count = 0;
+    SDL_LockMutex(lock);
+    for (jint i = 0; i < count; ++i) {
+        StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
+        if (!pad || (!pad->gone && !pad->gamepad)) {
+            unknown[unknown_count++] = (SDL_JoystickID)wanted[i];
+        }
+    }
+    SDL_UnlockMutex(lock);
+    for (int i = 0; i < unknown_count; ++i) {
+        look_up(unknown[i]);
+    }
+
+    SDL_LockMutex(lock);
+    StreamPad *chosen[MOST_COLLECTED_PADS];
+    int int_count = COLLECT_HEADER + count * PAD_INTS;
+    int float_count = 0;
+    int long_count = 1;
+    for (jint i = 0; i < count; ++i) {
+        StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
+        chosen[i] = pad && !pad->gone ? pad : NULL;
+        if (!chosen[i]) {
+            continue;
+        }
+        for (int type = 1; type < SENSOR_TYPES; ++type) {
+            float_count += pad->rings[type].count * SENSOR_VALUES;
+            long_count += pad->rings[type].count;
+        }
+        int touches = pad->rings[RING_TOUCHES].count;
+        int changes = pad->rings[RING_CHANGES].count;
+        int_count += touches * TOUCH_INTS + changes * CHANGE_INTS;
+        float_count += touches * TOUCH_VALUES;
+        long_count += touches + changes;
+    }
+    header[COLLECT_GENERATION] = (jint)generation;
+    header[COLLECT_STATUS] = fresh ? STATUS_FRESH : 0;
+    header[COLLECT_INTS] = int_count;
+    header[COLLECT_FLOATS] = float_count;
+    header[COLLECT_LONGS] = long_count;
+    if (int_count > env->GetArrayLength(ints) || float_count > env->GetArrayLength(floats)
+        || long_count > env->GetArrayLength(longs) || !scratch_fits(int_count, float_count, long_count)) {
+        /* Nothing taken: the caller grows its arrays and asks again. */
+        SDL_UnlockMutex(lock);
+        header[COLLECT_STATUS] |= STATUS_TOO_SMALL;
+        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER, header);
+        return header[COLLECT_STATUS];
+    }
+    fresh = false;
+    SDL_memcpy(scratch_ints, header, sizeof header);
+    scratch_longs[0] = now;
+    int at_int = COLLECT_HEADER + count * PAD_INTS;
+    int at_float = 0;
+    int at_long = 1;
+    for (jint i = 0; i < count; ++i) {
+        jint *counts = &scratch_ints[COLLECT_HEADER + i * PAD_INTS];
+        SDL_memset(counts, 0, PAD_INTS * sizeof(jint));
+        StreamPad *pad = chosen[i];
+        if (!pad) {
+            continue;
+        }
+        for (int type = 1; type < SENSOR_TYPES; ++type) {
+            Ring *ring = &pad->rings[type];
+            counts[PAD_SAMPLES + type] = ring->count;
+            counts[PAD_DROPPED + type] = ring->dropped;
+            for (int k = 0; k < ring->count; ++k) {
+                const Entry *entry = ring_at(ring, k);
+                SDL_memcpy(&scratch_floats[at_float], entry->values, sizeof entry->values);
+                at_float += SENSOR_VALUES;
+                scratch_longs[at_long++] = (jlong)entry->time;
+            }
+            ring_take(ring, ring->count);
+        }
+        Ring *touches = &pad->rings[RING_TOUCHES];
+        counts[PAD_TOUCHES] = touches->count;
+        counts[PAD_TOUCHES_DROPPED] = touches->dropped;
+        for (int k = 0; k < touches->count; ++k) {
+            const Entry *entry = ring_at(touches, k);
+            scratch_ints[at_int++] = entry->a;
+            scratch_ints[at_int++] = touch_finger(pad, entry->b);
+            scratch_ints[at_int++] = entry->b >> 16;
+            SDL_memcpy(&scratch_floats[at_float], entry->values, sizeof entry->values);
+            at_float += TOUCH_VALUES;
+            scratch_longs[at_long++] = (jlong)entry->time;
+        }
+        ring_take(touches, touches->count);
+        Ring *changes = &pad->rings[RING_CHANGES];
+        counts[PAD_CHANGES] = changes->count;
+        for (int k = 0; k < changes->count; ++k) {
+            const Entry *entry = ring_at(changes, k);
+            scratch_ints[at_int++] = entry->a;
+            scratch_ints[at_int++] = entry->b;
+            scratch_longs[at_long++] = (jlong)entry->time;
+        }
+        ring_take(changes, changes->count);
+    }
+    SDL_UnlockMutex(lock);
+    env->SetIntArrayRegion(ints, 0, int_count, scratch_ints);
+    if (float_count > 0) {
+        env->SetFloatArrayRegion(floats, 0, float_count, scratch_floats);
+    }
+    env->SetLongArrayRegion(longs, 0, long_count, scratch_longs);
+    return header[COLLECT_STATUS];
+}
+
+/*
+ * For a game without a tracker: one pad's samples of one sensor, oldest
+ * first, as many as fit; the rest stay for the next read.
+ */
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env, jclass, jint id, jint sensor,
+                                                                      jfloatArray values, jlongArray times)
+{
+    if (!values || !times || sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
+        return 0;
+    }
+    jint room = env->GetArrayLength(values) / SENSOR_VALUES;
+    if (env->GetArrayLength(times) < room) {
+        room = env->GetArrayLength(times);
+    }
+    SDL_LockMutex(lock);
+    StreamPad *pad = find_pad((SDL_JoystickID)id);
+    Ring *ring = pad ? &pad->rings[sensor] : NULL;
+    int taken = ring ? SDL_min(ring->count, (int)room) : 0;
+    if (taken > 0 && !scratch_fits(0, taken * SENSOR_VALUES, taken)) {
+        taken = 0;
+    }
+    for (int k = 0; k < taken; ++k) {
+        const Entry *entry = ring_at(ring, k);
+        SDL_memcpy(&scratch_floats[k * SENSOR_VALUES], entry->values, sizeof entry->values);
+        scratch_longs[k] = (jlong)entry->time;
+    }
+    if (taken > 0) {
+        ring_take(ring, taken);
+    }
+    SDL_UnlockMutex(lock);
+    if (taken > 0) {
+        env->SetFloatArrayRegion(values, 0, taken * SENSOR_VALUES, scratch_floats);
+        env->SetLongArrayRegion(times, 0, taken, scratch_longs);
+    }
+    return taken;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *, jclass, jint id, jint sensor)
+{
+    if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
+        return 0;
+    }
+    SDL_LockMutex(lock);
+    StreamPad *pad = find_pad((SDL_JoystickID)id);
+    jint dropped = pad ? pad->rings[sensor].dropped : 0;
+    SDL_UnlockMutex(lock);
+    return dropped;
+}
+
+/* The size of every pad's sample and touch rings from now on: what they hold
+ * now is dropped (not counted), and each is made anew at its next event. */
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEnv *, jclass, jint events)
+{
+    if (events < 1 || events > MOST_CAPACITY) {
+        return JNI_FALSE;
+    }
+    bool locked = streams_follow();
+    if (locked) {
+        SDL_LockMutex(lock);
+    }
+    capacity = events;
+    for (int slot = 0; slot < STREAM_PADS; ++slot) {
+        for (int ring = 1; ring < RINGS; ++ring) {
+            Sint32 dropped = pads[slot].rings[ring].dropped;
+            free_ring(&pads[slot].rings[ring]);
+            pads[slot].rings[ring].dropped = dropped;
+        }
+    }
+    if (locked) {
+        SDL_UnlockMutex(lock);
+    }
+    return JNI_TRUE;
+}

@@ -1,0 +1,18 @@
+/*
+ * What the extras library keeps of SDL's gamepad events as they are queued:
+ * every sensor sample, touchpad event and button or axis change, per pad, in
+ * order with SDL's timestamps, and each open pad's SDL_Gamepad pointer.
+ * See event_streams.cpp.
+ */
+#pragma once
+
+#include <SDL3/SDL.h>
+
+/* Starts following SDL's events when SDL is up and this library does not
+ * follow them yet; forgets everything once SDL has quit. Cheap when nothing
+ * changed. Returns whether it follows SDL's events now. */
+bool streams_follow(void);
+
+/* The open gamepad with this instance ID, looked up in SDL once per
+ * connection, or null. Only for the thread that holds the Java side's lock. */
+SDL_Gamepad *streams_gamepad(SDL_JoystickID id);
