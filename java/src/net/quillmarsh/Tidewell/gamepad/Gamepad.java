@@ -82,6 +82,32 @@ public final class Gamepad {
     private int fingersPressed;
     private int fingersReleased;
     private boolean connected = true;
+    // Streams: this update's part of the tracker's EventStreams, valid while streamFrame is the update.
+    private EventStreams streams;
+    private int streamFrame;
+    private final int[] sampleFloat = new int[SENSOR_TYPES];
+    private final int[] sampleLong = new int[SENSOR_TYPES];
+    private final int[] sampleCount = new int[SENSOR_TYPES];
+    private final int[] samplesDropped = new int[SENSOR_TYPES];
+    private int touchInt;
+    private int touchFloat;
+    private int touchLong;
+    private int touchCount;
+    private int touchesDropped;
+    /** This update's button and axis times, and how far the records have been paired with them. */
+    private int changeInt;
+    private int changeLong;
+    private int changeCount;
+    private int changesPaired;
+    /** Whether this update's times may be paired with its records (not before the first collect of a pad found open). */
+    private boolean pairTimes;
+    private boolean connectedByRecord;
+    private final long[] buttonNanos = new long[DesktopGamepads.BUTTON_COUNT];
+    private final long[] axisNanos = new long[DesktopGamepads.AXIS_COUNT];
+    /** The gyroscope's rotation over this update's samples, and the time of the last sample. */
+    private final double[] rotation = new double[PadSensors.SENSOR_VALUES];
+    private long lastGyroNanos;
+    private GyroAim aim;
 
     Gamepad(PadSettings settings, int instanceId, String name, int type, int vendorId, int productId) {
         this.settings = settings;
@@ -744,6 +770,220 @@ public final class Gamepad {
         return finger >= 0 && finger < fingerCount() ? fingers[finger * PadSensors.FINGER_FLOATS + value] : 0f;
     }
 
+    // Every sample, touch and time of the last update (see EventStreams).
+
+    /**
+     * How many samples of a sensor SDL delivered in the last update, each in order with its time
+     * ({@link #sample}, {@link #sampleNanos}); a sensor that is off or paused delivers none.
+     *
+     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @return 0 or more; 0 without the extras library
+     */
+    public int sampleCount(int sensor) {
+        return streamFrame == settings.frame && sensor > 0 && sensor < SENSOR_TYPES ? sampleCount[sensor] : 0;
+    }
+
+    /**
+     * A value of one of the last update's samples (units and axes as {@link PadSensors#SENSOR_GYRO}
+     * and {@link PadSensors#SENSOR_ACCEL} say).
+     *
+     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param index 0 to {@link #sampleCount(int)} - 1, oldest first
+     * @param value 0 for x, 1 for y, 2 for z
+     * @return the value
+     * @throws IndexOutOfBoundsException if there is no such sample or value
+     */
+    public float sample(int sensor, int index, int value) {
+        checkIndex(index, sampleCount(sensor), "sample");
+        if (value < 0 || value >= PadSensors.SENSOR_VALUES) {
+            throw new IndexOutOfBoundsException("value " + value + " of a sample's " + PadSensors.SENSOR_VALUES);
+        }
+        return streams.floats[sampleFloat[sensor] + index * PadSensors.SENSOR_VALUES + value];
+    }
+
+    /**
+     * When one of the last update's samples was taken: the sensor's timestamp, nanoseconds of the
+     * pad's own clock (SDL's where the driver has none); only differences between them mean
+     * something.
+     *
+     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param index 0 to {@link #sampleCount(int)} - 1
+     * @return the time in nanoseconds
+     * @throws IndexOutOfBoundsException if there is no such sample
+     */
+    public long sampleNanos(int sensor, int index) {
+        checkIndex(index, sampleCount(sensor), "sample");
+        return streams.longs[sampleLong[sensor] + index];
+    }
+
+    /**
+     * How many samples of a sensor were dropped since the pad connected, because more came between
+     * two updates than {@link PadSensors#setStreamCapacity} keeps.
+     *
+     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @return the count
+     */
+    public int droppedSamples(int sensor) {
+        return sensor > 0 && sensor < SENSOR_TYPES ? samplesDropped[sensor] : 0;
+    }
+
+    /**
+     * How far the gyroscope turned over the last update's samples, about one of its axes: each
+     * sample's rate over the time since the sample before it, by the sensor's timestamps, so that
+     * the sum over updates is the same whatever the frame rate and the pad's rate. A sample after
+     * a gap of more than {@value #GYRO_GAP_MILLIS} ms (a paused sensor, a sensor turned on again)
+     * adds nothing, nor does the first. Not corrected for bias: see {@link #aim()}.
+     *
+     * @param axis 0 for x (pitch), 1 for y (yaw), 2 for z (roll), as {@link PadSensors#SENSOR_GYRO}
+     * @return radians, counter-clockwise positive; 0 without the gyroscope on
+     * @throws IndexOutOfBoundsException if the axis is not 0 to 2
+     */
+    public double rotation(int axis) {
+        if (axis < 0 || axis >= PadSensors.SENSOR_VALUES) {
+            throw new IndexOutOfBoundsException("axis " + axis + " of the gyroscope's " + PadSensors.SENSOR_VALUES);
+        }
+        return streamFrame == settings.frame ? rotation[axis] : 0.0;
+    }
+
+    /**
+     * Gyro aiming for this pad: bias calibration, gravity and yaw and pitch in the player's space
+     * (see {@link GyroAim}); made on the first call, then fed at each update. Turn the gyroscope on
+     * ({@link #setSensorEnabled}), and the accelerometer for gravity.
+     *
+     * @return the pad's aim
+     */
+    public GyroAim aim() {
+        if (aim == null) {
+            aim = new GyroAim();
+        }
+        return aim;
+    }
+
+    /**
+     * How many touchpad events SDL delivered in the last update, in order: a finger's down, each
+     * motion and its up, even for a tap shorter than a frame.
+     *
+     * @return 0 or more
+     */
+    public int touchCount() {
+        return streamFrame == settings.frame ? touchCount : 0;
+    }
+
+    /**
+     * What one of the last update's touches was.
+     *
+     * @param index 0 to {@link #touchCount()} - 1
+     * @return {@link PadSensors#TOUCH_DOWN}, {@link PadSensors#TOUCH_MOTION} or {@link PadSensors#TOUCH_UP}
+     * @throws IndexOutOfBoundsException if there is no such touch
+     */
+    public int touchKind(int index) {
+        return streams.ints[touchInt(index)];
+    }
+
+    /**
+     * Which finger touched, numbered over all the pad's touchpads as {@link #fingerDown} does.
+     *
+     * @param index 0 to {@link #touchCount()} - 1
+     * @return the finger
+     * @throws IndexOutOfBoundsException if there is no such touch
+     */
+    public int touchFinger(int index) {
+        return streams.ints[touchInt(index) + 1];
+    }
+
+    /**
+     * Where a touch was, from left (0) to right (1).
+     *
+     * @param index 0 to {@link #touchCount()} - 1
+     * @return 0 to 1
+     * @throws IndexOutOfBoundsException if there is no such touch
+     */
+    public float touchX(int index) {
+        return touchValue(index, 0);
+    }
+
+    /**
+     * Where a touch was, from top (0) to bottom (1).
+     *
+     * @param index 0 to {@link #touchCount()} - 1
+     * @return 0 to 1
+     * @throws IndexOutOfBoundsException if there is no such touch
+     */
+    public float touchY(int index) {
+        return touchValue(index, 1);
+    }
+
+    /**
+     * How hard a touch pressed.
+     *
+     * @param index 0 to {@link #touchCount()} - 1
+     * @return 0 to 1
+     * @throws IndexOutOfBoundsException if there is no such touch
+     */
+    public float touchPressure(int index) {
+        return touchValue(index, 2);
+    }
+
+    /**
+     * When SDL saw a touch, in nanoseconds of SDL's clock ({@link GamepadTracker#toNanoTime}).
+     *
+     * @param index 0 to {@link #touchCount()} - 1
+     * @return the time
+     * @throws IndexOutOfBoundsException if there is no such touch
+     */
+    public long touchNanos(int index) {
+        checkIndex(index, touchCount(), "touch");
+        return streams.longs[touchLong + index];
+    }
+
+    /**
+     * How many touches were dropped since the pad connected, because more came between two updates
+     * than {@link PadSensors#setStreamCapacity} keeps.
+     *
+     * @return the count
+     */
+    public int droppedTouches() {
+        return touchesDropped;
+    }
+
+    /**
+     * When a button last changed, as SDL stamped its event: nanoseconds of SDL's clock, which
+     * {@link GamepadTracker#toNanoTime} turns into {@link System#nanoTime()}'s. Within one update,
+     * a press at its start and one at its end have different times.
+     *
+     * @param button a {@code DesktopGamepads.BUTTON_*} value
+     * @return the time, or 0 when unknown (no change seen with the extras library)
+     */
+    public long buttonNanos(int button) {
+        return button >= 0 && button < buttonNanos.length ? buttonNanos[button] : 0L;
+    }
+
+    /**
+     * When an axis last changed, as for {@link #buttonNanos}.
+     *
+     * @param axis a {@code DesktopGamepads.AXIS_*} value
+     * @return the time, or 0 when unknown
+     */
+    public long axisNanos(int axis) {
+        return axis >= 0 && axis < axisNanos.length ? axisNanos[axis] : 0L;
+    }
+
+    private int touchInt(int index) {
+        checkIndex(index, touchCount(), "touch");
+        return touchInt + index * ExtrasNatives.TOUCH_INTS;
+    }
+
+    private float touchValue(int index, int value) {
+        checkIndex(index, touchCount(), "touch");
+        return streams.floats[touchFloat + index * PadSensors.TOUCH_VALUES + value];
+    }
+
+    private static void checkIndex(int index, int count, String what) {
+        if (index < 0 || index >= count) {
+            throw new IndexOutOfBoundsException(what + " " + index + " of " + count);
+        }
+    }
+
     /** Edges of an earlier update read as none. */
     private int edges(int bits) {
         return edgeFrame == settings.frame ? bits : 0;
@@ -818,30 +1058,135 @@ public final class Gamepad {
         return playerIndex;
     }
 
+    // What the tracker hands over from EventStreams.collect, in this order, every update.
+
+    void takeSamples(EventStreams from, int sensor, int atFloat, int atLong, int count, int dropped) {
+        streams = from;
+        streamFrame = settings.frame;
+        sampleFloat[sensor] = atFloat;
+        sampleLong[sensor] = atLong;
+        sampleCount[sensor] = count;
+        samplesDropped[sensor] = dropped;
+        if (sensor == PadSensors.SENSOR_GYRO) {
+            integrateGyro();
+        }
+    }
+
+    /** The rotation over this update's gyroscope samples (see {@link #rotation(int)}). */
+    private void integrateGyro() {
+        Arrays.fill(rotation, 0.0);
+        int count = sampleCount[PadSensors.SENSOR_GYRO];
+        for (int i = 0; i < count; i++) {
+            long time = streams.longs[sampleLong[PadSensors.SENSOR_GYRO] + i];
+            double seconds = sampleSeconds(time, lastGyroNanos);
+            lastGyroNanos = time;
+            int at = sampleFloat[PadSensors.SENSOR_GYRO] + i * PadSensors.SENSOR_VALUES;
+            for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
+                rotation[axis] += streams.floats[at + axis] * seconds;
+            }
+        }
+    }
+
+    /** Samples further apart than this are a gap: the later one adds nothing. */
+    static final long GYRO_GAP_MILLIS = 50;
+
+    /** What a sample at {@code time} stands for, after one at {@code before} (0 for none). */
+    static double sampleSeconds(long time, long before) {
+        long nanos = time - before;
+        if (before == 0 || nanos <= 0 || nanos > GYRO_GAP_MILLIS * 1_000_000L) {
+            return 0.0;
+        }
+        return nanos * 1e-9;
+    }
+
+    /** The touches: the fingers' edges and places come from them, in order. */
+    void takeTouches(int atInt, int atFloat, int atLong, int count, int dropped) {
+        touchInt = atInt;
+        touchFloat = atFloat;
+        touchLong = atLong;
+        touchCount = count;
+        touchesDropped = dropped;
+        for (int i = 0; i < count; i++) {
+            int finger = streams.ints[atInt + i * ExtrasNatives.TOUCH_INTS + 1];
+            if (finger < 0 || finger >= fingerCount() || finger >= Integer.SIZE) {
+                continue;
+            }
+            int kind = streams.ints[atInt + i * ExtrasNatives.TOUCH_INTS];
+            int bit = 1 << finger;
+            boolean wasDown = (fingersDown & bit) != 0;
+            boolean down = kind != PadSensors.TOUCH_UP;
+            if (down != wasDown) {
+                touchEdges();
+                if (down) {
+                    fingersPressed |= bit;
+                } else {
+                    fingersReleased |= bit;
+                }
+                fingersDown ^= bit;
+            }
+            int values = atFloat + i * PadSensors.TOUCH_VALUES;
+            int state = finger * PadSensors.FINGER_FLOATS;
+            fingers[state] = down ? 1f : 0f;
+            fingers[state + 1] = streams.floats[values];
+            fingers[state + 2] = streams.floats[values + 1];
+            fingers[state + 3] = streams.floats[values + 2];
+        }
+    }
+
+    void takeChanges(int atInt, int atLong, int count, boolean fresh) {
+        changeInt = atInt;
+        changeLong = atLong;
+        changeCount = count;
+        changesPaired = 0;
+        // A pad found open, not announced by a record, may have times queued that no record of
+        // this tracker's matches: its first update pairs none.
+        pairTimes = !fresh && (connectedByRecord || pairedBefore);
+        pairedBefore = true;
+    }
+
+    private boolean pairedBefore;
+
+    void markConnectedByRecord() {
+        connectedByRecord = true;
+    }
+
+    /**
+     * Gives a folded button or axis record its time: the next of this update's times, in order,
+     * with the same control and value (a record with none keeps its control's time unknown).
+     */
+    void pairChange(int control, int value) {
+        if (!pairTimes) {
+            return;
+        }
+        int[] ints = streams.ints;
+        for (int i = changesPaired; i < changeCount; i++) {
+            int at = changeInt + i * ExtrasNatives.CHANGE_INTS;
+            if (ints[at] == control && ints[at + 1] == value) {
+                long time = streams.longs[changeLong + i];
+                if (control >= ExtrasNatives.CONTROL_AXIS) {
+                    int axis = control - ExtrasNatives.CONTROL_AXIS;
+                    if (axis < axisNanos.length) {
+                        axisNanos[axis] = time;
+                    }
+                } else if (control < buttonNanos.length) {
+                    buttonNanos[control] = time;
+                }
+                changesPaired = i + 1;
+                return;
+            }
+        }
+    }
+
+    /** Feeds the aim, if the game asked for it, with this update's samples. */
+    void feedAim() {
+        if (aim != null && streamFrame == settings.frame) {
+            aim.feed(this);
+        }
+    }
+
     /** A pad with a touchpad keeps its fingers from here on. */
     void followFingers(int count) {
         fingers = count > 0 ? new float[count * PadSensors.FINGER_FLOATS] : null;
-    }
-
-    /** Reads the fingers of the pad's touchpads, and their edges, from SDL. */
-    void readFingers() {
-        if (fingers == null) {
-            return;
-        }
-        int count = PadSensors.fingers(instanceId, fingers);
-        int down = 0;
-        for (int finger = 0; finger < count; finger++) {
-            if (fingers[finger * PadSensors.FINGER_FLOATS] != 0f) {
-                down |= 1 << finger;
-            }
-        }
-        int changed = down ^ fingersDown;
-        if (changed != 0) {
-            touchEdges();
-            fingersPressed |= changed & down;
-            fingersReleased |= changed & ~down;
-            fingersDown = down;
-        }
     }
 
     /** SDL's type for the labels and its face labels ({@code PadState.LABEL_*}), from {@code at}. */

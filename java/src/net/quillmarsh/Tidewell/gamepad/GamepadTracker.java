@@ -49,9 +49,12 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
  * input. Without the natives, {@code update()} reports no pads, and {@link #update(int[], int)}
  * folds records fed by hand.
  *
- * <p>{@code update()} also reads the fingers of each pad's touchpads, so that
- * {@link Gamepad#fingerPressed(int)} and {@link Gamepad#fingerReleased(int)} are edges like a
- * button's (a finger that comes and goes between two updates is not seen).
+ * <p>With the extras library, {@code update()} also takes, in one native call, everything SDL
+ * delivered for each pad since the last update, in order with SDL's times: every sensor sample
+ * ({@link Gamepad#sampleCount}, {@link Gamepad#rotation}, {@link Gamepad#aim()}), every touchpad
+ * event ({@link Gamepad#touchCount()}; {@link Gamepad#fingerPressed(int)} and
+ * {@link Gamepad#fingerReleased(int)} are edges like a button's, so a tap inside one frame is both),
+ * and the time of each button and axis change ({@link Gamepad#buttonNanos}, {@link #toNanoTime}).
  *
  * <p>For menus: key repeat ({@link Gamepad#wasRepeated(int)}), the D-pad and left stick as menu
  * directions ({@link Gamepad#menuRepeated(int)}), {@link #pressed(int, Gamepad[])} for every pad
@@ -126,6 +129,8 @@ public final class GamepadTracker {
     private boolean matchingSdl;
     private int updatesSinceMatch;
     private int mappingChangesSeen = GamepadMappings.mappingChanges();
+    private final EventStreams streams = new EventStreams();
+    private int generationSeen;
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
@@ -290,13 +295,21 @@ public final class GamepadTracker {
         matchingSdl = GamepadLibrary.extrasAvailable();
         fold(records, count);
         if (matchingSdl) {
-            if (updatesSinceMatch++ % MATCH_EVERY == 0) {
-                matchOpenGamepads();
-            } else {
-                dropGonePads();
+            boolean collected = streams.collect(connectedPads, connectedCount);
+            if (collected) {
+                pairTimes(records, count);
+                for (int i = 0; i < connectedCount; i++) {
+                    connectedPads[i].feedAim();
+                }
             }
-            for (int i = 0; i < connectedCount; i++) {
-                connectedPads[i].readFingers();
+            // The open gamepads change only with a generation; the match every so often is for
+            // pads another tracker's poll opened.
+            boolean changed = collected && streams.generation != generationSeen;
+            generationSeen = streams.generation;
+            if (changed || updatesSinceMatch++ % MATCH_EVERY == 0) {
+                matchOpenGamepads();
+            } else if (!collected) {
+                dropGonePads();
             }
             if (mappingChangesSeen != GamepadMappings.mappingChanges()) {
                 mappingChangesSeen = GamepadMappings.mappingChanges();
@@ -307,6 +320,35 @@ public final class GamepadTracker {
         }
         matchingSdl = false;
         finish();
+    }
+
+    /** Gives each button and axis record folded this update its time, pad by pad, in order. */
+    private void pairTimes(int[] records, int count) {
+        for (int i = 0; i < count; i++) {
+            int at = i * DesktopGamepads.RECORD_INTS;
+            int kind = records[at];
+            if (kind != DesktopGamepads.KIND_BUTTON && kind != DesktopGamepads.KIND_AXIS) {
+                continue;
+            }
+            Gamepad pad = find(records[at + 1]);
+            if (pad != null) {
+                int control = kind == DesktopGamepads.KIND_AXIS ? ExtrasNatives.CONTROL_AXIS + records[at + 2]
+                        : records[at + 2];
+                pad.pairChange(control, records[at + 3]);
+            }
+        }
+    }
+
+    /**
+     * Turns a time of SDL's clock ({@link Gamepad#buttonNanos}, {@link Gamepad#touchNanos}) into
+     * one of {@link System#nanoTime()}'s, by how far apart the two clocks were at the last update
+     * (read within a native call of each other).
+     *
+     * @param sdlNanos nanoseconds of SDL's clock
+     * @return the same moment in {@code System.nanoTime()}'s; 0 for 0 (unknown)
+     */
+    public long toNanoTime(long sdlNanos) {
+        return sdlNanos == 0 ? 0 : sdlNanos + (streams.systemNanos - streams.sdlNanos);
     }
 
     /** Polls until SDL's queue is empty; returns how many records it took. */
@@ -464,6 +506,10 @@ public final class GamepadTracker {
             int second = records[at + 3];
             if (kind == DesktopGamepads.KIND_ADDED) {
                 connect(id, first, second);
+                Gamepad added = find(id);
+                if (added != null) {
+                    added.markConnectedByRecord();
+                }
                 continue;
             }
             Gamepad pad = find(id);

@@ -256,4 +256,59 @@ public final class PretendPads {
             return ExtrasNatives.nativePretendFinger(instanceId, finger, down, x, y, pressure);
         }
     }
+
+    /**
+     * Queues a sensor sample with its own sensor timestamp, to be sent at the pad's next poll
+     * cycle after those queued before it: a test can give many a frame (250 Hz of gyroscope at 60
+     * frames is 4 or 5) and read each back, in order, with its time ({@link Gamepad#sampleNanos},
+     * {@link PadSensors#readSamples}). SDL delivers them only while the sensor is on. SDL before
+     * 3.4 takes one a poll cycle from a pretend pad: there the rest wait for the cycles after.
+     *
+     * @param instanceId what {@link #plug} returned
+     * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
+     * @param x the first value
+     * @param y the second value
+     * @param z the third value
+     * @param sensorNanos the sample's time on the pad's clock, nanoseconds (rising)
+     * @return false for another ID, a sensor it lacks, or {@link #PRETEND_QUEUE} samples queued already
+     */
+    public static boolean queueSample(int instanceId, int sensor, float x, float y, float z, long sensorNanos) {
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendQueueSample(instanceId, sensor, x, y, z, sensorNanos);
+        }
+    }
+
+    /**
+     * Queues a finger's touch, move or lift with its time, delivered at the pad's next poll cycle
+     * after those queued before it as SDL's touchpad event (down, motion or up, by whether the
+     * finger was down): a touch shorter than a frame, or a lift and a new touch in one, reaches a
+     * tracker as it happened ({@link Gamepad#touchCount()}). These events do not move the finger
+     * state SDL keeps ({@link PadSensors#fingers}), which {@link #finger} sets.
+     *
+     * @param instanceId what {@link #plug} returned
+     * @param finger 0 or 1
+     * @param down true while the finger touches; a lift of a finger that is up sends nothing
+     * @param x 0 (left) to 1 (right)
+     * @param y 0 (top) to 1 (bottom)
+     * @param pressure 0 to 1
+     * @param sdlNanos the event's time on SDL's clock, nanoseconds; 0 for the moment it is sent
+     * @return false for another ID, a finger it lacks, or {@link #PRETEND_QUEUE} touches queued already
+     * @throws IllegalArgumentException if x, y or pressure is outside 0 to 1
+     */
+    public static boolean queueTouch(int instanceId, int finger, boolean down, float x, float y, float pressure,
+            long sdlNanos) {
+        if (!(x >= 0f && x <= 1f && y >= 0f && y <= 1f && pressure >= 0f && pressure <= 1f)) {
+            throw new IllegalArgumentException("a touch's x, y and pressure are 0 to 1, not " + x + ", " + y + ", "
+                    + pressure);
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativePretendQueueTouch(instanceId, finger, down, x, y, pressure, sdlNanos);
+        }
+    }
 }
