@@ -20,6 +20,7 @@ add_jar(jvm_tests
     ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/WithoutNativesProbe.java
     ${java_tests}/GamepadTrackerTest.java
+    ${java_tests}/EventStreamsTest.java
     ${java_tests}/PadsByIdTest.java
     ${java_tests}/ThreadingTest.java
     ${java_tests}/Jvm.java

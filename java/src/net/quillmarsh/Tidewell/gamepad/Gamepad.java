@@ -99,6 +99,9 @@ public final class Gamepad {
     private int changeLong;
     private int changeCount;
     private int changesPaired;
+    /** The buttons and axes whose time this update's pairing gave already (their last change). */
+    private int buttonsTimed;
+    private int axesTimed;
     /** Whether this update's times may be paired with its records (not before the first collect of a pad found open). */
     private boolean pairTimes;
     private boolean connectedByRecord;
@@ -1137,7 +1140,9 @@ public final class Gamepad {
         changeInt = atInt;
         changeLong = atLong;
         changeCount = count;
-        changesPaired = 0;
+        changesPaired = count;
+        buttonsTimed = 0;
+        axesTimed = 0;
         // A pad found open, not announced by a record, may have times queued that no record of
         // this tracker's matches: its first update pairs none.
         pairTimes = !fresh && (connectedByRecord || pairedBefore);
@@ -1151,27 +1156,31 @@ public final class Gamepad {
     }
 
     /**
-     * Gives a folded button or axis record its time: the next of this update's times, in order,
-     * with the same control and value (a record with none keeps its control's time unknown).
+     * Gives a folded button or axis record its time, the records taken from the last: the latest
+     * of this update's times not yet given, with the same control and value. Times of events that
+     * another reader polled are older than this update's own, so they are never reached unless a
+     * record has no time of its own (then its control keeps the time it had).
      */
     void pairChange(int control, int value) {
         if (!pairTimes) {
             return;
         }
         int[] ints = streams.ints;
-        for (int i = changesPaired; i < changeCount; i++) {
+        for (int i = changesPaired - 1; i >= 0; i--) {
             int at = changeInt + i * ExtrasNatives.CHANGE_INTS;
             if (ints[at] == control && ints[at + 1] == value) {
                 long time = streams.longs[changeLong + i];
                 if (control >= ExtrasNatives.CONTROL_AXIS) {
                     int axis = control - ExtrasNatives.CONTROL_AXIS;
-                    if (axis < axisNanos.length) {
+                    if (axis < axisNanos.length && (axesTimed & 1 << axis) == 0) {
+                        axesTimed |= 1 << axis;
                         axisNanos[axis] = time;
                     }
-                } else if (control < buttonNanos.length) {
+                } else if (control < buttonNanos.length && (buttonsTimed & 1 << control) == 0) {
+                    buttonsTimed |= 1 << control;
                     buttonNanos[control] = time;
                 }
-                changesPaired = i + 1;
+                changesPaired = i;
                 return;
             }
         }

@@ -322,9 +322,9 @@ public final class GamepadTracker {
         finish();
     }
 
-    /** Gives each button and axis record folded this update its time, pad by pad, in order. */
+    /** Gives each button and axis record folded this update its time, from the last record back. */
     private void pairTimes(int[] records, int count) {
-        for (int i = 0; i < count; i++) {
+        for (int i = count - 1; i >= 0; i--) {
             int at = i * DesktopGamepads.RECORD_INTS;
             int kind = records[at];
             if (kind != DesktopGamepads.KIND_BUTTON && kind != DesktopGamepads.KIND_AXIS) {

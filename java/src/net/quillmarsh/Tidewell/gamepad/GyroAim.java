@@ -17,8 +17,8 @@ package net.quillmarsh.Tidewell.gamepad;
  * <p>Bias: a gyroscope lying still reads a little rate of its own, which integrated is a drift.
  * {@link #calibrate(long)} averages it while the pad lies still; with {@link
  * #setStillCalibration(boolean)} on, every second in which the pad is seen still (gyroscope steady
- * within {@value #STILL_SPREAD} rad/s and accelerometer within {@value #STILL_ACCEL} m/s²) takes
- * its average as the bias.
+ * within {@value #STILL_SPREAD} rad/s and under {@value #STILL_RATE} rad/s, accelerometer within
+ * {@value #STILL_ACCEL} m/s²) takes its average as the bias.
  *
  * <p>Times are the sensors' own ({@link Gamepad#sampleNanos}): the result is the same whatever the
  * frame rate. A sample after a gap of more than {@value Gamepad#GYRO_GAP_MILLIS} ms adds nothing.
@@ -30,6 +30,11 @@ public final class GyroAim {
     public static final double STILL_SPREAD = 0.03;
     /** The most a still pad's accelerometer readings spread, in m/s². */
     public static final double STILL_ACCEL = 0.3;
+    /**
+     * The fastest a still pad's gyroscope reads, in radians a second: a turn at an even rate about
+     * gravity leaves both sensors steady, so it is told apart by its speed (a bias is far less).
+     */
+    public static final double STILL_RATE = 0.2;
     private static final long STILL_NANOS = 1_000_000_000L;
     /** How fast gravity follows the accelerometer: its time constant, in seconds. */
     private static final double GRAVITY_SECONDS = 0.25;
@@ -268,6 +273,10 @@ public final class GyroAim {
 
     /** Still detection: a gyroscope sample that leaves the window's spread starts a new window. */
     private void watchGyro(double x, double y, double z, long time) {
+        if (Math.abs(x) > STILL_RATE || Math.abs(y) > STILL_RATE || Math.abs(z) > STILL_RATE) {
+            stillFrom = 0;
+            return;
+        }
         if (stillFrom == 0 || Math.abs(x - stillFirst[X]) > STILL_SPREAD || Math.abs(y - stillFirst[Y]) > STILL_SPREAD
                 || Math.abs(z - stillFirst[Z]) > STILL_SPREAD) {
             restartStill(x, y, z, time);
