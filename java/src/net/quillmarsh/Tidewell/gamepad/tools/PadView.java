@@ -48,7 +48,22 @@ final class PadView extends JComponent {
     private static final float GYRO_FULL = 4f;
     private static final float ACCEL_FULL = 2f * 9.80665f;
 
+    /** The gyroscope's samples of the last second, drawn as a trail, and the taps of late. */
+    static final Rectangle TRAIL = new Rectangle(432, 204, 100, 76);
+    private static final long TRAIL_NANOS = 1_000_000_000L;
+    private static final int TRAIL_SAMPLES = 2048;
+    private static final long TAP_NANOS = 600_000_000L;
+    private static final int TAPS = 8;
+    private static final Color[] AXIS_COLOURS = {new Color(0xc62828), new Color(0x2e7d32), new Color(0x1565c0)};
+
     private final Gamepad gamepad;
+    private final float[] trail = new float[TRAIL_SAMPLES * PadSensors.SENSOR_VALUES];
+    private final long[] trailNanos = new long[TRAIL_SAMPLES];
+    private int trailNext;
+    private int trailCount;
+    private final float[] taps = new float[TAPS * 2];
+    private final long[] tapNanos = new long[TAPS];
+    private int tapNext;
     private final int[] feedback = new int[PretendPads.FEEDBACK_INTS];
     private final float[] reading = new float[PadSensors.SENSOR_VALUES];
     final String header;
@@ -74,6 +89,35 @@ final class PadView extends JComponent {
             addMouseListener(mouse);
             addMouseMotionListener(mouse);
         }
+    }
+
+    /**
+     * Keeps what the last update brought that a redraw would miss: every gyroscope sample, for the
+     * trail, and every finger that came down, so that a tap shorter than a frame shows.
+     *
+     * @return whether there is something new to draw
+     */
+    boolean takeUpdate() {
+        int samples = gamepad.sampleCount(PadSensors.SENSOR_GYRO);
+        for (int i = 0; i < samples; i++) {
+            for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
+                trail[trailNext * PadSensors.SENSOR_VALUES + axis] = gamepad.sample(PadSensors.SENSOR_GYRO, i, axis);
+            }
+            trailNanos[trailNext] = gamepad.sampleNanos(PadSensors.SENSOR_GYRO, i);
+            trailNext = (trailNext + 1) % TRAIL_SAMPLES;
+            trailCount = Math.min(trailCount + 1, TRAIL_SAMPLES);
+        }
+        long now = System.nanoTime();
+        int touches = gamepad.touchCount();
+        for (int i = 0; i < touches; i++) {
+            if (gamepad.touchKind(i) == PadSensors.TOUCH_DOWN) {
+                taps[tapNext * 2] = gamepad.touchX(i);
+                taps[tapNext * 2 + 1] = gamepad.touchY(i);
+                tapNanos[tapNext] = now;
+                tapNext = (tapNext + 1) % TAPS;
+            }
+        }
+        return samples > 0 || touches > 0 || now - tapNanos[(tapNext + TAPS - 1) % TAPS] < TAP_NANOS;
     }
 
     /** The state this view draws. */
@@ -166,6 +210,9 @@ final class PadView extends JComponent {
         if (gamepad.hasSensor(PadSensors.SENSOR_GYRO) || gamepad.hasSensor(PadSensors.SENSOR_ACCEL)) {
             drawMotion(g);
         }
+        if (gamepad.hasSensor(PadSensors.SENSOR_GYRO)) {
+            drawTrail(g);
+        }
         g.dispose();
     }
 
@@ -194,6 +241,57 @@ final class PadView extends JComponent {
                 int x = TOUCHPAD.x + Math.round(gamepad.fingerX(finger) * TOUCHPAD.width);
                 int y = TOUCHPAD.y + Math.round(gamepad.fingerY(finger) * TOUCHPAD.height);
                 g.fillOval(x - 5, y - 5, 10, 10);
+            }
+        }
+        // Each finger that came down of late, as a ring that fades: a tap inside a frame shows too.
+        long now = System.nanoTime();
+        for (int tap = 0; tap < TAPS; tap++) {
+            long age = now - tapNanos[tap];
+            if (tapNanos[tap] == 0 || age >= TAP_NANOS) {
+                continue;
+            }
+            int alpha = (int) (255 * (TAP_NANOS - age) / TAP_NANOS);
+            g.setColor(new Color(PRESSED.getRed(), PRESSED.getGreen(), PRESSED.getBlue(), alpha));
+            int x = TOUCHPAD.x + Math.round(taps[tap * 2] * TOUCHPAD.width);
+            int y = TOUCHPAD.y + Math.round(taps[tap * 2 + 1] * TOUCHPAD.height);
+            g.drawOval(x - 8, y - 8, 16, 16);
+        }
+    }
+
+    /** The gyroscope's last second, sample by sample: x, y and z as three lines over time. */
+    private void drawTrail(Graphics2D g) {
+        g.setColor(FACE);
+        g.fill(TRAIL);
+        g.setColor(OUTLINE);
+        g.draw(TRAIL);
+        int middle = TRAIL.y + TRAIL.height / 2;
+        g.drawLine(TRAIL.x, middle, TRAIL.x + TRAIL.width, middle);
+        g.drawString("gyro, 1 s", TRAIL.x + 4, TRAIL.y + TRAIL.height + 12);
+        if (trailCount == 0) {
+            return;
+        }
+        int newest = (trailNext + TRAIL_SAMPLES - 1) % TRAIL_SAMPLES;
+        long end = trailNanos[newest];
+        for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
+            g.setColor(AXIS_COLOURS[axis]);
+            int lastX = Integer.MIN_VALUE;
+            int lastY = 0;
+            for (int k = trailCount - 1; k >= 0; k--) {
+                int at = (newest - k + TRAIL_SAMPLES) % TRAIL_SAMPLES;
+                long age = end - trailNanos[at];
+                if (age > TRAIL_NANOS || age < 0) {
+                    continue;
+                }
+                int x = TRAIL.x + TRAIL.width - (int) (age * TRAIL.width / TRAIL_NANOS);
+                float share = Math.max(-1f, Math.min(1f, trail[at * PadSensors.SENSOR_VALUES + axis] / GYRO_FULL));
+                int y = middle - Math.round(share * TRAIL.height / 2);
+                if (lastX != Integer.MIN_VALUE) {
+                    g.drawLine(lastX, lastY, x, y);
+                } else {
+                    g.fillRect(x, y, 1, 1);
+                }
+                lastX = x;
+                lastY = y;
             }
         }
     }

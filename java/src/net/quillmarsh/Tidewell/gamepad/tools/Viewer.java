@@ -177,8 +177,10 @@ public final class Viewer {
     /** Polls; now and then redraws every pad, for what changes without a record (battery, feedback). */
     private void tick() {
         tracker.update();
-        if (++ticks % 10 == 0) {
-            for (PadView view : pads.values()) {
+        boolean all = ++ticks % 10 == 0;
+        for (PadView view : pads.values()) {
+            // Every sample and tap is taken at its update, whether or not it is drawn then.
+            if (view.takeUpdate() || all) {
                 view.repaint();
             }
         }
