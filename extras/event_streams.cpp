@@ -450,8 +450,11 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
     SDL_zeroa(header);
     jlong now = (jlong)SDL_GetTicksNS();
     if (!streams_follow()) {
-        header[COLLECT_GENERATION] = (jint)generation;
-        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER, header);
+        /* SDL is down: no pad has anything. */
+        jint nothing[COLLECT_HEADER + MOST_COLLECTED_PADS * PAD_INTS];
+        SDL_zeroa(nothing);
+        nothing[COLLECT_GENERATION] = (jint)generation;
+        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER + count * PAD_INTS, nothing);
         env->SetLongArrayRegion(longs, 0, 1, &now);
         return 0;
     }

@@ -149,6 +149,21 @@ class EventStreamsTest {
     }
 
     @Test
+    void aStopEndsThePadsStreamsAndAStartBeginsNewOnes() {
+        for (int cycle = 0; cycle < 3; cycle++) {
+            Gamepad pad = plug(true);
+            Run run = feedGyro(pad, 8, PERIOD);
+            assertEquals(8, run.samples.size(), "cycle " + cycle);
+            DesktopGamepads.stop();
+            pads.update();
+            assertFalse(pad.connected());
+            assertEquals(0, pad.sampleCount(SENSOR_GYRO), "nothing read again after a stop");
+            assertEquals(0.0, pad.rotation(1));
+            assertEquals(null, DesktopGamepads.start());
+        }
+    }
+
+    @Test
     void aFullBufferDropsTheOldestAndCountsThem() {
         Gamepad pad = plug(true);
         assertTrue(PadSensors.setStreamCapacity(8));
