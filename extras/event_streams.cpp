@@ -111,7 +111,7 @@ static bool fresh;
 static Uint32 generation;
 static int capacity = DEFAULT_CAPACITY;
 static StreamPad pads[STREAM_PADS];
-/* Scratch for gathering a collect before it crosses into the VM in one call an array. */
+/* Where a collect gathers what it hands over, so that it crosses into the VM once an array. */
 static jint *scratch_ints;
 static float *scratch_floats;
 static jlong *scratch_longs;
@@ -433,7 +433,7 @@ static int touch_finger(const StreamPad *pad, Sint32 packed)
 
 /*
  * One call per update: for each of `count` pads, everything kept since the
- * last collect, into the three arrays (see ExtrasNatives.collect for where).
+ * last collect, into the three arrays (ExtrasNatives.nativeCollect says where).
  * Returns the status.
  */
 extern "C" JNIEXPORT jint JNICALL

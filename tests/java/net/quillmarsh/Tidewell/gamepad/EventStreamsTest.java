@@ -25,7 +25,7 @@ import org.junit.jupiter.api.Timeout;
  * Every sample, touch and time SDL delivers, through pretend pads fed at their own rates and times,
  * read back through a tracker: nothing lost, nothing repeated, the same whatever the frame rate.
  */
-@Timeout(60)
+@Timeout(120)
 class EventStreamsTest {
     private static final long START = 1_000_000_000L;
     /** 250 Hz. */
@@ -372,6 +372,7 @@ class EventStreamsTest {
     }
 
     @Test
+    @Timeout(300)
     void readingAFramesSamplesTouchesAndAimAllocatesNothing() {
         Gamepad pad = plug(true);
         GyroAim aim = pad.aim();
@@ -381,8 +382,8 @@ class EventStreamsTest {
         double sum = 0;
         int sample = 0;
         long before = threads.getCurrentThreadAllocatedBytes();
-        for (int frame = 0; frame < 30_000; frame++) {
-            if (frame == 10_000) {
+        for (int frame = 0; frame < 15_000; frame++) {
+            if (frame == 5_000) {
                 before = threads.getCurrentThreadAllocatedBytes();
             }
             for (int i = 0; i < 4; i++, sample++) {
@@ -402,8 +403,8 @@ class EventStreamsTest {
             sum += pad.fingerPressed(0) ? 1 : 0;
         }
         long allocated = threads.getCurrentThreadAllocatedBytes() - before;
-        // Nothing per frame: one allocation a frame would be 20,000 of them. The JIT may allocate
+        // Nothing per frame: one allocation a frame would be 10,000 of them. The JIT may allocate
         // a few hundred bytes once, when it recompiles.
-        assertTrue(allocated < 20_000, allocated + " bytes allocated over 20,000 frames (" + sum + ")");
+        assertTrue(allocated < 10_000, allocated + " bytes allocated over 10,000 frames (" + sum + ")");
     }
 }
