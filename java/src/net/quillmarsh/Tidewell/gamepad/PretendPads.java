@@ -253,4 +253,22 @@ public final class PretendPads {
             return ExtrasNatives.nativePretendFinger(instanceId, finger, down, x, y, pressure);
         }
     }
+
+    /**
+     * Turns what the pretend pads changed since the last poll into queued events, so that the next
+     * poll returns them together with what changes after: a press and a release with a commit
+     * between arrive as two records of the same poll, like a real pad's quick tap. Without it a
+     * pretend pad reports only its state at each poll, and a press released before the poll is
+     * not seen. It runs SDL's joystick update, as the poll does. Works on both kinds of pretend pad;
+     * a pad's changes before its first poll (before the poll reported it added) are reported as
+     * what it holds when it connects, not as events.
+     */
+    public static void commit() {
+        if (!ExtrasNatives.ready()) {
+            return;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            ExtrasNatives.nativePretendCommit();
+        }
+    }
 }
