@@ -2,7 +2,7 @@ package net.quillmarsh.Tidewell.gamepad.testkit;
 
 import java.util.ArrayList;
 import java.util.List;
-import java.util.concurrent.locks.ReentrantLock;
+import java.util.concurrent.Semaphore;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.PadState;
@@ -39,7 +39,9 @@ public final class PadSession implements AutoCloseable {
     /** The clock a session starts at: one second, in nanoseconds. */
     public static final long START_NANOS = 1_000_000_000L;
 
-    private static final ReentrantLock ONE_AT_A_TIME = new ReentrantLock();
+    /** One session a process; its owner is the thread that opened it (close may come from another). */
+    private static final Semaphore ONE_AT_A_TIME = new Semaphore(1);
+    private static volatile Thread owner;
     private static final String PRETEND_NAME = "Pretend controller";
 
     private final GamepadTracker tracker = new GamepadTracker();
@@ -61,10 +63,11 @@ public final class PadSession implements AutoCloseable {
      * @throws UnsatisfiedLinkError if the natives did not load (with the reason)
      */
     public static PadSession open() {
-        if (ONE_AT_A_TIME.isHeldByCurrentThread()) {
+        if (owner == Thread.currentThread()) {
             throw new IllegalStateException("this thread has a PadSession open already; close it first");
         }
-        ONE_AT_A_TIME.lock();
+        ONE_AT_A_TIME.acquireUninterruptibly();
+        owner = Thread.currentThread();
         try {
             // A runtime left running by code outside a session would hand its pads on.
             DesktopGamepads.stop();
@@ -74,7 +77,8 @@ public final class PadSession implements AutoCloseable {
             }
             return new PadSession();
         } catch (RuntimeException | Error e) {
-            ONE_AT_A_TIME.unlock();
+            owner = null;
+            ONE_AT_A_TIME.release();
             throw e;
         }
     }
@@ -242,7 +246,8 @@ public final class PadSession implements AutoCloseable {
             leftovers(problems);
         } finally {
             DesktopGamepads.stop();
-            ONE_AT_A_TIME.unlock();
+            owner = null;
+            ONE_AT_A_TIME.release();
         }
         if (!problems.isEmpty()) {
             throw new AssertionError("the test left " + String.join("; ", problems));
