@@ -14,7 +14,7 @@ add_jar(testkit_tests
   INCLUDE_JARS tidewell_gamepad_testkit tidewell_gamepad_jar "${JUNIT_CONSOLE_JAR}")
 get_target_property(testkit_tests_jar testkit_tests JAR_FILE)
 set(kit_class_path "${testkit_tests_jar}:${TIDEWELL_TESTKIT_JAR}:${library_jar}")
-set(kit_junit -jar "${JUNIT_CONSOLE_JAR}" --disable-banner --fail-if-no-tests --class-path "${kit_class_path}")
+set(kit_junit "-Dtest.jar=${library_jar}" -jar "${JUNIT_CONSOLE_JAR}" --disable-banner --fail-if-no-tests --class-path "${kit_class_path}")
 set(kit_java "${Java_JAVA_EXECUTABLE}" -Xcheck:jni --enable-native-access=ALL-UNNAMED ${host_library} ${kit_junit})
 
 add_test(NAME testkit_tests

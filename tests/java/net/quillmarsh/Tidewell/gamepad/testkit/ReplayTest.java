@@ -18,6 +18,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
@@ -127,6 +128,29 @@ class ReplayTest {
                 "P1 LEFTX 1.0", "P1 LEFTX 0.0", "P1 RIGHT_TRIGGER 1.0", "P1 RIGHT_TRIGGER 0.0", "P1 disconnected"),
                 events);
         assertEquals(replay.updates(), heard.size() - events.size());
+    }
+
+    @Test
+    void theMonitorRecordsTheShippedSessionAgain(PadSession session, @TempDir Path directory) throws Exception {
+        session.close(); // the monitor's JVM has an SDL of its own
+        Path file = directory.resolve("monitor.session");
+        Process monitor = new ProcessBuilder(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
+                "-jar", System.getProperty("test.jar"), "monitor", "--record", file.toString())
+                .redirectErrorStream(true).redirectOutput(directory.resolve("monitor.out").toFile()).start();
+        assertTrue(monitor.waitFor(60, TimeUnit.SECONDS), "the monitor did not end");
+        assertEquals(0, monitor.exitValue(), Files.readString(directory.resolve("monitor.out")));
+        String shipped;
+        try (InputStream in = example()) {
+            shipped = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
+        }
+        assertEquals(withoutTimes(shipped), withoutTimes(Files.readString(file)));
+    }
+
+    /** A session's lines but the times of its updates, which differ from run to run. */
+    private static List<String> withoutTimes(String session) {
+        List<String> lines = new ArrayList<>(List.of(session.split("\n")));
+        lines.replaceAll(line -> line.startsWith("u ") ? "u" : line);
+        return lines;
     }
 
     @Test
