@@ -665,6 +665,15 @@ public final class GamepadTracker {
         takeHeldInput(pad);
     }
 
+    private static boolean holdsAnything(int[] held) {
+        for (int value : held) {
+            if (value != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     /**
      * A pad can connect with buttons already down (held while it was plugged in) or a stick
      * pushed, which no record says: SDL's state of it, read now, is what it holds at connection.
@@ -674,7 +683,7 @@ public final class GamepadTracker {
             return;
         }
         int buttons = heldInput[0];
-        if (recorder != null) {
+        if (recorder != null && holdsAnything(heldInput)) {
             recorder.held(pad.instanceId(), heldInput);
         }
         for (int button = 0; buttons >>> button != 0; button++) {

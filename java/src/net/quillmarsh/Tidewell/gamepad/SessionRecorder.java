@@ -10,7 +10,8 @@ import java.nio.file.Path;
 
 /**
  * Writes a session's records to a file, update by update, with the time of each: what a game
- * (through its tracker) or the monitor ({@code monitor --record FILE}) saw from its pads, for a test to replay through pretend pads (the test kit's {@code SessionReplay}).
+ * (through its tracker), the viewer ({@code viewer --record FILE}) or the monitor
+ * ({@code monitor --record FILE}) saw from its pads, for a test to replay through pretend pads (the test kit's {@code SessionReplay}).
  * A {@link GamepadTracker} writes to one through {@link GamepadTracker#setRecorder}.
  *
  * <p>The file is text, one line each, in ASCII:
@@ -28,7 +29,7 @@ import java.nio.file.Path;
  *   <li>{@code r KIND ID FIRST SECOND} is one of that update's records, its four ints as
  *       {@link DesktopGamepads#poll} wrote them;
  *   <li>{@code h ID BUTTONS AXIS0 ... AXIS5} is what a pad of that update's added records held
- *       as it connected, which no record says: the bits of its buttons down (bit i for button i)
+ *       as it connected (written when it held anything), which no record says: the bits of its buttons down (bit i for button i)
  *       and its six axes as records report them;
  *   <li>{@code #} begins a comment line.
  * </ul>
