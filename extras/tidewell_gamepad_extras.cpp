@@ -779,3 +779,45 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(JNIEnv *,
                ? JNI_TRUE
                : JNI_FALSE;
 }
+
+/* ---- Pretend input inside one update ---------------------------------- */
+
+/* A virtual joystick tells SDL only its state at each joystick update, so a
+ * press and a release with no update between would never be seen. Running an
+ * update here turns what the pretend pads changed so far into queued events,
+ * which the next poll returns with whatever changes after. SDL_UpdateJoysticks
+ * is what the poll's event pump runs: it takes SDL's joystick lock, and the
+ * Java side calls this under the lock of the poll. */
+extern "C" JNIEXPORT void JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(JNIEnv *, jclass)
+{
+    if (SDL_WasInit(SDL_INIT_GAMEPAD)) {
+        SDL_UpdateJoysticks();
+    }
+}
+
+/* ---- What a pad holds when it connects -------------------------------- */
+
+/* The buttons held (bit i for button i) and the six axes of an open gamepad,
+ * as SDL knows them now: a pad can connect with buttons already down, and no
+ * event says so. */
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(JNIEnv *env, jclass, jint id, jintArray out)
+{
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad || !out || env->GetArrayLength(out) < 1 + SDL_GAMEPAD_AXIS_COUNT) {
+        return JNI_FALSE;
+    }
+    jint held[1 + SDL_GAMEPAD_AXIS_COUNT];
+    held[0] = 0;
+    for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT && button < 32; ++button) {
+        if (SDL_GetGamepadButton(gamepad, (SDL_GamepadButton)button)) {
+            held[0] |= (jint)(1u << button);
+        }
+    }
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; ++axis) {
+        held[1 + axis] = SDL_GetGamepadAxis(gamepad, (SDL_GamepadAxis)axis);
+    }
+    env->SetIntArrayRegion(out, 0, 1 + SDL_GAMEPAD_AXIS_COUNT, held);
+    return JNI_TRUE;
+}

@@ -231,6 +231,39 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
     EXPECT_FALSE(feedback(second).empty());
 }
 
+/* A button held from the plug on reaches no record, but SDL's state of the pad
+ * at connection; a commit between a press and its release queues both. */
+TEST_F(ExtrasPretend, HeldInputAtConnectionAndATapWithinOnePoll)
+{
+    jint id = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c, 0x0ce6);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, id, 3,
+                                                                                        JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendAxis(env(), nullptr, id, 0, 32767));
+    std::vector<Record> connection = bridge.drain();
+    EXPECT_EQ(of_kind(connection, KIND_ADDED).size(), 1u);
+    EXPECT_TRUE(of_kind(connection, KIND_BUTTON).empty()) << "no record says what it held";
+
+    FakeIntArray held;
+    held.ints.assign(7, UNTOUCHED); /* the buttons' bits, then six axes */
+    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(env(), nullptr, id,
+                                                                                    bridge.jni.ref(held)));
+    EXPECT_EQ(held.ints, (std::vector<jint>{1 << 3, 32767, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(env(), nullptr, id + 100,
+                                                                                     bridge.jni.ref(held)));
+
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, id, 0,
+                                                                                        JNI_TRUE));
+    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(env(), nullptr);
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, id, 0,
+                                                                                        JNI_FALSE));
+    EXPECT_EQ(of_kind(bridge.drain(), KIND_BUTTON),
+              (std::vector<Record>{{KIND_BUTTON, id, 0, 1}, {KIND_BUTTON, id, 0, 0}}));
+
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, id));
+    bridge.drain();
+}
+
 TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
 {
     for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS; ++slot) {

@@ -2,7 +2,8 @@
 # Builds a game's Maven project that depends on tidewell-gamepad by its
 # coordinates, with no network: central is mirrored to Debian's Maven
 # repository (/usr/share/maven-repo, which has the plugins), and the build's
-# own repository is added as a file: repository. Then runs what it built.
+# own repository is added as a file: repository. Its test, on the test kit,
+# runs under surefire. Then runs what it built.
 set -euo pipefail
 usage="usage: maven-consumer.sh PROJECT DEMO_SOURCES REPOSITORY VERSION WORK"
 project=${1:?$usage}
@@ -47,6 +48,11 @@ SETTINGS
 mvn --batch-mode --quiet --settings "$work/settings.xml" --file "$project/pom.xml" \
     "-Dtidewell.version=$version" "-Ddemo.sources=$demo_sources" "-Dconsumer.build=$work/target" \
     package
+# The game's test on the test kit ran, in its test scope.
+if ! grep -q "Tests run: 1, Failures: 0, Errors: 0, Skipped: 0" "$work"/target/surefire-reports/*TapTest.txt; then
+    echo "maven-consumer: the test kit's test did not run"
+    exit 1
+fi
 jar=$work/local-repository/net/quillmarsh/tidewell/tidewell-gamepad/$version/tidewell-gamepad-$version.jar
 exec java --enable-native-access=ALL-UNNAMED -cp "$work/target/pretend-road-1.jar:$jar" \
     net.quillmarsh.tidewell.demo.PretendRoad

@@ -134,6 +134,21 @@ final class ExtrasNatives {
         }
     }
 
+    /**
+     * Reads the buttons an open gamepad holds now (bit i for button i) into {@code out[0]}, and its
+     * axes into the next {@code AXIS_COUNT} ints.
+     *
+     * @return false when no gamepad is open under that ID (the array is left alone)
+     */
+    static boolean heldInput(int instanceId, int[] out) {
+        if (!AVAILABLE) {
+            return false;
+        }
+        synchronized (LOCK) {
+            return nativeHeldInput(instanceId, out);
+        }
+    }
+
     static int strength(float strength, String which) {
         if (!(strength >= 0f && strength <= 1f)) {
             throw new IllegalArgumentException("the " + which + " strength is 0 to 1, not " + strength);
@@ -261,4 +276,8 @@ final class ExtrasNatives {
 
     static native boolean nativePretendQueueTouch(int instanceId, int finger, boolean down, float x, float y,
             float pressure, long nanos);
+
+    static native void nativePretendCommit();
+
+    static native boolean nativeHeldInput(int instanceId, int[] out);
 }

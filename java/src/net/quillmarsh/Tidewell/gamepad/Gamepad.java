@@ -54,6 +54,11 @@ public final class Gamepad {
     private final int[] rumbleStrengths = new int[4];
     private final long[] rumbleEnds = new long[2];
     private final long[] rumbleLeft = new long[2];
+    /** Per motor pair: the duration asked for, and whether a rumble waits for its end. */
+    private final int[] rumbleMillis = new int[2];
+    private final boolean[] rumbleTimed = new boolean[2];
+    /** What SDL is asked for when the tracker's own clock ends rumbles: its longest. */
+    private static final int LONGEST_RUMBLE_MILLIS = 0xFFFF;
     private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
     /** The normalised values the listener was last told. */
     private final float[] reported = new float[DesktopGamepads.AXIS_COUNT];
@@ -432,8 +437,9 @@ public final class Gamepad {
      *
      * @param low the low frequency (left, heavy) motor's strength, 0 to 1
      * @param high the high frequency (right, light) motor's strength, 0 to 1
-     * @param millis how long, in milliseconds; 0 stops it. SDL ends it at the first update after
-     *     that (see {@link GamepadTracker#pauseHaptics()} for screens that do not update)
+     * @param millis how long, in milliseconds; 0 stops it. It ends at the first update after
+     *     that, by the tracker's clock (see {@link GamepadTracker#pauseHaptics()} for screens that
+     *     do not update, and {@link #rumbleEndsAt(boolean)})
      * @return whether the pad took it: false when it cannot rumble or is gone (the reason is in
      *     {@link GamepadLibrary#extrasFailureReason()}); true while the tracker's haptics are paused, the
      *     rumble then starting at {@link GamepadTracker#resumeHaptics()}
@@ -466,13 +472,64 @@ public final class Gamepad {
             long now = settings.clock.getAsLong();
             rumbleEnds[motors] = millis == 0 ? now : now + millis * 1_000_000L;
             rumbleLeft[motors] = millis * 1_000_000L;
+            rumbleMillis[motors] = millis;
+            rumbleTimed[motors] = millis > 0 && (first > 0f || second > 0f);
         }
         return took;
     }
 
     private boolean sendRumble(int motors, float first, float second, int millis) {
-        return motors == 0 ? PadOutput.rumble(instanceId, first, second, millis)
-                : PadOutput.rumbleTriggers(instanceId, first, second, millis);
+        int sdlMillis = settings.ownClock && millis > 0 ? LONGEST_RUMBLE_MILLIS : millis;
+        return motors == 0 ? PadOutput.rumble(instanceId, first, second, sdlMillis)
+                : PadOutput.rumbleTriggers(instanceId, first, second, sdlMillis);
+    }
+
+    /** At an update: stops each rumble whose duration is over by the tracker's clock. */
+    private void endExpiredRumbles(long now) {
+        if (settings.hapticsPaused) {
+            return;
+        }
+        for (int motors = 0; motors < 2; motors++) {
+            if (rumbleTimed[motors] && now >= rumbleEnds[motors]) {
+                rumbleTimed[motors] = false;
+                if (connected) {
+                    sendRumble(motors, 0f, 0f, 0);
+                }
+            }
+        }
+    }
+
+    /**
+     * Whether a rumble (or trigger rumble) sent through this object is still on: asked for with
+     * a duration, and not yet ended or stopped.
+     *
+     * @param triggers true for the trigger rumble
+     * @return true until the update at which it ends
+     */
+    public boolean rumbling(boolean triggers) {
+        return rumbleTimed[triggers ? 1 : 0];
+    }
+
+    /**
+     * The duration the last rumble (or trigger rumble) sent through this object asked for, in
+     * milliseconds; 0 after a stop.
+     *
+     * @param triggers true for the trigger rumble
+     * @return milliseconds
+     */
+    public int rumbleMillis(boolean triggers) {
+        return rumbleMillis[triggers ? 1 : 0];
+    }
+
+    /**
+     * When the last rumble (or trigger rumble) sent through this object ends, on the tracker's
+     * clock ({@link GamepadTracker#setClock}): the first update at or after this time stops it.
+     *
+     * @param triggers true for the trigger rumble
+     * @return nanoseconds of the tracker's clock
+     */
+    public long rumbleEndsAt(boolean triggers) {
+        return rumbleEnds[triggers ? 1 : 0];
     }
 
     /** Stops both motors for a pause, keeping what was left of each rumble. */
@@ -1245,6 +1302,7 @@ public final class Gamepad {
     /** At the end of an update: key repeat of held buttons, and the menu directions. */
     void finishUpdate() {
         long now = settings.now;
+        endExpiredRumbles(now);
         for (int button = 0; down >>> button != 0; button++) {
             if (isSet(down, button) && now >= nextRepeat[button]) {
                 touchEdges();
@@ -1332,6 +1390,8 @@ public final class Gamepad {
     /** Gone: reads at rest from now on. The tracker has reported the held buttons released. */
     void disconnect() {
         connected = false;
+        rumbleTimed[0] = false;
+        rumbleTimed[1] = false;
         if (fingersDown != 0) {
             touchEdges();
             fingersReleased |= fingersDown;

@@ -61,7 +61,7 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
  * that pressed a button, and {@link Gamepad#heldMillis(int)}, timed by the tracker's clock
  * ({@link #setClock(LongSupplier)}).
  *
- * <p>Rumble ends only inside an update (SDL stops a rumble at the first poll after its duration):
+ * <p>Rumble ends only inside an update (the first one after its duration, by the tracker's clock):
  * before a screen that does not update, such as a loading screen, call {@link #pauseHaptics()}.
  *
  * <p>Threads: a tracker, its pads and its listener belong to one thread, the one that calls
@@ -114,6 +114,9 @@ public final class GamepadTracker {
     private final Gamepad[] heldPads = new Gamepad[SEATS];
     private final int[] description = new int[ExtrasNatives.DESCRIPTION_INTS];
     private final String[] identity = new String[ExtrasNatives.DESCRIPTION_TEXTS];
+    /** What a newly connected pad holds: its buttons' bits, then its axes. */
+    private final int[] heldInput = new int[1 + DesktopGamepads.AXIS_COUNT];
+    private SessionRecorder recorder;
     private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
     /** Per record of the update being folded: an axis record of a pad removed later in it. */
     private boolean[] beforeRemoval = new boolean[records.length / DesktopGamepads.RECORD_INTS];
@@ -197,7 +200,9 @@ public final class GamepadTracker {
     /**
      * Sets the clock that times key repeat, held buttons, seat memory and rumble pauses;
      * {@link System#nanoTime()} unless set (a test or a replay can drive its own). An update reads
-     * it once.
+     * it once. A tracker with a clock of its own also ends each {@link Gamepad#rumble} by that
+     * clock, at the first update after its duration (SDL is then asked for its longest rumble,
+     * so that the real time a test takes does not end it first).
      *
      * @param nanos nanoseconds of a monotonic clock
      * @throws IllegalArgumentException if it is null
@@ -207,6 +212,7 @@ public final class GamepadTracker {
             throw new IllegalArgumentException("the clock is null");
         }
         settings.clock = nanos;
+        settings.ownClock = true;
     }
 
     /**
@@ -291,6 +297,9 @@ public final class GamepadTracker {
     public void update() {
         checkNotTelling();
         int count = NATIVES ? drain() : 0;
+        if (recorder != null) {
+            recorder.update(System.nanoTime(), records, count);
+        }
         begin();
         matchingSdl = GamepadLibrary.extrasAvailable();
         fold(records, count);
@@ -388,9 +397,36 @@ public final class GamepadTracker {
             throw new IllegalArgumentException(count + " records do not fit " + records.length + " ints");
         }
         checkNotTelling();
+        if (recorder != null) {
+            recorder.update(System.nanoTime(), records, count);
+        }
         begin();
         fold(records, count);
         finish();
+    }
+
+    /**
+     * Writes every update's records to a session from the next update on, with the time of each
+     * (see {@link SessionRecorder}); null stops. The pads connected now are written first, as added
+     * (what they hold at that moment is not).
+     *
+     * @param recorder where the updates go, or null; the caller closes it
+     */
+    public void setRecorder(SessionRecorder recorder) {
+        this.recorder = recorder;
+        if (recorder == null || connectedCount == 0) {
+            return;
+        }
+        int[] added = new int[connectedCount * DesktopGamepads.RECORD_INTS];
+        for (int i = 0; i < connectedCount; i++) {
+            Gamepad pad = connectedPads[i];
+            int at = i * DesktopGamepads.RECORD_INTS;
+            added[at] = DesktopGamepads.KIND_ADDED;
+            added[at + 1] = pad.instanceId();
+            added[at + 2] = (pad.vendorId() << 16) | pad.productId();
+            added[at + 3] = pad.type();
+        }
+        recorder.update(System.nanoTime(), added, connectedCount);
     }
 
     private void checkNotTelling() {
@@ -671,6 +707,41 @@ public final class GamepadTracker {
         }
         if (listener != null) {
             note(NOTE_CONNECTED, pad, 0, 0);
+        }
+        takeHeldInput(pad);
+    }
+
+    private static boolean holdsAnything(int[] held) {
+        for (int value : held) {
+            if (value != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /**
+     * A pad can connect with buttons already down (held while it was plugged in) or a stick
+     * pushed, which no record says: SDL's state of it, read now, is what it holds at connection.
+     */
+    private void takeHeldInput(Gamepad pad) {
+        if (!NATIVES || !ExtrasNatives.heldInput(pad.instanceId(), heldInput)) {
+            return;
+        }
+        int buttons = heldInput[0];
+        if (recorder != null && holdsAnything(heldInput)) {
+            recorder.held(pad.instanceId(), heldInput);
+        }
+        for (int button = 0; buttons >>> button != 0; button++) {
+            if ((buttons & (1 << button)) != 0 && pad.setButton(button, true) && listener != null) {
+                note(NOTE_BUTTON, pad, button, 1);
+            }
+        }
+        for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
+            int value = heldInput[1 + axis];
+            if (value != 0 && pad.setAxis(axis, value)) {
+                axisMoved(pad, axis);
+            }
         }
     }
 

@@ -14,6 +14,8 @@ final class PadSettings {
     /** Set when a deadzone changed: the listener hears what it moved at the next update. */
     boolean deadzonesChanged;
     LongSupplier clock = System::nanoTime;
+    /** Set once a clock was given: rumbles then end by it, not by SDL's. */
+    boolean ownClock;
     long repeatDelayNanos = 400_000_000L;
     long repeatIntervalNanos = 80_000_000L;
     float stickPressThreshold = 0.5f;

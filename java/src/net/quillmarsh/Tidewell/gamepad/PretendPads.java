@@ -186,7 +186,27 @@ public final class PretendPads {
 
     /**
      * What SDL last delivered to a pretend pad: the {@code FEEDBACK_*} values, into a caller's
-     * array, allocating nothing.
+     * array, allocating nothing. The array's layout, {@link #FEEDBACK_INTS} ints:
+     *
+     * <table>
+     *   <caption>The feedback array</caption>
+     *   <tr><th>Index</th><th>Constant</th><th>Value</th></tr>
+     *   <tr><td>0</td><td>{@link #FEEDBACK_RUMBLE_LOW}</td><td>the last rumble's low frequency strength, 0 to 65535</td></tr>
+     *   <tr><td>1</td><td>{@link #FEEDBACK_RUMBLE_HIGH}</td><td>its high frequency strength, 0 to 65535</td></tr>
+     *   <tr><td>2</td><td>{@link #FEEDBACK_RUMBLES}</td><td>rumbles delivered, stops (strength 0) included</td></tr>
+     *   <tr><td>3</td><td>{@link #FEEDBACK_TRIGGER_LEFT}</td><td>the last trigger rumble's left strength, 0 to 65535</td></tr>
+     *   <tr><td>4</td><td>{@link #FEEDBACK_TRIGGER_RIGHT}</td><td>its right strength, 0 to 65535</td></tr>
+     *   <tr><td>5</td><td>{@link #FEEDBACK_TRIGGER_RUMBLES}</td><td>trigger rumbles delivered, stops included</td></tr>
+     *   <tr><td>6</td><td>{@link #FEEDBACK_RED}</td><td>the light's red, 0 to 255</td></tr>
+     *   <tr><td>7</td><td>{@link #FEEDBACK_GREEN}</td><td>its green, 0 to 255</td></tr>
+     *   <tr><td>8</td><td>{@link #FEEDBACK_BLUE}</td><td>its blue, 0 to 255</td></tr>
+     *   <tr><td>9</td><td>{@link #FEEDBACK_LIGHTS}</td><td>light colours delivered</td></tr>
+     *   <tr><td>10</td><td>{@link #FEEDBACK_PLAYER_INDEX}</td><td>the last player index (player number - 1), -1 for none</td></tr>
+     *   <tr><td>11</td><td>{@link #FEEDBACK_PLAYER_INDEXES}</td><td>player indexes delivered</td></tr>
+     * </table>
+     *
+     * <p>SDL is not told a rumble's duration: {@link Gamepad#rumbleMillis(boolean)} and
+     * {@link Gamepad#rumbleEndsAt(boolean)} say what was asked and when the tracker ends it.
      *
      * @param instanceId what {@link #plug} returned
      * @param out at least {@link #FEEDBACK_INTS} ints
@@ -309,6 +329,24 @@ public final class PretendPads {
         }
         synchronized (ExtrasNatives.LOCK) {
             return ExtrasNatives.nativePretendQueueTouch(instanceId, finger, down, x, y, pressure, sdlNanos);
+        }
+    }
+
+    /**
+     * Turns what the pretend pads changed since the last poll into queued events, so that the next
+     * poll returns them together with what changes after: a press and a release with a commit
+     * between arrive as two records of the same poll, like a real pad's quick tap. Without it a
+     * pretend pad reports only its state at each poll, and a press released before the poll is
+     * not seen. It runs SDL's joystick update, as the poll does. Works on both kinds of pretend pad;
+     * a pad's changes before its first poll (before the poll reported it added) are reported as
+     * what it holds when it connects, not as events.
+     */
+    public static void commit() {
+        if (!ExtrasNatives.ready()) {
+            return;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            ExtrasNatives.nativePretendCommit();
         }
     }
 }

@@ -1,14 +1,19 @@
 package net.quillmarsh.Tidewell.gamepad.tools;
 
+import java.io.IOException;
+import java.nio.file.Paths;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
+import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
 /**
  * Prints every event record as it arrives.
  *
  * <p>By default it plugs the pretend controller and walks it through a short script (a button, a
  * stick, a trigger, the unplug), so the whole road of a controller shows in the terminal without
- * hardware. With {@code --listen} it waits for real controllers until interrupted.
+ * hardware. With {@code --listen} it waits for real controllers until interrupted. With
+ * {@code --record FILE} it also writes every poll's records to a session file
+ * ({@link SessionRecorder}).
  */
 public final class Monitor {
     private static final long FRAME_MILLIS = 16;
@@ -16,31 +21,42 @@ public final class Monitor {
     static final int PRETEND_VENDOR = 0x045e;
     static final int PRETEND_PRODUCT = 0x028e;
 
-    private final GamepadEvents events = new GamepadEvents(64);
+    private final int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
+    private final GamepadEvents events = new GamepadEvents(records);
+    private final SessionRecorder recorder;
     private volatile boolean running = true;
 
-    private Monitor() {
+    private Monitor(SessionRecorder recorder) {
+        this.recorder = recorder;
     }
 
     /**
      * Runs the pretend controller's script, or with {@code --listen} prints real controllers'
      * records until interrupted.
      *
-     * @param args nothing, or {@code --listen}
+     * @param args nothing, {@code --listen}, and {@code --record FILE}
      * @throws InterruptedException if interrupted between frames
+     * @throws IOException if the session file cannot be written
      */
-    public static void main(String[] args) throws InterruptedException {
+    public static void main(String[] args) throws InterruptedException, IOException {
         boolean listen = false;
-        for (String arg : args) {
-            if (arg.equals("--listen")) {
+        String record = null;
+        for (int i = 0; i < args.length; i++) {
+            if (args[i].equals("--listen")) {
                 listen = true;
+            } else if (args[i].equals("--record") && i + 1 < args.length) {
+                record = args[++i];
             } else {
-                System.err.println("usage: monitor [--listen]");
+                System.err.println("usage: monitor [--listen] [--record FILE]");
                 System.exit(2);
             }
         }
-        Monitor monitor = new Monitor();
-        System.exit(listen ? monitor.listen() : monitor.runPretendScript());
+        int status;
+        try (SessionRecorder recorder = record == null ? null : SessionRecorder.toFile(Paths.get(record))) {
+            Monitor monitor = new Monitor(recorder);
+            status = listen ? monitor.listen() : monitor.runPretendScript();
+        }
+        System.exit(status);
     }
 
     private int listen() throws InterruptedException {
@@ -113,7 +129,10 @@ public final class Monitor {
     }
 
     private void pollAndPrint() {
-        events.poll();
+        int count = events.poll();
+        if (recorder != null) {
+            recorder.update(System.nanoTime(), records, count);
+        }
         while (events.next()) {
             System.out.println(describe(events));
         }

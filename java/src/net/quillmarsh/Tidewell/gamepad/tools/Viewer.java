@@ -9,6 +9,8 @@ import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
 import java.io.File;
+import java.io.IOException;
+import java.nio.file.Paths;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import javax.imageio.ImageIO;
@@ -31,6 +33,7 @@ import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.PadOutput;
 import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
 /**
  * A window listing every connected gamepad and drawing its controls live. Everything, polling
@@ -56,20 +59,28 @@ public final class Viewer {
     private final Timer timer = new Timer(POLL_MILLIS, e -> tick());
     private int ticks;
     private int pretendId;
+    /** Where every update's records go, with --record. */
+    private SessionRecorder recorder;
 
     /**
      * Opens the viewer's window; exits with status 1 when there is no display.
      *
-     * @param args nothing, or {@code --screenshot FILE}
+     * @param args nothing, {@code --screenshot FILE}, and {@code --record FILE} (every update's
+     *     records into a session file, see {@link SessionRecorder})
      * @throws Exception if the window cannot be made
      */
     public static void main(String[] args) throws Exception {
         String screenshot = null;
-        if (args.length == 2 && args[0].equals("--screenshot")) {
-            screenshot = args[1];
-        } else if (args.length != 0) {
-            System.err.println("usage: viewer [--screenshot FILE]");
-            System.exit(2);
+        String record = null;
+        for (int i = 0; i < args.length; i++) {
+            if (args[i].equals("--screenshot") && i + 1 < args.length && screenshot == null) {
+                screenshot = args[++i];
+            } else if (args[i].equals("--record") && i + 1 < args.length && record == null) {
+                record = args[++i];
+            } else {
+                System.err.println("usage: viewer [--screenshot FILE] [--record FILE]");
+                System.exit(2);
+            }
         }
         if (GraphicsEnvironment.isHeadless()) {
             System.err.println("viewer: no display to open a window on (is DISPLAY set?); "
@@ -77,8 +88,11 @@ public final class Viewer {
             System.exit(1);
         }
         String target = screenshot;
+        SessionRecorder recorder = record == null ? null : SessionRecorder.toFile(Paths.get(record));
         SwingUtilities.invokeAndWait(() -> {
             Viewer viewer = new Viewer();
+            viewer.recorder = recorder;
+            viewer.tracker.setRecorder(recorder);
             if (!viewer.open()) {
                 System.exit(1);
             }
@@ -144,6 +158,15 @@ public final class Viewer {
         timer.stop();
         DesktopGamepads.stop();
         frame.dispose();
+        if (recorder != null) {
+            tracker.setRecorder(null);
+            try {
+                recorder.close();
+            } catch (IOException e) {
+                System.err.println("The session could not be written: " + e.getMessage());
+            }
+            recorder = null;
+        }
     }
 
     JFrame frame() {

@@ -1,0 +1,191 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import java.io.BufferedOutputStream;
+import java.io.Closeable;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+
+/**
+ * Writes a session's records to a file, update by update, with the time of each: what a game
+ * (through its tracker), the viewer ({@code viewer --record FILE}) or the monitor
+ * ({@code monitor --record FILE}) saw from its pads, for a test to replay through pretend pads (the test kit's {@code SessionReplay}).
+ * A {@link GamepadTracker} writes to one through {@link GamepadTracker#setRecorder}.
+ *
+ * <p>The file is text, one line each, in ASCII:
+ *
+ * <pre>
+ * tidewell-gamepad-session 1
+ * u 16683000
+ * r 2 7 0 1
+ * </pre>
+ *
+ * <ul>
+ *   <li>the first line names the format and its version, {@value #VERSION};
+ *   <li>{@code u NANOS} begins an update: {@link System#nanoTime()} at the update, less its
+ *       value at the first update the recorder saw;
+ *   <li>{@code r KIND ID FIRST SECOND} is one of that update's records, its four ints as
+ *       {@link DesktopGamepads#poll} wrote them;
+ *   <li>{@code h ID BUTTONS AXIS0 ... AXIS5} is what a pad of that update's added records held
+ *       as it connected (written when it held anything), which no record says: the bits of its buttons down (bit i for button i)
+ *       and its six axes as records report them;
+ *   <li>{@code #} begins a comment line.
+ * </ul>
+ *
+ * <p>A reader skips a line whose first word it does not know, so that a later version can add
+ * kinds of line (sensor samples and touchpad fingers, each with its own timestamp) that a reader
+ * of this version passes over; the version changes only when a line it knows changes meaning.
+ *
+ * <p>Writing allocates nothing per update. A write that fails is kept and thrown by
+ * {@link #close()}; nothing is written after it.
+ */
+public final class SessionRecorder implements Closeable {
+    /** The first word of a session file's first line. */
+    public static final String FORMAT = "tidewell-gamepad-session";
+
+    /** The version of the format this class writes. */
+    public static final int VERSION = 1;
+
+    private final OutputStream out;
+    private final byte[] line = new byte[128];
+    private boolean started;
+    private long origin;
+    private IOException failure;
+
+    /**
+     * Starts a session on a stream, writing its first line; {@link #close()} closes the stream.
+     *
+     * @param out where the session goes
+     * @throws IOException if the first line cannot be written
+     */
+    public SessionRecorder(OutputStream out) throws IOException {
+        if (out == null) {
+            throw new IllegalArgumentException("the stream is null");
+        }
+        this.out = new BufferedOutputStream(out);
+        this.out.write((FORMAT + " " + VERSION + "\n").getBytes(StandardCharsets.US_ASCII));
+    }
+
+    /**
+     * Starts a session in a file, replacing it.
+     *
+     * @param file the session file
+     * @return the recorder
+     * @throws IOException if the file cannot be written
+     */
+    public static SessionRecorder toFile(Path file) throws IOException {
+        return new SessionRecorder(Files.newOutputStream(file));
+    }
+
+    /**
+     * Writes one update: its time and its records.
+     *
+     * @param nanos {@link System#nanoTime()} at the update
+     * @param records the records, four ints each
+     * @param count how many there are
+     */
+    public void update(long nanos, int[] records, int count) {
+        if (!started) {
+            started = true;
+            origin = nanos;
+        }
+        int length = 0;
+        line[length++] = 'u';
+        line[length++] = ' ';
+        length = writeNumber(nanos - origin, length);
+        writeLine(length);
+        for (int i = 0; i < count; i++) {
+            length = 0;
+            line[length++] = 'r';
+            for (int at = i * DesktopGamepads.RECORD_INTS, end = at + DesktopGamepads.RECORD_INTS; at < end; at++) {
+                line[length++] = ' ';
+                length = writeNumber(records[at], length);
+            }
+            writeLine(length);
+        }
+    }
+
+    /**
+     * Writes what a pad held as it connected, after the update's records.
+     *
+     * @param instanceId the pad's instance ID
+     * @param held the bits of its buttons down, then its {@code AXIS_COUNT} axes
+     */
+    public void held(int instanceId, int[] held) {
+        int length = 0;
+        line[length++] = 'h';
+        line[length++] = ' ';
+        length = writeNumber(instanceId, length);
+        for (int i = 0; i <= DesktopGamepads.AXIS_COUNT; i++) {
+            line[length++] = ' ';
+            length = writeNumber(held[i], length);
+        }
+        writeLine(length);
+    }
+
+    /**
+     * Writes a comment line (a note for whoever reads the file; replays skip it).
+     *
+     * @param text one line of ASCII text
+     */
+    public void comment(String text) {
+        byte[] bytes = ("# " + text.replace('\n', ' ') + "\n").getBytes(StandardCharsets.US_ASCII);
+        if (failure == null) {
+            try {
+                out.write(bytes);
+            } catch (IOException e) {
+                failure = e;
+            }
+        }
+    }
+
+    /**
+     * Ends the session: writes what is buffered and closes the stream.
+     *
+     * @throws IOException the first write that failed, or the close's own failure
+     */
+    @Override
+    public void close() throws IOException {
+        try {
+            out.close();
+        } catch (IOException e) {
+            if (failure == null) {
+                failure = e;
+            }
+        }
+        if (failure != null) {
+            throw failure;
+        }
+    }
+
+    private int writeNumber(long value, int at) {
+        if (value < 0) {
+            line[at++] = '-';
+        }
+        int start = at;
+        do {
+            line[at++] = (byte) ('0' + Math.abs(value % 10));
+            value /= 10;
+        } while (value != 0);
+        for (int left = start, right = at - 1; left < right; left++, right--) {
+            byte swap = line[left];
+            line[left] = line[right];
+            line[right] = swap;
+        }
+        return at;
+    }
+
+    private void writeLine(int length) {
+        line[length++] = '\n';
+        if (failure != null) {
+            return;
+        }
+        try {
+            out.write(line, 0, length);
+        } catch (IOException e) {
+            failure = e;
+        }
+    }
+}
