@@ -42,15 +42,19 @@ function(tidewell_limit_exports name exports)
 endfunction()
 
 # Sets TIDEWELL_SDL3_FILE (what loads), TIDEWELL_SDL3_SONAME (the name a
-# library that links it asks for, ELF) and TIDEWELL_SDL3_IMPLIB (what a
-# library links against, PE) for an SDL 3 installed into PREFIX.
+# library that links it asks for, ELF), TIDEWELL_SDL3_IMPLIB (what a library
+# links against, PE) for an SDL 3 installed into PREFIX, and
+# TIDEWELL_SDL3_KIND_OPTIONS (what SDL's own build needs for this kind).
 function(tidewell_sdl3_files prefix)
   if(TIDEWELL_LIBRARY_KIND STREQUAL PE)
     set(TIDEWELL_SDL3_FILE "${prefix}/bin/SDL3.dll" PARENT_SCOPE)
     set(TIDEWELL_SDL3_IMPLIB "${prefix}/lib/libSDL3.dll.a" PARENT_SCOPE)
+    set(TIDEWELL_SDL3_KIND_OPTIONS "" PARENT_SCOPE)
   elseif(TIDEWELL_LIBRARY_KIND STREQUAL ELF)
     set(TIDEWELL_SDL3_FILE "${prefix}/lib/libSDL3.so.0" PARENT_SCOPE)
     set(TIDEWELL_SDL3_SONAME libSDL3.so.0 PARENT_SCOPE)
+    # Every symbol bound at load, like the libraries that use it.
+    set(TIDEWELL_SDL3_KIND_OPTIONS "-DCMAKE_SHARED_LINKER_FLAGS_RELWITHDEBINFO=-Wl,-z,now" PARENT_SCOPE)
   endif()
 endfunction()
 

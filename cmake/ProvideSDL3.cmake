@@ -172,10 +172,8 @@ function(tidewell_build_sdl3 source work prefix fetch_target)
          -DHAVE_POSIX_SPAWN_FILE_ACTIONS_ADDCHDIR_NP=)
     string(APPEND c_flags " -include ${TIDEWELL_GLIBC_COMPAT_HEADER}")
   endif()
-  if(NOT WIN32)
-    # Every symbol bound at load, like the libraries that use it.
-    list(APPEND options "-DCMAKE_SHARED_LINKER_FLAGS_RELWITHDEBINFO=-Wl,-z,now")
-  endif()
+  tidewell_sdl3_files("${prefix}")
+  list(APPEND options ${TIDEWELL_SDL3_KIND_OPTIONS})
   list(APPEND options
     "-DCMAKE_C_FLAGS=${c_flags}" "-DCMAKE_CXX_FLAGS=${TIDEWELL_PREFIX_MAP_FLAGS}"
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -194,7 +192,6 @@ function(tidewell_build_sdl3 source work prefix fetch_target)
   if(TARGET baseline)
     list(APPEND after baseline)
   endif()
-  tidewell_sdl3_files("${prefix}")
   ExternalProject_Add(sdl3
     PREFIX "${work}/ep"
     SOURCE_DIR "${source}"
