@@ -206,6 +206,10 @@ function(tidewell_build_sdl3 source work prefix fetch_target)
     LOG_BUILD ON
     LOG_INSTALL ON
     LOG_OUTPUT_ON_FAILURE ON)
+  if(toolchain)
+    # A changed toolchain file configures SDL again.
+    ExternalProject_Add_StepDependencies(sdl3 configure "${toolchain}")
+  endif()
 
   # What SDL's own package configuration would say, known before SDL is built.
   file(MAKE_DIRECTORY "${prefix}/include")
