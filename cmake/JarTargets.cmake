@@ -20,7 +20,6 @@ if(NOT TIDEWELL_NATIVE_FOLDER IN_LIST jar_targets)
 endif()
 
 if(jar_targets)
-  include(ExternalProject)
   # One source serves every target.
   tidewell_find_sdl3_source("${TIDEWELL_SDL3_SOURCE}" "${CMAKE_BINARY_DIR}/sdl3")
   set(bundled "SDL ${TIDEWELL_SDL3_VERSION} from ${TIDEWELL_SDL3_ORIGIN}")
@@ -45,6 +44,7 @@ foreach(target IN LISTS jar_targets)
       "-DTIDEWELL_BUILD_ROOT=${TIDEWELL_BUILD_ROOT}"
       "-DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}"
       "-DBUILD_TESTING=${BUILD_TESTING}"
+    DEPENDS ${TIDEWELL_SDL3_FETCH_TARGET}
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
   add_dependencies(tidewell_gamepad_jar natives_${target})

@@ -1,14 +1,14 @@
 # For a target with a baseline (its target.cmake names the Debian suite and
 # packages): unpacks the baseline sysroot, an old C library and udev headers
-# for the target's architecture, into the build tree once, and links what the
-# jar ships against it.
+# for the target's architecture, into the build tree once in the build step
+# (the target baseline), and links what the jar ships against it.
 #
 # Sets TIDEWELL_BASELINE_ROOT and TIDEWELL_GLIBC_COMPAT_HEADER; provides
 # tidewell_link_against_baseline(target).
 
 include(DebianRoot)
 set(baseline_dir "${CMAKE_BINARY_DIR}/baseline")
-tidewell_debian_root("${baseline_dir}" ${TIDEWELL_BASELINE_SUITE} "${TIDEWELL_DEBIAN_ARCH}"
+tidewell_debian_root(baseline "${baseline_dir}" ${TIDEWELL_BASELINE_SUITE} "${TIDEWELL_DEBIAN_ARCH}"
                      ${TIDEWELL_BASELINE_PACKAGES})
 set(TIDEWELL_BASELINE_ROOT "${baseline_dir}/root")
 
@@ -23,4 +23,5 @@ function(tidewell_link_against_baseline target)
   tidewell_baseline_link_options("${TIDEWELL_BASELINE_ROOT}" link_options)
   target_compile_options(${target} PRIVATE "--sysroot=${TIDEWELL_BASELINE_ROOT}")
   target_link_options(${target} PRIVATE ${link_options})
+  add_dependencies(${target} baseline)
 endfunction()

@@ -3,9 +3,12 @@
 # Which SDL the jar bundles is chosen with TIDEWELL_SDL3_SOURCE: a release
 # tarball (checked against TIDEWELL_SDL3_SOURCE_SHA256 when that is set) or an
 # unpacked source tree. Left empty, it is Debian's libsdl3 source package,
-# fetched once into the build tree. Every target build builds its SDL from
-# that one source, with only the subsystems the library needs, for the
-# toolchain's target and, on Linux, against the baseline sysroot.
+# fetched once into the build tree by the build step. Every target build
+# builds its SDL from that one source, with only the subsystems the library
+# needs, for the toolchain's target and, on Linux, against the baseline
+# sysroot. SDL is configured and built in the build step (ExternalProject),
+# whose output shows SDL's own messages when a step fails; a configure only
+# unpacks a tarball once.
 #
 # The host build's own SDL, which its native and JVM tests run on: when the
 # jar's natives for the host's row come from a target build of their own
@@ -18,7 +21,10 @@
 # for a built SDL TIDEWELL_SDL3_SOURCE_HASH and TIDEWELL_SDL3_COMMIT (the
 # source tarball's SHA-256 and git commit, where known).
 
+include(ExternalProject)
 set(TIDEWELL_SDL3_DEBIAN_VERSION 3.2.10+ds-1)
+# The SHA-256 of that package's upstream tarball, checked once it is fetched.
+set(TIDEWELL_SDL3_DEBIAN_SHA256 dede2b1f08d2a7c6c5ec558258de75c846c5e3ea5e5687f8b2f9d896c8467335)
 set(TIDEWELL_SDL3_SOURCE "" CACHE STRING
     "SDL 3 source to build and bundle: a release tarball or an unpacked tree (empty: Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package)")
 set(TIDEWELL_SDL3_SOURCE_SHA256 "" CACHE STRING
@@ -73,28 +79,42 @@ function(tidewell_sdl3_tree_version tree out)
   set(${out} "${version}" PARENT_SCOPE)
 endfunction()
 
-# Finds SOURCE (a tarball, a tree, or empty for Debian's source package,
-# fetched once) for builds under DIR. Sets TIDEWELL_SDL3_TREE,
-# TIDEWELL_SDL3_VERSION, TIDEWELL_SDL3_SOURCE_HASH, TIDEWELL_SDL3_COMMIT and
-# TIDEWELL_SDL3_ORIGIN in the caller.
+# Debian's libsdl3 source package, fetched by the build step into DIR/src
+# (the target sdl3_source, made once), its tarball checked against the hash
+# above.
+function(tidewell_fetch_debian_sdl3 dir)
+  if(TARGET sdl3_source)
+    return()
+  endif()
+  string(REGEX REPLACE "-[^-]*$" "" upstream "${TIDEWELL_SDL3_DEBIAN_VERSION}")
+  set(tarball "${dir}/libsdl3_${upstream}.orig.tar.xz")
+  ExternalProject_Add(sdl3_source
+    PREFIX "${dir}/fetch"
+    SOURCE_DIR "${dir}/src"
+    DOWNLOAD_COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fetch-debian.sh" source "${dir}" trixie
+                     "libsdl3=${TIDEWELL_SDL3_DEBIAN_VERSION}"
+    COMMAND sh -c "echo '${TIDEWELL_SDL3_DEBIAN_SHA256}  ${tarball}' | sha256sum -c --strict"
+    CONFIGURE_COMMAND ""
+    BUILD_COMMAND ""
+    INSTALL_COMMAND ""
+    LOG_DOWNLOAD ON
+    LOG_OUTPUT_ON_FAILURE ON)
+endfunction()
+
+# Finds SOURCE (a tarball, a tree, or empty for Debian's source package) for
+# builds under DIR. Sets TIDEWELL_SDL3_TREE, TIDEWELL_SDL3_VERSION,
+# TIDEWELL_SDL3_SOURCE_HASH, TIDEWELL_SDL3_COMMIT, TIDEWELL_SDL3_ORIGIN and
+# TIDEWELL_SDL3_FETCH_TARGET (the target that fetches the tree, or empty) in
+# the caller.
 function(tidewell_find_sdl3_source source dir)
   set(hash unknown)
   set(commit unknown)
+  set(fetch_target "")
   if(source STREQUAL "")
+    tidewell_fetch_debian_sdl3("${dir}")
     set(tree "${dir}/src")
-    if(NOT EXISTS "${tree}/CMakeLists.txt")
-      message(STATUS "Fetching Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package")
-      execute_process(
-        COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/fetch-debian.sh" source "${dir}" trixie
-                "libsdl3=${TIDEWELL_SDL3_DEBIAN_VERSION}"
-        OUTPUT_FILE "${dir}-fetch.log"
-        ERROR_FILE "${dir}-fetch.log"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()
-    file(GLOB original "${dir}/libsdl3_*.orig.tar.*")
-    if(original)
-      file(SHA256 "${original}" hash)
-    endif()
+    set(fetch_target sdl3_source)
+    set(hash "${TIDEWELL_SDL3_DEBIAN_SHA256}")
     set(origin "Debian's libsdl3 ${TIDEWELL_SDL3_DEBIAN_VERSION} source package")
   elseif(IS_DIRECTORY "${source}")
     if(TIDEWELL_SDL3_SOURCE_SHA256)
@@ -119,7 +139,12 @@ function(tidewell_find_sdl3_source source dir)
   else()
     message(FATAL_ERROR "TIDEWELL_SDL3_SOURCE: ${source} does not exist")
   endif()
-  tidewell_sdl3_tree_version("${tree}" version)
+  if(fetch_target)
+    string(REGEX MATCH "^[0-9.]+[0-9]" version "${TIDEWELL_SDL3_DEBIAN_VERSION}")
+  else()
+    tidewell_sdl3_tree_version("${tree}" version)
+  endif()
+  set(TIDEWELL_SDL3_FETCH_TARGET "${fetch_target}" PARENT_SCOPE)
   set(TIDEWELL_SDL3_TREE "${tree}" PARENT_SCOPE)
   set(TIDEWELL_SDL3_VERSION "${version}" PARENT_SCOPE)
   set(TIDEWELL_SDL3_SOURCE_HASH "${hash}" PARENT_SCOPE)
@@ -127,13 +152,10 @@ function(tidewell_find_sdl3_source source dir)
   set(TIDEWELL_SDL3_ORIGIN "${origin}" PARENT_SCOPE)
 endfunction()
 
-# Configures, builds and installs SDL from SOURCE into PREFIX, unless PREFIX
-# already holds that source's build with the same options.
-function(tidewell_build_sdl3 source work prefix)
-  if(NOT DEFINED TIDEWELL_TARGET)
-    # The host's row of the table says which options SDL needs here.
-    include("${TIDEWELL_TARGET_DIR}/target.cmake" OPTIONAL)
-  endif()
+# Configures, builds and installs SDL from SOURCE into PREFIX in the build
+# step (the target sdl3, after FETCH_TARGET where one is named), and provides
+# it as SDL3::SDL3-shared. A failing step prints SDL's own output.
+function(tidewell_build_sdl3 source work prefix fetch_target)
   set(options "")
   if(CMAKE_TOOLCHAIN_FILE)
     file(REAL_PATH "${CMAKE_TOOLCHAIN_FILE}" toolchain BASE_DIRECTORY "${CMAKE_SOURCE_DIR}")
@@ -150,54 +172,58 @@ function(tidewell_build_sdl3 source work prefix)
          -DHAVE_POSIX_SPAWN_FILE_ACTIONS_ADDCHDIR_NP=)
     string(APPEND c_flags " -include ${TIDEWELL_GLIBC_COMPAT_HEADER}")
   endif()
-  if(NOT WIN32)
-    # Every symbol bound at load, like the libraries that use it.
-    list(APPEND options "-DCMAKE_SHARED_LINKER_FLAGS_RELWITHDEBINFO=-Wl,-z,now")
-  endif()
+  tidewell_sdl3_files("${prefix}")
+  list(APPEND options ${TIDEWELL_SDL3_KIND_OPTIONS})
   list(APPEND options
     "-DCMAKE_C_FLAGS=${c_flags}" "-DCMAKE_CXX_FLAGS=${TIDEWELL_PREFIX_MAP_FLAGS}"
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    "-DCMAKE_INSTALL_PREFIX=${prefix}"
+    "-DCMAKE_INSTALL_PREFIX=${prefix}" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_BINDIR=bin
     -DSDL_SHARED=ON -DSDL_STATIC=OFF
     -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF
     -DSDL_UNIX_CONSOLE_BUILD=ON
     -DSDL_VIDEO=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF
     -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_DIALOG=OFF
     -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON
-    -DSDL_VIRTUAL_JOYSTICK=ON ${TIDEWELL_SDL_OPTIONS}
+    -DSDL_VIRTUAL_JOYSTICK=ON ${TIDEWELL_SDL3_OPTIONS}
     -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF)
 
-  set(stamp "${prefix}/built-from.txt")
-  set(toolchain_hash "")
+  # A target's baseline sysroot is unpacked before SDL is configured against it.
+  set(after ${fetch_target})
+  if(TARGET baseline)
+    list(APPEND after baseline)
+  endif()
+  ExternalProject_Add(sdl3
+    PREFIX "${work}/ep"
+    SOURCE_DIR "${source}"
+    BINARY_DIR "${work}/build"
+    INSTALL_DIR "${prefix}"
+    DOWNLOAD_COMMAND ""
+    DEPENDS ${after}
+    CMAKE_GENERATOR "${CMAKE_GENERATOR}"
+    CMAKE_ARGS ${options}
+    BUILD_BYPRODUCTS "${TIDEWELL_SDL3_FILE}" ${TIDEWELL_SDL3_IMPLIB}
+    LOG_CONFIGURE ON
+    LOG_BUILD ON
+    LOG_INSTALL ON
+    LOG_OUTPUT_ON_FAILURE ON)
   if(toolchain)
-    file(SHA256 "${toolchain}" toolchain_hash)
+    # A changed toolchain file configures SDL again.
+    ExternalProject_Add_StepDependencies(sdl3 configure "${toolchain}")
   endif()
-  string(REPLACE ";" "\n" built_from "${source};${toolchain_hash};${options}")
-  if(EXISTS "${stamp}")
-    file(READ "${stamp}" built_before)
-    if(built_before STREQUAL built_from)
-      return()
-    endif()
+
+  # What SDL's own package configuration would say, known before SDL is built.
+  file(MAKE_DIRECTORY "${prefix}/include")
+  add_library(SDL3::SDL3-shared SHARED IMPORTED GLOBAL)
+  add_dependencies(SDL3::SDL3-shared sdl3)
+  set_target_properties(SDL3::SDL3-shared PROPERTIES
+    IMPORTED_LOCATION "${TIDEWELL_SDL3_FILE}"
+    INTERFACE_INCLUDE_DIRECTORIES "${prefix}/include")
+  if(TIDEWELL_SDL3_SONAME)
+    set_target_properties(SDL3::SDL3-shared PROPERTIES IMPORTED_SONAME "${TIDEWELL_SDL3_SONAME}")
   endif()
-  file(REMOVE_RECURSE "${work}/build" "${prefix}")
-  message(STATUS "Building SDL 3 from ${source} into ${prefix}")
-  file(MAKE_DIRECTORY "${work}")
-  cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${work}/build" -G "${CMAKE_GENERATOR}" ${options}
-    OUTPUT_FILE "${work}/configure.log"
-    ERROR_FILE "${work}/configure.log"
-    COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" --build "${work}/build" --parallel ${jobs}
-    OUTPUT_FILE "${work}/build.log"
-    ERROR_FILE "${work}/build.log"
-    COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" --install "${work}/build"
-    OUTPUT_FILE "${work}/install.log"
-    COMMAND_ERROR_IS_FATAL ANY)
-  file(WRITE "${stamp}" "${built_from}")
+  if(TIDEWELL_SDL3_IMPLIB)
+    set_target_properties(SDL3::SDL3-shared PROPERTIES IMPORTED_IMPLIB "${TIDEWELL_SDL3_IMPLIB}")
+  endif()
 endfunction()
 
 # A host build whose natives a target build makes tests on the system's SDL,
@@ -208,10 +234,12 @@ string(FIND "${SDL3_DIR}" "${CMAKE_BINARY_DIR}/sdl3/" own)
 if(own EQUAL 0)
   unset(SDL3_DIR CACHE)
 endif()
-if(NOT DEFINED TIDEWELL_TARGET AND TIDEWELL_NATIVES_FROM_TARGET_BUILD)
+if(DEFINED TIDEWELL_SDL3_TREE)
+  # A target build builds the source the host build passed on.
+elseif(TIDEWELL_NATIVES_FROM_TARGET_BUILD)
   set(build_chosen_sdl3 OFF)
   find_package(SDL3 3.2 CONFIG QUIET COMPONENTS SDL3-shared)
-elseif(NOT DEFINED TIDEWELL_TARGET AND NOT TIDEWELL_SDL3_SOURCE)
+elseif(NOT TIDEWELL_SDL3_SOURCE)
   find_package(SDL3 3.2 CONFIG QUIET COMPONENTS SDL3-shared)
 endif()
 
@@ -226,16 +254,21 @@ else()
   set(sdl3_work "${CMAKE_BINARY_DIR}/sdl3")
   set(sdl3_prefix "${sdl3_work}/prefix")
   if(DEFINED TIDEWELL_SDL3_TREE)
-    # A target build: the host build found the source and passed it on.
+    # A target build: the host build found the source, fetched it where it
+    # had to, and passed it on.
+    tidewell_sdl3_tree_version("${TIDEWELL_SDL3_TREE}" TIDEWELL_SDL3_VERSION)
+    set(TIDEWELL_SDL3_FETCH_TARGET "")
   elseif(build_chosen_sdl3)
     tidewell_find_sdl3_source("${TIDEWELL_SDL3_SOURCE}" "${sdl3_work}")
   else()
     tidewell_find_sdl3_source("" "${sdl3_work}")
   endif()
-  tidewell_build_sdl3("${TIDEWELL_SDL3_TREE}" "${sdl3_work}" "${sdl3_prefix}")
+  tidewell_build_sdl3("${TIDEWELL_SDL3_TREE}" "${sdl3_work}" "${sdl3_prefix}" "${TIDEWELL_SDL3_FETCH_TARGET}")
   set(TIDEWELL_SDL3_LICENSE "${TIDEWELL_SDL3_TREE}/LICENSE.txt")
-  find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-shared
-               PATHS "${sdl3_prefix}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  set(SDL3_VERSION "${TIDEWELL_SDL3_VERSION}")
+  # Where SDL's package configuration will be once it is built, for another
+  # build that reuses this SDL (the sanitizer build; see run-tests.sh).
+  set(SDL3_DIR "${sdl3_prefix}/lib/cmake/SDL3" CACHE PATH "The SDL 3 package configuration's directory" FORCE)
 endif()
 
 message(STATUS "SDL 3 ${SDL3_VERSION} from ${TIDEWELL_SDL3_ORIGIN}")

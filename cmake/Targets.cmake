@@ -8,9 +8,8 @@
 # host build tests its natives) and packages.txt (the Debian packages its
 # tools come from).
 #
-# Sets TIDEWELL_ALL_TARGETS, TIDEWELL_NATIVE_FOLDER (this build's own target:
-# the toolchain's TIDEWELL_TARGET, or the host's row of the table) and
-# TIDEWELL_TARGET_DIR (its folder).
+# Sets TIDEWELL_ALL_TARGETS, TIDEWELL_TARGET_DIR (the folder of this build's
+# target) and the facts that tell the two kinds of build apart (below).
 # Provides tidewell_target_for(os arch out) and tidewell_stage_natives(library...),
 # which puts the libraries and the SDL 3 they link into
 # ${CMAKE_BINARY_DIR}/natives/native/<target>/ with an index, libraries.txt,
@@ -44,8 +43,38 @@ foreach(row IN LISTS TIDEWELL_TARGET_ROWS)
   list(APPEND TIDEWELL_ALL_TARGETS "${folder}")
 endforeach()
 
+# The two kinds of build are told apart here and nowhere else. A target
+# build (its toolchain file, cmake/targets/<target>/toolchain.cmake, set
+# TIDEWELL_TARGET) makes one target's natives and their native tests; the
+# host build makes the jar and runs everything else. What differs is read from
+# these facts:
+#   TIDEWELL_NATIVE_FOLDER    this build's target: the toolchain's, or the host's row
+#   TIDEWELL_MAKES_JAR        the jar, its tools, javadoc and Maven repository (host)
+#   TIDEWELL_RUNS_JVM         the JVM tests, the lanes and the benchmark (host, unsanitized)
+#   TIDEWELL_CROSS_BUILD      jni.h from the host's JDK, GoogleTest from its sources (target)
+#   TIDEWELL_USES_BASELINE    linked against the target's baseline sysroot (target, Linux)
+#   TIDEWELL_SDL3_OPTIONS     SDL's options from the folder of this build's target
+#   TIDEWELL_JAR_TARGET_LIST  the targets whose natives the jar carries (host)
+#   TIDEWELL_NATIVES_FROM_TARGET_BUILD  the host's own row is among them (host)
+
+# SDL's options for a target, read from its folder.
+function(tidewell_target_sdl_options target out)
+  include("${TIDEWELL_TARGETS_DIR}/${target}/target.cmake" OPTIONAL)
+  set(${out} ${TIDEWELL_SDL_OPTIONS} PARENT_SCOPE)
+endfunction()
+
+set(TIDEWELL_NATIVES_FROM_TARGET_BUILD OFF)
+set(TIDEWELL_JAR_TARGET_LIST "")
 if(DEFINED TIDEWELL_TARGET)
   set(TIDEWELL_NATIVE_FOLDER "${TIDEWELL_TARGET}")
+  set(TIDEWELL_MAKES_JAR OFF)
+  set(TIDEWELL_CROSS_BUILD ON)
+  # The toolchain file read the target's facts.
+  set(TIDEWELL_USES_BASELINE OFF)
+  if(DEFINED TIDEWELL_BASELINE_SUITE)
+    set(TIDEWELL_USES_BASELINE ON)
+  endif()
+  set(TIDEWELL_SDL3_OPTIONS ${TIDEWELL_SDL_OPTIONS})
 else()
   tidewell_target_for("${CMAKE_SYSTEM_NAME}" "${CMAKE_SYSTEM_PROCESSOR}" TIDEWELL_NATIVE_FOLDER)
   if(NOT TIDEWELL_NATIVE_FOLDER)
@@ -53,16 +82,15 @@ else()
     message(WARNING "This host (${TIDEWELL_NATIVE_FOLDER}) is not in ${TIDEWELL_TARGETS_TABLE}: "
                     "the jar's loader will not pick its natives")
   endif()
-endif()
-set(TIDEWELL_TARGET_DIR "${TIDEWELL_TARGETS_DIR}/${TIDEWELL_NATIVE_FOLDER}")
-set(TIDEWELL_NATIVES_DIR "${CMAKE_BINARY_DIR}/natives")
+  set(TIDEWELL_MAKES_JAR ON)
+  set(TIDEWELL_CROSS_BUILD OFF)
+  set(TIDEWELL_USES_BASELINE OFF)
+  tidewell_target_sdl_options(${TIDEWELL_NATIVE_FOLDER} TIDEWELL_SDL3_OPTIONS)
 
-# Which natives the host build's jar carries. TIDEWELL_JAR_TARGETS names
-# targets of the table ("all" for every one), each built by a target build of
-# its own (see JarTargets.cmake); left empty, the jar carries only this build's
-# own natives. Sets TIDEWELL_JAR_TARGET_LIST, and
-# TIDEWELL_NATIVES_FROM_TARGET_BUILD when the host's own row is among them.
-if(NOT DEFINED TIDEWELL_TARGET)
+  # Which natives the host build's jar carries. TIDEWELL_JAR_TARGETS names
+  # targets of the table ("all" for every one), each built by a target build
+  # of its own (see JarTargets.cmake); left empty, the jar carries only this
+  # build's own natives.
   set(TIDEWELL_JAR_TARGETS "" CACHE STRING
       "Targets whose natives the jar carries, built with their toolchain files (\"all\": every target)")
   if(TIDEWELL_JAR_TARGETS STREQUAL "all")
@@ -75,11 +103,18 @@ if(NOT DEFINED TIDEWELL_TARGET)
       message(FATAL_ERROR "TIDEWELL_JAR_TARGETS: ${target} is not a target of ${TIDEWELL_TARGETS_TABLE}")
     endif()
   endforeach()
-  set(TIDEWELL_NATIVES_FROM_TARGET_BUILD OFF)
   if(TIDEWELL_NATIVE_FOLDER IN_LIST TIDEWELL_JAR_TARGET_LIST)
     set(TIDEWELL_NATIVES_FROM_TARGET_BUILD ON)
   endif()
 endif()
+set(TIDEWELL_RUNS_JVM OFF)
+if(TIDEWELL_MAKES_JAR AND NOT TIDEWELL_SANITIZE)
+  # A VM cannot load the sanitized library without preloading the sanitizer
+  # runtimes.
+  set(TIDEWELL_RUNS_JVM ON)
+endif()
+set(TIDEWELL_TARGET_DIR "${TIDEWELL_TARGETS_DIR}/${TIDEWELL_NATIVE_FOLDER}")
+set(TIDEWELL_NATIVES_DIR "${CMAKE_BINARY_DIR}/natives")
 
 # What the jar's folder for this build's target says of how its natives were
 # made, one "key: value" a line.
@@ -87,7 +122,7 @@ function(tidewell_write_provenance file)
   execute_process(COMMAND "${CMAKE_CXX_COMPILER}" --version
                   OUTPUT_VARIABLE compiler ERROR_QUIET)
   string(REGEX REPLACE "\n.*" "" compiler "${compiler}")
-  if(DEFINED TIDEWELL_BASELINE_SUITE)
+  if(TIDEWELL_USES_BASELINE)
     set(c_library "Debian ${TIDEWELL_BASELINE_SUITE} (${TIDEWELL_GNU_TRIPLET}), glibc ${TIDEWELL_GLIBC_CEILING} at most")
   else()
     set(c_library "the toolchain's own")
@@ -111,15 +146,9 @@ endfunction()
 # provenance.
 function(tidewell_stage_natives)
   set(stage "${TIDEWELL_NATIVES_DIR}/native/${TIDEWELL_NATIVE_FOLDER}")
-  get_target_property(sdl3_location SDL3::SDL3-shared LOCATION)
-  file(REAL_PATH "${sdl3_location}" sdl3_file)
+  get_target_property(sdl3_file SDL3::SDL3-shared LOCATION)
   set(files "${sdl3_file}")
-  if(WIN32)
-    cmake_path(GET sdl3_file FILENAME names)
-  else()
-    # Under its soname, where the libraries' $ORIGIN finds it.
-    set(names "$<TARGET_SONAME_FILE_NAME:SDL3::SDL3-shared>")
-  endif()
+  tidewell_staged_sdl3_name(names)
   foreach(library IN LISTS ARGN)
     list(APPEND files "$<TARGET_FILE:${library}>")
     list(APPEND names "$<TARGET_FILE_NAME:${library}>")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's archive (only what is missing),
 # then configures and builds everything into build/ (or $TIDEWELL_BUILD_DIR).
-# Where no SDL 3 is installed, the configure step builds one from Debian's
-# source package into the build tree, once. TIDEWELL_SDL3_SOURCE (a tarball or
+# Where no SDL 3 is installed, the build step builds one from Debian's source
+# package into the build tree, once. TIDEWELL_SDL3_SOURCE (a tarball or
 # a source tree) and TIDEWELL_SDL3_SOURCE_SHA256 in the environment choose the
 # SDL the jar bundles.
 #

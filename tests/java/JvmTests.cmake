@@ -6,27 +6,12 @@ find_file(JUNIT_CONSOLE_JAR junit-platform-console-standalone.jar PATHS /usr/sha
 file(REAL_PATH "${JUNIT_CONSOLE_JAR}" junit_console_file)
 cmake_path(GET junit_console_file PARENT_PATH JUNIT_CONSOLE_JAR_DIRECTORY)
 
-set(java_tests java/net/quillmarsh/Tidewell/gamepad)
+# Every Java file under java/net/ (tests, probes and their helpers), found by
+# the build: a new one joins the suite at the next build.
+file(GLOB_RECURSE jvm_test_sources CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+     "${CMAKE_CURRENT_LIST_DIR}/net/*.java")
 add_jar(jvm_tests
-  SOURCES
-    ${java_tests}/PretendControllerTest.java
-    ${java_tests}/GamepadEventsTest.java
-    ${java_tests}/loader/NativeLoaderTest.java
-    ${java_tests}/loader/LoaderProbe.java
-    ${java_tests}/loader/TwoLoaderProbe.java
-    ${java_tests}/loader/SafeLoadingTest.java
-    ${java_tests}/loader/NativeCacheTest.java
-    ${java_tests}/loader/OtherUsersTest.java
-    ${java_tests}/ShutdownHookProbe.java
-    ${java_tests}/WithoutNativesProbe.java
-    ${java_tests}/GamepadTrackerTest.java
-    ${java_tests}/EventStreamsTest.java
-    ${java_tests}/PadsByIdTest.java
-    ${java_tests}/ThreadingTest.java
-    ${java_tests}/Jvm.java
-    ${java_tests}/tools/DoctorTest.java
-    ${java_tests}/tools/ViewerTest.java
-    ${java_tests}/tools/ToolsTest.java
+  SOURCES ${jvm_test_sources}
   INCLUDE_JARS tidewell_gamepad_jar "${JUNIT_CONSOLE_JAR}")
 
 # The host's natives under the file names of the table's Windows target for

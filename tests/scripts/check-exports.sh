@@ -21,15 +21,26 @@ if [ -n "$required_count" ] && [ "$count" -ne "$required_count" ]; then
     exit 1
 fi
 
+source "$(dirname "${BASH_SOURCE[0]}")/library-kind.sh"
 failed=false
-if "$objdump" -f "$library" | grep -q 'file format pei-'; then
-    headers=$("$objdump" -p "$library")
-    actual=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-        sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' | sort)
-    imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
+
+# The names in the dynamic symbol table.
+elf_exports() {
+    "$nm" -D --defined-only "$library" | awk '{print $NF}' | sort
+}
+
+# The names in the export table; and the DLL imports, which must be SDL3.dll
+# and Windows' own.
+pe_exports() {
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<< "$headers" |
+        sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' | sort
+}
+check_pe_imports() {
+    local imports foreign
+    imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<< "$headers" | sort -u)
     echo "imports: $(echo $imports)"
     system_dlls='^(SDL3|KERNEL32|USER32|ADVAPI32|GDI32|SHELL32|OLE32|OLEAUT32|WINMM|SETUPAPI|IMM32|VERSION|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
-    foreign=$(echo "$imports" | grep -viE "$system_dlls" || true)
+    foreign=$(grep -viE "$system_dlls" <<< "$imports" || true)
     if [ -n "$foreign" ]; then
         echo "$library imports DLLs that are neither SDL3.dll nor Windows' own: $(echo $foreign)"
         failed=true
@@ -38,9 +49,23 @@ if "$objdump" -f "$library" | grep -q 'file format pei-'; then
         echo "$library does not import SDL3.dll"
         failed=true
     fi
-else
-    actual=$("$nm" -D --defined-only "$library" | awk '{print $NF}' | sort)
-fi
+}
+
+kind=$(library_kind "$library")
+case $kind in
+    elf)
+        actual=$(elf_exports)
+        ;;
+    pe)
+        headers=$("$objdump" -p "$library")
+        actual=$(pe_exports)
+        check_pe_imports
+        ;;
+    *)
+        echo "$library: no export check for a file of kind $kind (see library-kind.sh)"
+        exit 1
+        ;;
+esac
 
 if [ "$expected" != "$actual" ]; then
     echo "Exported symbols of $library differ from the $count JNI functions:"

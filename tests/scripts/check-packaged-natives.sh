@@ -18,23 +18,38 @@ fail() {
     failed=1
 }
 
-files=$(find "$work/native" -type f \( -name '*.so*' -o -name '*.dll' \) | sort)
+source "$(dirname "${BASH_SOURCE[0]}")/library-kind.sh"
+
+# Sets debug (the number of debug sections); an ELF file must also look for
+# libraries only beside itself and bind every symbol at load.
+check_elf() {
+    local dynamic paths
+    dynamic=$(readelf -d "$file")
+    paths=$(sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p' <<< "$dynamic")
+    debug=$(readelf -S -W "$file" | grep -c ' \.debug_' || true)
+    echo "$name: search path [${paths:-none}], $(grep -q 'BIND_NOW\|Flags:.*NOW' <<< "$dynamic" && echo 'bound now' || echo 'bound lazily'), $debug debug sections"
+    if [ -n "$paths" ] && [ "$paths" != '$ORIGIN' ]; then
+        fail "$name looks for libraries in $paths"
+    fi
+    grep -q 'BIND_NOW\|Flags:.*NOW' <<< "$dynamic" || fail "$name binds its symbols lazily"
+}
+
+# Sets debug; a DLL has no search path to check, and binds its imports at load.
+check_pe() {
+    debug=$(objdump -h "$file" | grep -c ' \.debug_' || true)
+    echo "$name: $debug debug sections"
+}
+
+files=$(find "$work/native" -type f \( -name '*.so*' -o -name '*.dll' -o -name '*.dylib' \) | sort)
 [ -n "$files" ] || { echo "the jar packages no natives"; exit 1; }
 for file in $files; do
     name=${file#"$work"/}
-    if [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
-        dynamic=$(readelf -d "$file")
-        paths=$(echo "$dynamic" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
-        debug=$(readelf -S -W "$file" | grep -c ' \.debug_' || true)
-        echo "$name: search path [${paths:-none}], $(grep -q 'BIND_NOW\|Flags:.*NOW' <<< "$dynamic" && echo 'bound now' || echo 'bound lazily'), $debug debug sections"
-        if [ -n "$paths" ] && [ "$paths" != '$ORIGIN' ]; then
-            fail "$name looks for libraries in $paths"
-        fi
-        grep -q 'BIND_NOW\|Flags:.*NOW' <<< "$dynamic" || fail "$name binds its symbols lazily"
-    else
-        debug=$(objdump -h "$file" | grep -c ' \.debug_' || true)
-        echo "$name: $debug debug sections"
-    fi
+    kind=$(library_kind "$file")
+    case $kind in
+        elf) check_elf ;;
+        pe) check_pe ;;
+        *) fail "$name: no check for a file of kind $kind (see library-kind.sh)"; continue ;;
+    esac
     [ "$debug" -eq 0 ] || fail "$name carries debug information"
 done
 exit $failed

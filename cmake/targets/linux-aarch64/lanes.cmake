@@ -7,7 +7,7 @@ find_program(QEMU_AARCH64 qemu-aarch64)
 if(NOT QEMU_AARCH64)
   message(FATAL_ERROR "The linux-aarch64 lane needs qemu-aarch64 (Debian package qemu-user)")
 endif()
-tidewell_debian_root("${roots}/${target}-jre" bookworm ${TIDEWELL_DEBIAN_ARCH}
+tidewell_debian_root(${target}_jre "${roots}/${target}-jre" bookworm ${TIDEWELL_DEBIAN_ARCH}
                      libc6 zlib1g libgcc-s1 libstdc++6 openjdk-17-jre-headless)
 set(lane_java "${QEMU_AARCH64}" -L "${roots}/${target}-jre/root"
     "${roots}/${target}-jre/root/usr/lib/jvm/java-17-openjdk-${TIDEWELL_DEBIAN_ARCH}/bin/java")

@@ -2,7 +2,7 @@
 # tests and the C library check: the JVM suite and `java -jar` in a Debian 11
 # userland (glibc 2.31) with its own JDK 17, entered through chroot. Without
 # root the lane is skipped with a message.
-tidewell_debian_root("${roots}/${target}-jre" ${TIDEWELL_BASELINE_SUITE} ${TIDEWELL_DEBIAN_ARCH}
+tidewell_debian_root(${target}_jre "${roots}/${target}-jre" ${TIDEWELL_BASELINE_SUITE} ${TIDEWELL_DEBIAN_ARCH}
                      libc6 zlib1g libgcc-s1 libstdc++6 openjdk-17-jre-headless)
 set(lane_java
   "${PROJECT_SOURCE_DIR}/tests/scripts/run-in-root.sh" "${roots}/${target}-jre/root"

@@ -1,19 +1,9 @@
 # What is true of the linux-x86_64 target: read by its own build (through
 # toolchain.cmake), by the host build when this is the host's row of the
 # table, and by the host build's lanes for these natives.
+include("${CMAKE_CURRENT_LIST_DIR}/../../LinuxTargets.cmake")
 
-# What the jar ships is built against Debian 11's C library, so that it loads
-# on every maintained distribution (see LinuxBaseline.cmake).
-set(TIDEWELL_BASELINE_SUITE bullseye)
-set(TIDEWELL_BASELINE_PACKAGES libc6 libc6-dev linux-libc-dev libudev1 libudev-dev)
 set(TIDEWELL_DEBIAN_ARCH amd64)
 set(TIDEWELL_GNU_TRIPLET x86_64-linux-gnu)
-# The oldest symbol version glibc has on x86_64, and the newest the natives
-# may need.
+# The oldest symbol version glibc has on x86_64.
 set(TIDEWELL_GLIBC_FIRST_VERSION GLIBC_2.2.5)
-set(TIDEWELL_GLIBC_CEILING 2.17)
-
-# jni.h's platform part comes from the JDK's include/linux.
-set(TIDEWELL_JNI_PLATFORM linux)
-# Pads are found and hot-plugged through udev.
-set(TIDEWELL_SDL_OPTIONS -DSDL_LIBUDEV=ON)
