@@ -7,9 +7,11 @@ file(REAL_PATH "${JUNIT_CONSOLE_JAR}" junit_console_file)
 cmake_path(GET junit_console_file PARENT_PATH JUNIT_CONSOLE_JAR_DIRECTORY)
 
 # Every Java file under java/net/ (tests, probes and their helpers), found by
-# the build: a new one joins the suite at the next build.
+# the build: a new one joins the suite at the next build. The test kit's tests
+# are a suite of their own, on the kit's jar.
 file(GLOB_RECURSE jvm_test_sources CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
      "${CMAKE_CURRENT_LIST_DIR}/net/*.java")
+list(FILTER jvm_test_sources EXCLUDE REGEX "/testkit/")
 add_jar(jvm_tests
   SOURCES ${jvm_test_sources}
   INCLUDE_JARS tidewell_gamepad_jar "${JUNIT_CONSOLE_JAR}")
