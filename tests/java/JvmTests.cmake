@@ -17,6 +17,7 @@ add_jar(jvm_tests
     ${java_tests}/loader/SafeLoadingTest.java
     ${java_tests}/loader/NativeCacheTest.java
     ${java_tests}/loader/OtherUsersTest.java
+    ${java_tests}/loader/UserProbeTest.java
     ${java_tests}/ShutdownHookProbe.java
     ${java_tests}/WithoutNativesProbe.java
     ${java_tests}/GamepadTrackerTest.java

@@ -1,5 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad.loader;
 
+import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
 import java.net.URISyntaxException;
@@ -172,13 +173,12 @@ final class PackagedNatives {
      * own modules first, which costs a game's start milliseconds.
      */
     private static byte[] readResource(ClassLoader loader, String path) throws IOException {
-        if (OWN_JAR != null && loader == PackagedNatives.class.getClassLoader()) {
-            try (ZipFile jar = new ZipFile(OWN_JAR.toFile())) {
-                ZipEntry entry = jar.getEntry(path);
-                if (entry != null) {
-                    try (InputStream in = jar.getInputStream(entry)) {
-                        return readAll(in, entry.getSize());
-                    }
+        ZipFile jar = loader == PackagedNatives.class.getClassLoader() ? ownJarFile() : null;
+        if (jar != null) {
+            ZipEntry entry = jar.getEntry(path);
+            if (entry != null) {
+                try (InputStream in = jar.getInputStream(entry)) {
+                    return readAll(in, entry.getSize());
                 }
             }
         }
@@ -202,6 +202,18 @@ final class PackagedNatives {
 
     /** The jar file this class was loaded from, or null when it came from elsewhere (a directory, an image). */
     private static final Path OWN_JAR = ownJar();
+    /**
+     * The jar, opened once and kept: the class loader keeps it open anyway, and the JDK shares
+     * one open file between the two.
+     */
+    private static ZipFile ownJarFile;
+
+    private static synchronized ZipFile ownJarFile() throws IOException {
+        if (ownJarFile == null && OWN_JAR != null) {
+            ownJarFile = new ZipFile(OWN_JAR.toFile());
+        }
+        return ownJarFile;
+    }
 
     private static Path ownJar() {
         try {
@@ -209,7 +221,10 @@ final class PackagedNatives {
             if (source == null || source.getLocation() == null || !"file".equals(source.getLocation().getProtocol())) {
                 return null;
             }
-            Path path = Path.of(source.getLocation().toURI());
+            // A file URL's path without escapes is the path itself; parsing it as a URI costs a start.
+            String location = source.getLocation().getPath();
+            Path path = location.indexOf('%') < 0 && location.startsWith("/") && File.separatorChar == '/'
+                    ? Path.of(location) : Path.of(source.getLocation().toURI());
             return Files.isRegularFile(path) ? path : null;
         } catch (URISyntaxException | RuntimeException e) {
             return null;
