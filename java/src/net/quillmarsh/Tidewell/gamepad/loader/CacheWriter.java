@@ -12,6 +12,7 @@ import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.List;
 import java.util.Set;
 
 /**
@@ -54,6 +55,18 @@ final class CacheWriter {
         } finally {
             lock.close();
         }
+    }
+
+    /** Removes MADE, newest first, and forgets them; a directory another JVM wrote into stays. */
+    void discard(List<Path> made) throws IOException {
+        for (int i = made.size() - 1; i >= 0; i--) {
+            try {
+                Files.deleteIfExists(made.get(i));
+            } catch (java.nio.file.DirectoryNotEmptyException e) {
+                // Holds what another JVM made: it stays.
+            }
+        }
+        made.clear();
     }
 
     void createPrivateDirectory(Path directory) throws IOException {
@@ -127,7 +140,7 @@ final class CacheWriter {
             throw new java.nio.file.NoSuchFileException(path.toString(), null, "removed while it was being stamped");
         }
         writeAtomically(NativeCache.stampOf(path),
-                NativeCache.stamp(written, natives.recordedHash(library)).getBytes(StandardCharsets.US_ASCII), false);
+                cache.stamp(path, written, natives.recordedHash(library)).getBytes(StandardCharsets.US_ASCII), false);
     }
 
     /**

@@ -13,6 +13,7 @@ import java.nio.file.attribute.AclEntryPermission;
 import java.nio.file.attribute.AclEntryType;
 import java.nio.file.attribute.AclFileAttributeView;
 import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.UserPrincipal;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
@@ -21,6 +22,7 @@ import java.util.Deque;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Set;
+import java.util.concurrent.TimeUnit;
 import java.util.zip.CRC32;
 
 /**
@@ -29,10 +31,10 @@ import java.util.zip.CRC32;
  * library's file be deleted, the only way that leaves nothing behind each time.
  *
  * <p>The files of one build live in a directory named by their recorded SHA-256s. A file there is
- * used as it is when it is a plain file (not a link), private to this user, unchanged (same file,
- * size and time) since the cache wrote it or compared it with the jar's bytes, as its stamp says,
- * and still of the jar's CRC-32; otherwise it is compared with the jar's bytes and written again
- * if it differs. One JVM at a time writes, holding a lock in the directory; the others wait and
+ * used as it is when it is a plain file (not a link), private to this user, and unchanged since
+ * the cache wrote it or compared it with the jar's bytes, as its stamp says (see
+ * {@link #isStamped}); otherwise it is compared with the jar's bytes and written again if it
+ * differs. One JVM at a time writes, holding a lock in the directory; the others wait and
  * then find its files done. Each file is written under a temporary name, synced, compared and
  * moved into place atomically, so a JVM never sees half a file; temporary files that a killed JVM
  * left are removed after a while.
@@ -64,6 +66,8 @@ final class NativeCache {
 
     private final Path root;
     private final Rules rules;
+    /** Whether the file system shows change times; see {@link #isStamped}. */
+    private final boolean changeTimes;
     /** What this cache made in this run, in order, for {@link #discard()}. */
     private final List<Path> made = new ArrayList<>();
     private Path directory;
@@ -71,12 +75,13 @@ final class NativeCache {
     NativeCache(Path root, Rules rules) {
         this.root = root;
         this.rules = rules;
+        this.changeTimes = root.getFileSystem().supportedFileAttributeViews().contains("unix");
     }
 
     /** The rules of the root's file system: its ACLs where it has them, else POSIX modes. */
     static Rules rulesFor(Path root) {
         if (root.getFileSystem().supportedFileAttributeViews().contains("acl")) {
-            return new AclRules(new FileSystemAcls(root));
+            return AclRules.of(root);
         }
         return new PosixRules();
     }
@@ -130,14 +135,7 @@ final class NativeCache {
      * loading it.
      */
     void discard() throws IOException {
-        for (int i = made.size() - 1; i >= 0; i--) {
-            try {
-                Files.deleteIfExists(made.get(i));
-            } catch (java.nio.file.DirectoryNotEmptyException e) {
-                // Holds what another JVM made: it stays.
-            }
-        }
-        made.clear();
+        new CacheWriter(this).discard(made);
     }
 
     /**
@@ -156,11 +154,19 @@ final class NativeCache {
     }
 
     /**
-     * Whether the cached file may be loaded as it is: its stamp says it is unchanged since it was
-     * written or compared, and it still has the jar's length and CRC-32, which costs a start about
-     * a millisecond a megabyte and catches what the disk lost or scrambled since (a library whose
-     * code is damaged may load and crash the game later). A file or stamp that is not this user's
-     * alone fails.
+     * Whether the cached file may be loaded as it is: its stamp says it is the very file that was
+     * written, synced and compared with the jar's bytes, unchanged since. A file or stamp that is
+     * not this user's alone fails.
+     *
+     * <p>Where the file system shows change times (POSIX ctime), the stamp holds the file's
+     * device, inode, size, modification and change time, read after the file was synced: any
+     * write to the file, or a new file in its place, gives it a change time that no one but root
+     * can set back (setting the modification time back is itself a change), and only this user
+     * may write it at all. The stamp then says as much as reading the file through its CRC-32
+     * would, which costs a start about a millisecond a megabyte, except for damage the disk does
+     * under the file system without a write; a library that then fails to load is compared and
+     * written again (see {@link #heal}). Where there are no change times (Windows), the file's
+     * CRC-32 is checked at every start.
      */
     boolean isStamped(Path path, PackagedNatives natives, String library) throws IOException {
         Path stamp = stampOf(path);
@@ -173,8 +179,8 @@ final class NativeCache {
         try (FileInputStream in = new FileInputStream(stamp.toFile())) {
             recorded = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
         }
-        return recorded.equals(stamp(attributes, natives.recordedHash(library)))
-                && holds(path, attributes.size(), natives.recordedCrc(library));
+        return recorded.equals(stamp(path, attributes, natives.recordedHash(library)))
+                && (changeTimes || holds(path, attributes.size(), natives.recordedCrc(library)));
     }
 
     /**
@@ -198,10 +204,18 @@ final class NativeCache {
         return path.resolveSibling(path.getFileName() + ".checked");
     }
 
-    /** What identifies the file, with ATTRIBUTES, as the one that was compared with the jar's bytes. */
-    static String stamp(BasicFileAttributes attributes, String hash) {
-        return hash + " " + attributes.size() + " " + attributes.lastModifiedTime().toMillis()
-                + " " + attributes.fileKey() + "\n";
+    /**
+     * What identifies the file at PATH, whose ATTRIBUTES were just read, as the one that was
+     * compared with the jar's bytes: see {@link #isStamped}.
+     */
+    String stamp(Path path, BasicFileAttributes attributes, String hash) throws IOException {
+        String stamp = hash + " " + attributes.size() + " " + attributes.lastModifiedTime().toMillis()
+                + " " + attributes.fileKey();
+        if (changeTimes) {
+            FileTime changed = (FileTime) Files.getAttribute(path, "unix:ctime", LinkOption.NOFOLLOW_LINKS);
+            stamp += " changed " + changed.to(TimeUnit.NANOSECONDS);
+        }
+        return stamp + "\n";
     }
 
     /**
@@ -402,6 +416,11 @@ final class NativeCache {
 
         AclRules(Acls acls) {
             this.acls = acls;
+        }
+
+        /** The rules of the real file system ROOT is on. */
+        static AclRules of(Path root) {
+            return new AclRules(new FileSystemAcls(root));
         }
 
         @Override
