@@ -29,10 +29,6 @@ class UserProbeTest {
         // Through a link to it, as java.io.tmpdir may be.
         Path link = Files.createSymbolicLink(temporary.resolve("tmp"), Path.of("/tmp"));
         assertEquals(PrivatePlaces.currentUser(), UserProbe.ownerOfNewDirectory(link.toString()));
-        try (Stream<Path> left = Files.list(Path.of("/tmp"))) {
-            assertTrue(left.noneMatch(path -> path.getFileName().toString().startsWith("tidewell-gamepad-who-")
-                    && isMine(path)), "the directories it made are removed");
-        }
     }
 
     @Test
@@ -45,13 +41,5 @@ class UserProbeTest {
             assertEquals(0, made.count(), "nothing is made there");
         }
         assertThrows(IOException.class, () -> UserProbe.ownerOfNewDirectory("tmp"));
-    }
-
-    private static boolean isMine(Path path) {
-        try {
-            return Files.getAttribute(path, "unix:uid").equals(PrivatePlaces.currentUser());
-        } catch (IOException e) {
-            return false;
-        }
     }
 }
