@@ -98,7 +98,9 @@ final class CacheWriter {
             channel = FileChannel.open(file, StandardOpenOption.WRITE, LinkOption.NOFOLLOW_LINKS);
         }
         try {
-            cache.fileAttributes(file);
+            if (cache.fileAttributes(file) == null) {
+                throw new java.nio.file.NoSuchFileException(file.toString(), null, "removed while it was being opened");
+            }
             while (true) {
                 try {
                     channel.lock();
