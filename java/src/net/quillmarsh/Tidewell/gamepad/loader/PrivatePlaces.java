@@ -47,12 +47,12 @@ final class PrivatePlaces {
     }
 
     /**
-     * The first place to try. In order, the places are: a directory of this user's in {@code java.io.tmpdir}, then in
-     * {@code $XDG_RUNTIME_DIR}, then in the user's cache directory ({@code $XDG_CACHE_HOME}, else
-     * {@code ~/.cache}), and last a fresh directory in {@code java.io.tmpdir} named by the clock
-     * and checked like the others, for this start only: what another user made under the first name cannot keep
-     * the game from its controllers. A place that is not absolute is refused: it would be made in
-     * the working directory.
+     * The first place to try. In order, the places are: a directory of this user's in
+     * {@code java.io.tmpdir}, then in {@code $XDG_RUNTIME_DIR}, then in the user's cache directory
+     * ({@code $XDG_CACHE_HOME}, else {@code ~/.cache}), and last a fresh directory in
+     * {@code java.io.tmpdir} named by the clock and checked like the others, for this start only:
+     * what another user made under the first name cannot keep the game from its controllers. A
+     * place that is not absolute is refused: it would be made in the working directory.
      */
     static Place temporary() throws IOException {
         return place("java.io.tmpdir", "java.io.tmpdir", System.getProperty("java.io.tmpdir"),
