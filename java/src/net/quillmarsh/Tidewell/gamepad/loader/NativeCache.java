@@ -2,34 +2,27 @@ package net.quillmarsh.Tidewell.gamepad.loader;
 
 import java.io.FileInputStream;
 import java.io.IOException;
-import java.nio.ByteBuffer;
-import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
-import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.AclEntry;
 import java.nio.file.attribute.AclEntryFlag;
 import java.nio.file.attribute.AclEntryPermission;
 import java.nio.file.attribute.AclEntryType;
 import java.nio.file.attribute.AclFileAttributeView;
 import java.nio.file.attribute.BasicFileAttributes;
-import java.nio.file.attribute.FileAttribute;
-import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.UserPrincipal;
-import java.time.Duration;
-import java.time.Instant;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.Collections;
 import java.util.Deque;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Set;
+import java.util.concurrent.TimeUnit;
 import java.util.zip.CRC32;
 
 /**
@@ -38,10 +31,10 @@ import java.util.zip.CRC32;
  * library's file be deleted, the only way that leaves nothing behind each time.
  *
  * <p>The files of one build live in a directory named by their recorded SHA-256s. A file there is
- * used as it is when it is a plain file (not a link), private to this user, unchanged (same file,
- * size and time) since the cache wrote it or compared it with the jar's bytes, as its stamp says,
- * and still of the jar's CRC-32; otherwise it is compared with the jar's bytes and written again
- * if it differs. One JVM at a time writes, holding a lock in the directory; the others wait and
+ * used as it is when it is a plain file (not a link), private to this user, and unchanged since
+ * the cache wrote it or compared it with the jar's bytes, as its stamp says (see
+ * {@link #isStamped}); otherwise it is compared with the jar's bytes and written again if it
+ * differs. One JVM at a time writes, holding a lock in the directory; the others wait and
  * then find its files done. Each file is written under a temporary name, synced, compared and
  * moved into place atomically, so a JVM never sees half a file; temporary files that a killed JVM
  * left are removed after a while.
@@ -53,10 +46,9 @@ import java.util.zip.CRC32;
  * JVM maps is the file that was checked.
  */
 final class NativeCache {
-    /** Temporary files older than this were left by a JVM that died while writing. */
-    private static final Duration STALE = Duration.ofMinutes(10);
-    private static final String PART = ".part";
-    private static final String LOCK = ".lock";
+    /** Temporary files older than this (10 minutes) were left by a JVM that died while writing. */
+    private static final long STALE_MILLIS = 10 * 60 * 1000;
+    static final String PART = ".part";
     /** Links followed on the way, at most, as the kernel allows. */
     private static final int MAX_LINKS = 40;
 
@@ -74,6 +66,8 @@ final class NativeCache {
 
     private final Path root;
     private final Rules rules;
+    /** Whether the file system shows change times; see {@link #isStamped}. */
+    private final boolean changeTimes;
     /** What this cache made in this run, in order, for {@link #discard()}. */
     private final List<Path> made = new ArrayList<>();
     private Path directory;
@@ -81,12 +75,13 @@ final class NativeCache {
     NativeCache(Path root, Rules rules) {
         this.root = root;
         this.rules = rules;
+        this.changeTimes = root.getFileSystem().supportedFileAttributeViews().contains("unix");
     }
 
     /** The rules of the root's file system: its ACLs where it has them, else POSIX modes. */
     static Rules rulesFor(Path root) {
         if (root.getFileSystem().supportedFileAttributeViews().contains("acl")) {
-            return new AclRules(new FileSystemAcls(root));
+            return AclRules.of(root);
         }
         return new PosixRules();
     }
@@ -121,18 +116,7 @@ final class NativeCache {
             paths.add(path);
         }
         if (!done) {
-            FileChannel lock = lock();
-            try {
-                for (String library : natives.libraries()) {
-                    Path path = directory.resolve(library);
-                    // Another JVM may have written it while this one waited.
-                    if (!isStamped(path, natives, library)) {
-                        refresh(path, natives, library, false);
-                    }
-                }
-            } finally {
-                lock.close();
-            }
+            new CacheWriter(this).provide(natives);
         }
         return paths;
     }
@@ -142,14 +126,7 @@ final class NativeCache {
      * the one that failed and any that differ.
      */
     void heal(PackagedNatives natives, String failed) throws IOException {
-        FileChannel lock = lock();
-        try {
-            for (String library : natives.libraries()) {
-                refresh(directory.resolve(library), natives, library, library.equals(failed));
-            }
-        } finally {
-            lock.close();
-        }
+        new CacheWriter(this).heal(natives, failed);
     }
 
     /**
@@ -158,14 +135,7 @@ final class NativeCache {
      * loading it.
      */
     void discard() throws IOException {
-        for (int i = made.size() - 1; i >= 0; i--) {
-            try {
-                Files.deleteIfExists(made.get(i));
-            } catch (java.nio.file.DirectoryNotEmptyException e) {
-                // Holds what another JVM made: it stays.
-            }
-        }
-        made.clear();
+        new CacheWriter(this).discard(made);
     }
 
     /**
@@ -184,45 +154,33 @@ final class NativeCache {
     }
 
     /**
-     * Whether the cached file may be loaded as it is: its stamp says it is unchanged since it was
-     * written or compared, and it still has the jar's length and CRC-32, which costs a start about
-     * a millisecond a megabyte and catches what the disk lost or scrambled since (a library whose
-     * code is damaged may load and crash the game later). A file or stamp that is not this user's
-     * alone fails.
+     * Whether the cached file may be loaded as it is: its stamp says it is the very file that was
+     * written, synced and compared with the jar's bytes, unchanged since. A file or stamp that is
+     * not this user's alone fails.
+     *
+     * <p>Where the file system shows change times (POSIX ctime), the stamp holds the file's
+     * device, inode, size, modification and change time, read after the file was synced: any
+     * write to the file, or a new file in its place, gives it a change time that no one but root
+     * can set back (setting the modification time back is itself a change), and only this user
+     * may write it at all. The stamp then says as much as reading the file through its CRC-32
+     * would, which costs a start about a millisecond a megabyte, except for damage the disk does
+     * under the file system without a write; a library that then fails to load is compared and
+     * written again (see {@link #heal}). Where there are no change times (Windows), the file's
+     * CRC-32 is checked at every start.
      */
-    private boolean isStamped(Path path, PackagedNatives natives, String library) throws IOException {
+    boolean isStamped(Path path, PackagedNatives natives, String library) throws IOException {
         Path stamp = stampOf(path);
-        if (!Files.exists(path, LinkOption.NOFOLLOW_LINKS) || !Files.exists(stamp, LinkOption.NOFOLLOW_LINKS)) {
+        BasicFileAttributes attributes = fileAttributes(path);
+        if (attributes == null || fileAttributes(stamp) == null) {
             return false;
         }
-        checkFile(path);
-        checkFile(stamp);
         String recorded;
         // A plain stream, which the JVM has loaded already, unlike NIO's channels.
         try (FileInputStream in = new FileInputStream(stamp.toFile())) {
             recorded = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
         }
-        String expected = stamp(path, natives.recordedHash(library));
-        return recorded.equals(expected)
-                && holds(path, Files.size(path), natives.recordedCrc(library));
-    }
-
-    /**
-     * Holding the lock: leaves the jar's bytes at PATH and stamps it. A file that is there with
-     * those bytes is only stamped (another JVM may have it loaded, which on Windows keeps it from
-     * being replaced), unless REWRITE.
-     */
-    private void refresh(Path path, PackagedNatives natives, String library, boolean rewrite) throws IOException {
-        byte[] content = natives.read(library);
-        boolean there = Files.exists(path, LinkOption.NOFOLLOW_LINKS);
-        if (there) {
-            checkFile(path);
-        }
-        if (rewrite || !there || !holds(path, content.length, natives.recordedCrc(library))) {
-            writeAtomically(path, content, true);
-            checkFile(path);
-        }
-        writeAtomically(stampOf(path), stamp(path, natives.recordedHash(library)).getBytes(StandardCharsets.US_ASCII), false);
+        return recorded.equals(stamp(path, attributes, natives.recordedHash(library)))
+                && (changeTimes || holds(path, attributes.size(), natives.recordedCrc(library)));
     }
 
     /**
@@ -230,7 +188,7 @@ final class NativeCache {
      * stream fills with one read each: 2 MB take about a millisecond, where comparing them byte
      * for byte or reading them into one array costs a JVM that has compiled nothing yet several.)
      */
-    private static boolean holds(Path path, long length, long crc) throws IOException {
+    static boolean holds(Path path, long length, long crc) throws IOException {
         byte[] block = new byte[65536];
         CRC32 found = new CRC32();
         long total = 0;
@@ -242,23 +200,40 @@ final class NativeCache {
         return total == length && found.getValue() == crc;
     }
 
-    private static Path stampOf(Path path) {
+    static Path stampOf(Path path) {
         return path.resolveSibling(path.getFileName() + ".checked");
     }
 
-    /** What identifies the file as the one that was compared with the jar's bytes. */
-    private static String stamp(Path path, String hash) throws IOException {
-        BasicFileAttributes attributes = Files.readAttributes(path, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
-        return hash + " " + attributes.size() + " " + attributes.lastModifiedTime().toMillis()
-                + " " + attributes.fileKey() + "\n";
+    /**
+     * What identifies the file at PATH, whose ATTRIBUTES were just read, as the one that was
+     * compared with the jar's bytes: see {@link #isStamped}.
+     */
+    String stamp(Path path, BasicFileAttributes attributes, String hash) throws IOException {
+        String stamp = hash + " " + attributes.size() + " " + attributes.lastModifiedTime().toMillis()
+                + " " + attributes.fileKey();
+        if (changeTimes) {
+            FileTime changed = (FileTime) Files.getAttribute(path, "unix:ctime", LinkOption.NOFOLLOW_LINKS);
+            stamp += " changed " + changed.to(TimeUnit.NANOSECONDS);
+        }
+        return stamp + "\n";
     }
 
-    private void checkFile(Path path) throws IOException {
-        BasicFileAttributes attributes = Files.readAttributes(path, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+    /**
+     * The attributes of a cached file, after checking that it is a plain file this user's alone,
+     * or null when there is none.
+     */
+    BasicFileAttributes fileAttributes(Path path) throws IOException {
+        BasicFileAttributes attributes;
+        try {
+            attributes = Files.readAttributes(path, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+        } catch (java.nio.file.NoSuchFileException e) {
+            return null;
+        }
         if (!attributes.isRegularFile()) {
             throw new AccessDeniedException(path.toString(), null, "the cached native is a link or not a plain file");
         }
         rules.checkOwn(path);
+        return attributes;
     }
 
     /**
@@ -339,7 +314,7 @@ final class NativeCache {
     /** Makes the directory privately unless it is there; it must be a directory, not a link, and the cache's own. */
     private Path makeOwn(Path directory) throws IOException {
         if (!Files.exists(directory, LinkOption.NOFOLLOW_LINKS)) {
-            createPrivateDirectory(directory);
+            new CacheWriter(this).createPrivateDirectory(directory);
         }
         if (!Files.isDirectory(directory, LinkOption.NOFOLLOW_LINKS)) {
             throw new AccessDeniedException(directory.toString(), null, "a link or file where the native cache needs a directory");
@@ -348,70 +323,20 @@ final class NativeCache {
         return directory;
     }
 
-    private void createPrivateDirectory(Path directory) throws IOException {
-        try {
-            if (directory.getFileSystem().supportedFileAttributeViews().contains("posix")) {
-                Files.createDirectory(directory,
-                        PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-            } else {
-                Files.createDirectory(directory);
-            }
-            made.add(directory);
-        } catch (java.nio.file.FileAlreadyExistsException e) {
-            // Made at the same moment by another JVM: checked like any other.
-        }
-    }
-
     /**
-     * Takes the directory's lock, waiting for another JVM (or another class loader of this one)
-     * that holds it; closing the channel lets it go.
+     * Removes temporary files old enough that their writer must have died; another JVM may remove
+     * them first. (The clock in milliseconds: java.time's classes cost a start milliseconds.)
      */
-    private FileChannel lock() throws IOException {
-        Path file = directory.resolve(LOCK);
-        FileChannel channel;
-        try {
-            channel = FileChannel.open(file, Set.of(StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
-                    LinkOption.NOFOLLOW_LINKS), privateFile(file));
-            made.add(file);
-        } catch (java.nio.file.FileAlreadyExistsException e) {
-            channel = FileChannel.open(file, StandardOpenOption.WRITE, LinkOption.NOFOLLOW_LINKS);
-        }
-        try {
-            checkFile(file);
-            while (true) {
-                try {
-                    channel.lock();
-                    return channel;
-                } catch (java.nio.channels.OverlappingFileLockException e) {
-                    Thread.sleep(5);
-                }
-            }
-        } catch (IOException | RuntimeException e) {
-            channel.close();
-            throw e;
-        } catch (InterruptedException e) {
-            channel.close();
-            Thread.currentThread().interrupt();
-            throw new java.io.InterruptedIOException("interrupted while waiting for " + file);
-        }
-    }
-
-    private static FileAttribute<?>[] privateFile(Path file) {
-        if (file.getFileSystem().supportedFileAttributeViews().contains("posix")) {
-            return new FileAttribute<?>[] {PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))};
-        }
-        return new FileAttribute<?>[0];
-    }
-
-    /** Removes temporary files old enough that their writer must have died; another JVM may remove them first. */
     private void removeStaleParts() throws IOException {
-        Instant before = Instant.now().minus(STALE);
         String[] names = directory.toFile().list();
+        long before = System.currentTimeMillis() - STALE_MILLIS;
         for (String name : names != null ? names : new String[0]) {
+            if (!name.endsWith(PART)) {
+                continue;
+            }
             Path file = directory.resolve(name);
             try {
-                if (name.endsWith(PART)
-                        && Files.getLastModifiedTime(file, LinkOption.NOFOLLOW_LINKS).toInstant().isBefore(before)) {
+                if (Files.getLastModifiedTime(file, LinkOption.NOFOLLOW_LINKS).toMillis() < before) {
                     Files.deleteIfExists(file);
                 }
             } catch (java.nio.file.NoSuchFileException e) {
@@ -420,47 +345,10 @@ final class NativeCache {
         }
     }
 
-    /**
-     * Writes CONTENT under a temporary name, and for a library (LIBRARY) syncs it to the disk and
-     * compares it, then moves it to PATH, replacing what is there. A stamp is not synced: one
-     * lost makes the next start compare its file again, and its file was synced before it. (The
-     * name is not Files.createTempFile's: that starts a SecureRandom, which costs a first start
-     * tens of milliseconds of security providers; the lock keeps writers apart, and a name taken
-     * already is passed over.)
-     */
-    private void writeAtomically(Path path, byte[] content, boolean library) throws IOException {
-        Path temporary;
-        FileChannel out;
-        while (true) {
-            temporary = path.resolveSibling(path.getFileName() + "." + Long.toHexString(System.nanoTime()) + PART);
-            try {
-                out = FileChannel.open(temporary, Set.of(StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
-                        LinkOption.NOFOLLOW_LINKS), privateFile(temporary));
-                break;
-            } catch (java.nio.file.FileAlreadyExistsException e) {
-                // Another name.
-            }
-        }
-        try {
-            try (FileChannel channel = out) {
-                ByteBuffer buffer = ByteBuffer.wrap(content);
-                while (buffer.hasRemaining()) {
-                    channel.write(buffer);
-                }
-                if (library) {
-                    channel.force(true);
-                }
-            }
-            if (library && !holds(temporary, content.length, PackagedNatives.crc32(content))) {
-                throw new IOException(temporary + " does not hold what was written to it");
-            }
-            // Within one directory a move is atomic; it replaces an existing file.
-            Files.move(temporary, path, StandardCopyOption.ATOMIC_MOVE);
-            if (!made.contains(path)) {
-                made.add(path);
-            }
-        } finally {
-            Files.deleteIfExists(temporary);
+    /** What this cache made in this run, for {@link #discard()}. */
+    void remember(Path path) {
+        if (!made.contains(path)) {
+            made.add(path);
         }
     }
 
@@ -491,20 +379,22 @@ final class NativeCache {
         /** This user. */
         UserPrincipal me() throws IOException;
 
-        /** The principal's security identifier (SID), or null where it is not known. */
-        String sid(UserPrincipal principal);
+        /** The directory of the system's own libraries (%SystemRoot%\System32), or null where it is not known. */
+        Path systemDirectory();
     }
 
     /**
-     * Windows' rules. Trusted are this user and the principals Windows always lets write a user's
-     * files: SYSTEM ({@code S-1-5-18}) and the Administrators group ({@code S-1-5-32-544}), told by
-     * SID, as their names are translated. A cache made by an elevated administrator belongs to
-     * the Administrators group, which is trusted as any writer of it is.
+     * Windows' rules. Trusted are this user and whoever may already replace the system's own
+     * libraries: the owner of %SystemRoot%\System32 and every principal its ACL lets rename or
+     * replace what it holds (by default TrustedInstaller, SYSTEM and the Administrators group).
+     * They run code in every process, the game's included, so trusting them gives nobody more.
+     * Principals are compared by equality, which the JDK's Windows principals take from their
+     * SIDs; their names, translated by the system's language, decide nothing. Where that
+     * directory cannot be read, only this user is trusted, and the places above the cache that
+     * belong to others are refused. A cache made by an elevated administrator belongs to the
+     * Administrators group, which is trusted as any writer of it is.
      */
     static final class AclRules implements Rules {
-        static final String SYSTEM_SID = "S-1-5-18";
-        static final String ADMINISTRATORS_SID = "S-1-5-32-544";
-        private static final Set<String> TRUSTED_SIDS = Set.of(SYSTEM_SID, ADMINISTRATORS_SID);
         /** What lets a principal change a file or directory itself. */
         private static final Set<AclEntryPermission> WRITES = Set.of(
                 AclEntryPermission.WRITE_DATA, AclEntryPermission.APPEND_DATA,
@@ -521,19 +411,26 @@ final class NativeCache {
                 AclEntryPermission.WRITE_ACL, AclEntryPermission.WRITE_OWNER);
 
         private final Acls acls;
+        /** Those who may replace the system's libraries; read once, when first needed. */
+        private List<UserPrincipal> system;
 
         AclRules(Acls acls) {
             this.acls = acls;
         }
 
+        /** The rules of the real file system ROOT is on. */
+        static AclRules of(Path root) {
+            return new AclRules(new FileSystemAcls(root));
+        }
+
         @Override
         public void checkAncestor(Path directory) throws IOException {
-            check(directory, REPLACES, "lets %s rename or replace what it holds");
+            check(directory, REPLACES, " lets ", " rename or replace what it holds");
         }
 
         @Override
         public void checkOwn(Path path) throws IOException {
-            check(path, WRITES, "is writable by %s");
+            check(path, WRITES, " is writable by ", "");
         }
 
         @Override
@@ -542,31 +439,61 @@ final class NativeCache {
             UserPrincipal owner = acls.owner(link);
             if (!trusted(owner, me)) {
                 throw new AccessDeniedException(link.toString(), null,
-                        "is a link that belongs to " + owner.getName() + ", not to " + me.getName());
+                        "is a link that belongs to " + owner.getName() + ", not to " + me.getName() + untrustedNote());
             }
         }
 
-        private void check(Path path, Set<AclEntryPermission> refused, String what) throws IOException {
+        private void check(Path path, Set<AclEntryPermission> refused, String before, String after) throws IOException {
             UserPrincipal me = acls.me();
             UserPrincipal owner = acls.owner(path);
             if (!trusted(owner, me)) {
                 throw new AccessDeniedException(path.toString(), null,
-                        "belongs to " + owner.getName() + ", not to " + me.getName());
+                        "belongs to " + owner.getName() + ", not to " + me.getName() + untrustedNote());
             }
             for (AclEntry entry : acls.acl(path)) {
-                // An inherit-only entry says what children get, not who may touch this one.
-                if (entry.type() != AclEntryType.ALLOW || entry.flags().contains(AclEntryFlag.INHERIT_ONLY)) {
-                    continue;
-                }
-                if (!Collections.disjoint(entry.permissions(), refused) && !trusted(entry.principal(), me)) {
+                if (grants(entry, refused) && !trusted(entry.principal(), me)) {
                     throw new AccessDeniedException(path.toString(), null,
-                            String.format(what, entry.principal().getName()));
+                            (before + entry.principal().getName() + after).trim());
                 }
             }
         }
 
+        /** Whether the entry lets its principal do any of WHAT to the path itself. */
+        private static boolean grants(AclEntry entry, Set<AclEntryPermission> what) {
+            // An inherit-only entry says what children get, not who may touch this one.
+            return entry.type() == AclEntryType.ALLOW && !entry.flags().contains(AclEntryFlag.INHERIT_ONLY)
+                    && !Collections.disjoint(entry.permissions(), what);
+        }
+
         private boolean trusted(UserPrincipal principal, UserPrincipal me) {
-            return principal.equals(me) || TRUSTED_SIDS.contains(acls.sid(principal));
+            return principal.equals(me) || system().contains(principal);
+        }
+
+        private List<UserPrincipal> system() {
+            if (system == null) {
+                List<UserPrincipal> found = new ArrayList<>();
+                Path directory = acls.systemDirectory();
+                try {
+                    if (directory != null) {
+                        found.add(acls.owner(directory));
+                        for (AclEntry entry : acls.acl(directory)) {
+                            if (grants(entry, REPLACES)) {
+                                found.add(entry.principal());
+                            }
+                        }
+                    }
+                } catch (IOException e) {
+                    // Then it cannot tell who they are, and trusts no one else.
+                    found.clear();
+                }
+                system = found;
+            }
+            return system;
+        }
+
+        private String untrustedNote() {
+            return system().isEmpty() ? " (the system's own directory, %SystemRoot%\\System32, could not be read,"
+                    + " so no one but this user is trusted)" : "";
         }
     }
 
@@ -594,19 +521,14 @@ final class NativeCache {
                     .lookupPrincipalByName(System.getProperty("user.name"));
         }
 
-        /**
-         * Java has no call that gives a principal's SID; the JDK's Windows principals are equal,
-         * and hash, by their SID's text, so a principal whose hash is that of a trusted SID's text
-         * is taken to have it.
-         */
         @Override
-        public String sid(UserPrincipal principal) {
-            for (String sid : AclRules.TRUSTED_SIDS) {
-                if (principal.hashCode() == sid.hashCode()) {
-                    return sid;
-                }
+        public Path systemDirectory() {
+            String root = System.getenv("SystemRoot");
+            if (PrivatePlaces.whyNotAbsolute("%SystemRoot%", root) != null) {
+                return null;
             }
-            return null;
+            Path directory = anywhere.getFileSystem().getPath(root, "System32");
+            return Files.isDirectory(directory, LinkOption.NOFOLLOW_LINKS) ? directory : null;
         }
     }
 }

@@ -49,8 +49,20 @@ public final class NativeLoader {
     static final String CACHE_PROPERTY = "tidewell.gamepad.cache";
     /** Names, process-wide, the class loader that loaded the natives. */
     static final String HOLDER_PROPERTY = "tidewell.gamepad.natives.holder";
-    /** In the error a second class loader gets, which no other way is then tried after. */
-    private static final String HOLDER_PROPERTY_HINT = "already loaded in this process by another class loader";
+    /** In the JVM's message when another class loader holds a library; see {@link #loadOne}. */
+    private static final String JVM_HELD_ELSEWHERE = "in another classloader";
+
+    /**
+     * The natives are held by another class loader of this process: no other way is tried after
+     * it, since a second copy must not load.
+     */
+    private static final class HeldElsewhere extends UnsatisfiedLinkError {
+        private static final long serialVersionUID = 1L;
+
+        HeldElsewhere(String message) {
+            super(message);
+        }
+    }
 
     private static String loadedFrom;
     private static String failure;
@@ -132,7 +144,7 @@ public final class NativeLoader {
             }
             return "java.library.path";
         } catch (UnsatisfiedLinkError e) {
-            if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+            if (e instanceof HeldElsewhere) {
                 throw e;
             }
             tried.add("System.loadLibrary(\"" + LIBRARY_NAME + "\") on java.library.path="
@@ -160,7 +172,7 @@ public final class NativeLoader {
     }
 
     private static String sdlFileName() {
-        return isWindows() ? "SDL3.dll" : "libSDL3.so.0";
+        return SystemKind.current().sdlFileName;
     }
 
     /** The main library works without the extras, so a bad or missing one is passed over. */
@@ -178,7 +190,22 @@ public final class NativeLoader {
     /** Loads the jar's folder from the first place that will do; returns which, for {@link #loadedFrom()}. */
     private static String loadPackaged(PackagedNatives natives) throws IOException {
         List<String> refused = new ArrayList<>();
-        for (PrivatePlaces.Place place : places()) {
+        String loaded = loadFromFirst(natives, keepsCache() ? cachePlaces() : List.of(PrivatePlaces.temporary()), refused);
+        if (loaded == null && !keepsCache()) {
+            loaded = loadFromFirst(natives, PrivatePlaces.others(System.getenv()), refused);
+        }
+        if (loaded != null) {
+            return loaded;
+        }
+        throw new IOException("no place to keep them that only this user can reach and that can hold and run them:\n    "
+                + String.join("\n    ", refused)
+                + "\n  To load a copy of your own instead, name it: -D" + LIBRARY_PROPERTY + "=/path/to/"
+                + System.mapLibraryName(LIBRARY_NAME));
+    }
+
+    /** Loads from the first of PLACES that will do and returns which, or adds to REFUSED why none would. */
+    private static String loadFromFirst(PackagedNatives natives, List<PrivatePlaces.Place> places, List<String> refused) {
+        for (PrivatePlaces.Place place : places) {
             String failure = place.refused;
             if (failure == null) {
                 NativeCache cache = new NativeCache(place.path, NativeCache.rulesFor(place.path));
@@ -193,23 +220,17 @@ public final class NativeLoader {
             }
             refused.add(place.name + (place.path != null ? " (" + place.path + ")" : "") + ": " + failure);
         }
-        throw new IOException("no place to keep them that only this user can reach and that can hold and run them:\n    "
-                + String.join("\n    ", refused)
-                + "\n  To load a copy of your own instead, name it: -D" + LIBRARY_PROPERTY + "=/path/to/"
-                + System.mapLibraryName(LIBRARY_NAME));
+        return null;
     }
 
     /**
-     * Where the natives are kept: on Windows the per-user cache; elsewhere a directory of this
-     * user's in the first of the places {@link PrivatePlaces#places} names that will do.
+     * Where the natives are kept where a cache is kept (Windows): the per-user cache. (Elsewhere a
+     * directory of this user's in the first of the places {@link PrivatePlaces} names that will do.)
      */
-    private static List<PrivatePlaces.Place> places() throws IOException {
-        if (isWindows()) {
-            String root = System.getProperty(CACHE_PROPERTY);
-            return List.of(root != null ? PrivatePlaces.place("the native cache", CACHE_PROPERTY, root, null)
-                    : NativeCache.defaultPlace());
-        }
-        return PrivatePlaces.places(System.getenv());
+    private static List<PrivatePlaces.Place> cachePlaces() {
+        String root = System.getProperty(CACHE_PROPERTY);
+        return List.of(root != null ? PrivatePlaces.place("the native cache", CACHE_PROPERTY, root, null)
+                : NativeCache.defaultPlace());
     }
 
     /**
@@ -235,11 +256,14 @@ public final class NativeLoader {
             try {
                 loadOne(file, null);
             } catch (UnsatisfiedLinkError e) {
-                if (e.getMessage().contains(HOLDER_PROPERTY_HINT)) {
+                if (e instanceof HeldElsewhere) {
                     throw e;
                 }
-                if (i == 0 && e.getMessage().contains("failed to map segment")) {
-                    // Nothing is loaded yet, so another place may still serve.
+                if (i == 0 && String.valueOf(e.getMessage()).contains("failed to map segment")) {
+                    // The JDK gives no type for it, so the text only picks this explanation and
+                    // spares writing again what cannot run here; without it the file is written
+                    // again, fails again and the place is refused all the same. Nothing is loaded
+                    // yet, so another place, checked like this one, may still serve.
                     discard(cache);
                     return "its file system does not let programs run from it (mounted noexec?): " + e.getMessage();
                 }
@@ -278,8 +302,11 @@ public final class NativeLoader {
 
     /**
      * Loads one file, or a library by name from java.library.path, turning the JVM's refusal of a
-     * second class loader into its reason. (No lambda here: the first one a JVM meets costs it
-     * tens of milliseconds, which a game's start would pay.)
+     * second class loader into its reason. The JDK gives that refusal no type of its own, so its
+     * text is read: it can only stop the loader from trying other ways (a missed one would try
+     * the next, whose file the JVM then refuses or loads as a second copy); it trusts nothing.
+     * (No lambda here: the first one a JVM meets costs it tens of milliseconds, which a game's
+     * start would pay.)
      */
     private static void loadOne(Path file, String name) {
         try {
@@ -290,8 +317,8 @@ public final class NativeLoader {
             }
         } catch (UnsatisfiedLinkError e) {
             String message = String.valueOf(e.getMessage());
-            if (message.contains("in another classloader")) {
-                throw new UnsatisfiedLinkError("the " + LIBRARY_NAME + " natives are " + HOLDER_PROPERTY_HINT
+            if (message.contains(JVM_HELD_ELSEWHERE)) {
+                throw new HeldElsewhere("the " + LIBRARY_NAME + " natives are already loaded in this process by another class loader"
                         + ", " + System.getProperty(HOLDER_PROPERTY, "one that is still loading them")
                         + "; one copy serves a process: load this jar once (from a class loader the others"
                         + " share), or call DesktopGamepads.stop() and let that class loader be collected first ("
@@ -301,7 +328,10 @@ public final class NativeLoader {
         }
     }
 
-    /** The JVM's reason, with what it means when SDL lacks a function the library needs. */
+    /**
+     * The JVM's reason, with what it means when SDL lacks a function the library needs (read from
+     * the text, for which the JDK has no type: it only adds to the explanation).
+     */
     private static String explain(UnsatisfiedLinkError e, String sdl) {
         String message = e.getMessage();
         if (message != null && message.contains("undefined symbol")) {
@@ -358,8 +388,9 @@ public final class NativeLoader {
         return null;
     }
 
-    private static boolean isWindows() {
-        return os().toLowerCase(Locale.ROOT).startsWith("windows");
+    /** Whether the natives live in a per-user cache that is kept (on Windows). */
+    private static boolean keepsCache() {
+        return SystemKind.current().keepsCache;
     }
 
     private static String os() {

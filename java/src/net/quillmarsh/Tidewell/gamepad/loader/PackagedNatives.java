@@ -1,10 +1,9 @@
 package net.quillmarsh.Tidewell.gamepad.loader;
 
+import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
-import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.security.CodeSource;
 import java.security.MessageDigest;
@@ -38,13 +37,13 @@ final class PackagedNatives {
     private final ClassLoader loader;
     private final String folder;
     private final Map<String, String> hashes;
-    private final Map<String, String> crcs;
+    /** The recorded CRC-32s, read when first needed: a start that finds its files in place needs none. */
+    private Map<String, String> crcs;
 
-    private PackagedNatives(ClassLoader loader, String folder, Map<String, String> hashes, Map<String, String> crcs) {
+    private PackagedNatives(ClassLoader loader, String folder, Map<String, String> hashes) {
         this.loader = loader;
         this.folder = folder;
         this.hashes = hashes;
-        this.crcs = crcs;
     }
 
     /**
@@ -59,9 +58,7 @@ final class PackagedNatives {
             return null;
         }
         Map<String, String> recorded = readRecord(loader, folder + "/" + HASHES_FILE);
-        Map<String, String> recordedCrcs = readRecord(loader, folder + "/" + CRCS_FILE);
         Map<String, String> hashes = new LinkedHashMap<>();
-        Map<String, String> crcs = new LinkedHashMap<>();
         for (String line : index) {
             String name = line.trim();
             if (name.isEmpty()) {
@@ -72,14 +69,12 @@ final class PackagedNatives {
                 throw new IOException("bad library name in " + folder + "/" + INDEX_FILE + ": " + name);
             }
             String hash = recorded.get(name);
-            String crc = recordedCrcs.get(name);
-            if (hash == null || crc == null) {
-                throw new IOException(folder + "/" + (hash == null ? HASHES_FILE : CRCS_FILE) + " records nothing for " + name);
+            if (hash == null) {
+                throw new IOException(folder + "/" + HASHES_FILE + " records nothing for " + name);
             }
             hashes.put(name, hash);
-            crcs.put(name, crc);
         }
-        return new PackagedNatives(loader, folder, hashes, crcs);
+        return new PackagedNatives(loader, folder, hashes);
     }
 
     /** A record of the folder: "value  name" lines, or "value *name" as sha256sum writes a binary file's. */
@@ -134,9 +129,16 @@ final class PackagedNatives {
     }
 
     /** The CRC-32 the build recorded for a library. */
-    long recordedCrc(String library) {
+    long recordedCrc(String library) throws IOException {
+        if (crcs == null) {
+            crcs = readRecord(loader, folder + "/" + CRCS_FILE);
+        }
+        String crc = crcs.get(library);
+        if (crc == null) {
+            throw new IOException(folder + "/" + CRCS_FILE + " records nothing for " + library);
+        }
         // Parsed, not formatted: a first Formatter costs a start milliseconds.
-        return Long.parseLong(crcs.get(library), 16);
+        return Long.parseLong(crc, 16);
     }
 
     static long crc32(byte[] content) {
@@ -146,10 +148,17 @@ final class PackagedNatives {
     }
 
     static String sha256(byte[] content) {
-        try {
-            return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(content));
-        } catch (NoSuchAlgorithmException e) {
-            throw new IllegalStateException("every JVM has SHA-256", e);
+        return Digest.sha256(content);
+    }
+
+    /** Apart, so that a start that hashes nothing does not load the classes it names. */
+    private static final class Digest {
+        static String sha256(byte[] content) {
+            try {
+                return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(content));
+            } catch (NoSuchAlgorithmException e) {
+                throw new IllegalStateException("every JVM has SHA-256", e);
+            }
         }
     }
 
@@ -159,9 +168,14 @@ final class PackagedNatives {
         if (content == null) {
             return null;
         }
+        String text = new String(content, StandardCharsets.UTF_8);
         List<String> lines = new ArrayList<>();
-        for (String line : new String(content, StandardCharsets.UTF_8).split("\n")) {
-            lines.add(line);
+        for (int start = 0, end; start < text.length(); start = end + 1) {
+            end = text.indexOf('\n', start);
+            if (end < 0) {
+                end = text.length();
+            }
+            lines.add(text.substring(start, end));
         }
         return lines;
     }
@@ -172,13 +186,12 @@ final class PackagedNatives {
      * own modules first, which costs a game's start milliseconds.
      */
     private static byte[] readResource(ClassLoader loader, String path) throws IOException {
-        if (OWN_JAR != null && loader == PackagedNatives.class.getClassLoader()) {
-            try (ZipFile jar = new ZipFile(OWN_JAR.toFile())) {
-                ZipEntry entry = jar.getEntry(path);
-                if (entry != null) {
-                    try (InputStream in = jar.getInputStream(entry)) {
-                        return readAll(in, entry.getSize());
-                    }
+        ZipFile jar = loader == PackagedNatives.class.getClassLoader() ? ownJarFile() : null;
+        if (jar != null) {
+            ZipEntry entry = jar.getEntry(path);
+            if (entry != null) {
+                try (InputStream in = jar.getInputStream(entry)) {
+                    return readAll(in, entry.getSize());
                 }
             }
         }
@@ -201,17 +214,33 @@ final class PackagedNatives {
     }
 
     /** The jar file this class was loaded from, or null when it came from elsewhere (a directory, an image). */
-    private static final Path OWN_JAR = ownJar();
+    private static final File OWN_JAR = ownJar();
+    /**
+     * The jar, opened once and kept: the class loader keeps it open anyway, and the JDK shares
+     * one open file between the two.
+     */
+    private static ZipFile ownJarFile;
 
-    private static Path ownJar() {
+    private static synchronized ZipFile ownJarFile() throws IOException {
+        if (ownJarFile == null && OWN_JAR != null) {
+            ownJarFile = new ZipFile(OWN_JAR);
+        }
+        return ownJarFile;
+    }
+
+    private static File ownJar() {
         try {
             CodeSource source = PackagedNatives.class.getProtectionDomain().getCodeSource();
             if (source == null || source.getLocation() == null || !"file".equals(source.getLocation().getProtocol())) {
                 return null;
             }
-            Path path = Path.of(source.getLocation().toURI());
-            return Files.isRegularFile(path) ? path : null;
-        } catch (URISyntaxException | RuntimeException e) {
+            // A file URL's path without escapes is the path itself; parsing it as a URI costs a start.
+            String location = source.getLocation().getPath();
+            File file = location.indexOf('%') < 0 && location.startsWith("/") && File.separatorChar == '/'
+                    ? new File(location) : Path.of(source.getLocation().toURI()).toFile();
+            return file.isFile() ? file : null;
+        } catch (Exception e) {
+            // Anything the location cannot be read by: read as from a directory.
             return null;
         }
     }

@@ -1,8 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad.loader;
 
-import java.io.FileInputStream;
 import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
@@ -10,7 +8,6 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
-import java.util.StringTokenizer;
 
 /**
  * Where the natives are kept on POSIX systems, and the rules that make a place this user's alone.
@@ -21,10 +18,8 @@ import java.util.StringTokenizer;
  * or to this user. The natives' own directories and files must be this user's and writable by no
  * one else. Then nobody else can swap them between the check and the load.
  *
- * <p>In a user namespace that does not map root (a sandbox such as bubblewrap, Flatpak or a game
- * runtime's container), root's files show as owned by the overflow user (65534), as do those of
- * every other user the namespace does not map. There such a directory is taken to be root's only
- * above this user's own home: whoever could rename those could take the home itself.
+ * <p>In a user namespace that does not map root, a directory of the overflow user's may stand for
+ * root's (see {@link UserNamespace}).
  */
 final class PrivatePlaces {
     private static final int GROUP_OR_OTHERS_WRITE = 0022;
@@ -52,17 +47,24 @@ final class PrivatePlaces {
     }
 
     /**
-     * The places to try, in order: a directory of this user's in {@code java.io.tmpdir}, then in
-     * {@code $XDG_RUNTIME_DIR}, then in the user's cache directory ({@code $XDG_CACHE_HOME}, else
-     * {@code ~/.cache}), and last a fresh directory in {@code java.io.tmpdir} named by the clock
-     * and checked like the others, for this start only: what another user made under the first name cannot keep
-     * the game from its controllers. A place that is not absolute is refused: it would be made in
-     * the working directory.
+     * The first place to try. In order, the places are: a directory of this user's in
+     * {@code java.io.tmpdir}, then in {@code $XDG_RUNTIME_DIR}, then in the user's cache directory
+     * ({@code $XDG_CACHE_HOME}, else {@code ~/.cache}), and last a fresh directory in
+     * {@code java.io.tmpdir} named by the clock and checked like the others, for this start only:
+     * what another user made under the first name cannot keep the game from its controllers. A
+     * place that is not absolute is refused: it would be made in the working directory.
      */
-    static List<Place> places(Map<String, String> environment) throws IOException {
+    static Place temporary() throws IOException {
+        return place("java.io.tmpdir", "java.io.tmpdir", System.getProperty("java.io.tmpdir"),
+                "tidewell-gamepad-" + currentUser());
+    }
+
+    /**
+     * The places to try after {@link #temporary()}, in ENVIRONMENT (read only when the first will
+     * not do: the JVM's environment map costs a start).
+     */
+    static List<Place> others(Map<String, String> environment) throws IOException {
         List<Place> places = new ArrayList<>();
-        places.add(place("java.io.tmpdir", "java.io.tmpdir", System.getProperty("java.io.tmpdir"),
-                "tidewell-gamepad-" + currentUser()));
         String runtime = environment.get("XDG_RUNTIME_DIR");
         if (runtime != null && !runtime.isEmpty()) {
             places.add(place("$XDG_RUNTIME_DIR", "XDG_RUNTIME_DIR", runtime, "tidewell-gamepad"));
@@ -107,9 +109,9 @@ final class PrivatePlaces {
         int owner = (Integer) attributes.get("uid");
         int mode = (Integer) attributes.get("mode");
         int me = currentUser();
-        if (owner != 0 && owner != me && !isRootInSandbox(owner, directory)) {
+        if (owner != 0 && owner != me && !UserNamespace.standsForRoot(owner, directory)) {
             throw new AccessDeniedException(directory.toString(), null,
-                    "belongs to user " + owner + ", neither root nor this user (" + me + ")" + sandboxNote(owner));
+                    "belongs to user " + owner + ", neither root nor this user (" + me + ")" + UserNamespace.note(owner));
         }
         if ((mode & GROUP_OR_OTHERS_WRITE) != 0 && (mode & STICKY) == 0) {
             throw new AccessDeniedException(directory.toString(), null,
@@ -121,9 +123,9 @@ final class PrivatePlaces {
     static void checkLink(Path link) throws IOException {
         int owner = (Integer) Files.getAttribute(link, "unix:uid", LinkOption.NOFOLLOW_LINKS);
         int me = currentUser();
-        if (owner != 0 && owner != me && !isRootInSandbox(owner, link)) {
+        if (owner != 0 && owner != me && !UserNamespace.standsForRoot(owner, link)) {
             throw new AccessDeniedException(link.toString(), null, "is a link that belongs to user " + owner
-                    + ", neither root nor this user (" + me + "); only their links are followed" + sandboxNote(owner));
+                    + ", neither root nor this user (" + me + "); only their links are followed" + UserNamespace.note(owner));
         }
     }
 
@@ -142,78 +144,21 @@ final class PrivatePlaces {
         }
     }
 
-    /** This process's user ID: the owner of its own /proc entry. */
-    static int currentUser() throws IOException {
-        return (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
-    }
+    /** This process's user ID, once found. */
+    private static int user = -1;
 
     /**
-     * Whether OWNER, seen on PATH, stands for root in a user namespace that hides it: the owner is
-     * the overflow user, the namespace does not map root, and PATH is above this user's own home.
+     * This process's (effective) user ID, which owns what it makes: everything the loader asks of
+     * the system about this user goes through here. Where the process has its own /proc entry (on
+     * Linux), that entry's owner, which proc(5) documents as the process's effective user ID;
+     * elsewhere the owner of a directory this process makes for the purpose (see {@link UserProbe}),
+     * which costs a start a directory made and removed.
      */
-    private static boolean isRootInSandbox(int owner, Path path) throws IOException {
-        if (owner != overflowUser() || !namespaceHidesRoot()) {
-            return false;
+    static synchronized int currentUser() throws IOException {
+        if (user < 0) {
+            Path self = Path.of("/proc/self");
+            user = Files.isDirectory(self) ? (Integer) Files.getAttribute(self, "unix:uid") : UserProbe.find();
         }
-        String home = System.getProperty("user.home");
-        if (whyNotAbsolute("user.home", home) != null) {
-            return false;
-        }
-        Path homePath = Path.of(home);
-        if (!Files.isDirectory(homePath) || (Integer) Files.getAttribute(homePath, "unix:uid") != currentUser()) {
-            return false;
-        }
-        try {
-            return homePath.startsWith(path) || homePath.toRealPath().startsWith(path);
-        } catch (IOException e) {
-            return false;
-        }
-    }
-
-    private static String sandboxNote(int owner) throws IOException {
-        if (owner != overflowUser() || !namespaceHidesRoot()) {
-            return "";
-        }
-        return "; this user namespace does not map root, so root's files show as user " + owner
-                + ", as do every unmapped user's: only directories above this user's own home ("
-                + System.getProperty("user.home") + ") are taken to be root's";
-    }
-
-    /** The user ID the kernel shows for owners a user namespace does not map. */
-    private static int overflowUser() {
-        String value = readSmallFile(Path.of("/proc/sys/kernel/overflowuid"));
-        try {
-            return value == null ? 65534 : Integer.parseInt(value.trim());
-        } catch (NumberFormatException e) {
-            return 65534;
-        }
-    }
-
-    /** Whether this process is in a user namespace whose uid_map does not map root (outside ID 0). */
-    static boolean namespaceHidesRoot() {
-        String map = readSmallFile(Path.of("/proc/self/uid_map"));
-        if (map == null) {
-            return false;
-        }
-        for (String line : map.split("\n")) {
-            StringTokenizer fields = new StringTokenizer(line);
-            if (fields.countTokens() == 3) {
-                fields.nextToken();
-                long outside = Long.parseLong(fields.nextToken());
-                long count = Long.parseLong(fields.nextToken());
-                if (outside == 0 && count > 0) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    private static String readSmallFile(Path file) {
-        try (FileInputStream in = new FileInputStream(file.toFile())) {
-            return new String(in.readAllBytes(), StandardCharsets.US_ASCII);
-        } catch (IOException e) {
-            return null;
-        }
+        return user;
     }
 }

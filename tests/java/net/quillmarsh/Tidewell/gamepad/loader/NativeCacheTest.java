@@ -35,38 +35,62 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 /**
  * The per-user cache of the Windows way, in this JVM: its Windows rules on made-up ACLs
- * (principals told by SID, names as a German Windows gives them), and its handling of the files
- * it finds, on this system's own files.
+ * (principals equal by identity alone, names as a German Windows gives them), and its handling of
+ * the files it finds, on this system's own files.
  */
 class NativeCacheTest {
-    private record Principal(String getName, String sid) implements UserPrincipal {
+    /** A principal; two are equal when they are one account, whatever their names. */
+    private record Principal(String getName, String account) implements UserPrincipal {
+        @Override
+        public boolean equals(Object other) {
+            return other instanceof Principal && ((Principal) other).account.equals(account);
+        }
+
+        @Override
+        public int hashCode() {
+            return account.hashCode();
+        }
     }
 
     private static final Principal ME = new Principal("PC\\spieler", "S-1-5-21-1-2-3-1001");
     private static final Principal OTHER = new Principal("PC\\gast", "S-1-5-21-1-2-3-1002");
-    private static final Principal SYSTEM = new Principal("NT-AUTORITÄT\\SYSTEM", NativeCache.AclRules.SYSTEM_SID);
-    private static final Principal ADMINISTRATORS =
-            new Principal("VORDEFINIERT\\Administratoren", NativeCache.AclRules.ADMINISTRATORS_SID);
+    private static final Principal SYSTEM = new Principal("NT-AUTORITÄT\\SYSTEM", "S-1-5-18");
+    private static final Principal ADMINISTRATORS = new Principal("VORDEFINIERT\\Administratoren", "S-1-5-32-544");
+    private static final Principal INSTALLER = new Principal("NT SERVICE\\TrustedInstaller",
+            "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464");
     private static final Principal USERS = new Principal("VORDEFINIERT\\Benutzer", "S-1-5-32-545");
     private static final Principal EVERYONE = new Principal("Jeder", "S-1-1-0");
+    private static final Principal CREATOR_OWNER = new Principal("ERSTELLER-BESITZER", "S-1-3-0");
+    /** Another user's account under a name that reads like the system's. */
+    private static final Principal IMPOSTOR = new Principal("NT-AUTORITÄT\\SYSTEM", "S-1-5-21-1-2-3-1003");
     private static final Map<String, Principal> PRINCIPALS = Map.of(
             "me", ME, "other", OTHER, "system", SYSTEM, "administrators", ADMINISTRATORS,
-            "users", USERS, "everyone", EVERYONE);
+            "users", USERS, "everyone", EVERYONE, "installer", INSTALLER, "impostor", IMPOSTOR);
+    private static final Path SYSTEM_DIRECTORY = Path.of("C:\\Windows\\System32");
 
     @TempDir
     Path temporary;
 
-    /** Rules over one path whose owner and entries are given. */
+    /** Rules over one path whose owner and entries are given, on a Windows whose System32 is as it comes. */
     private static NativeCache.AclRules rules(Principal owner, List<AclEntry> entries) {
+        return rules(owner, entries, INSTALLER, system32());
+    }
+
+    /**
+     * Rules over one path whose owner and entries are given, beside the system directory's
+     * (none when SYSTEM_OWNER is null).
+     */
+    private static NativeCache.AclRules rules(Principal owner, List<AclEntry> entries,
+            Principal systemOwner, List<AclEntry> systemEntries) {
         return new NativeCache.AclRules(new NativeCache.Acls() {
             @Override
             public UserPrincipal owner(Path path) {
-                return owner;
+                return path.equals(SYSTEM_DIRECTORY) ? systemOwner : owner;
             }
 
             @Override
             public List<AclEntry> acl(Path path) {
-                return entries;
+                return path.equals(SYSTEM_DIRECTORY) ? systemEntries : entries;
             }
 
             @Override
@@ -75,10 +99,28 @@ class NativeCacheTest {
             }
 
             @Override
-            public String sid(UserPrincipal principal) {
-                return ((Principal) principal).sid();
+            public Path systemDirectory() {
+                return systemOwner != null ? SYSTEM_DIRECTORY : null;
             }
         });
+    }
+
+    /**
+     * System32's ACL as Windows installs it: TrustedInstaller full control; SYSTEM and
+     * Administrators modify (with delete); Users read and run; full control for creator owner,
+     * SYSTEM and Administrators on what is made inside only.
+     */
+    private static List<AclEntry> system32() {
+        List<AclEntry> entries = new ArrayList<>();
+        entries.add(allow(INSTALLER, AclEntryPermission.values()));
+        for (Principal who : List.of(SYSTEM, ADMINISTRATORS)) {
+            entries.add(allow(who, AclEntryPermission.READ_DATA, AclEntryPermission.WRITE_DATA,
+                    AclEntryPermission.APPEND_DATA, AclEntryPermission.EXECUTE, AclEntryPermission.DELETE));
+            entries.add(entry(AclEntryType.ALLOW, who, Set.of(AclEntryFlag.INHERIT_ONLY), AclEntryPermission.values()));
+        }
+        entries.add(allow(USERS, AclEntryPermission.READ_DATA, AclEntryPermission.EXECUTE));
+        entries.add(entry(AclEntryType.ALLOW, CREATOR_OWNER, Set.of(AclEntryFlag.INHERIT_ONLY), AclEntryPermission.values()));
+        return entries;
     }
 
     private static AclEntry entry(AclEntryType type, Principal who, Set<AclEntryFlag> flags, AclEntryPermission... permissions) {
@@ -149,6 +191,43 @@ class NativeCacheTest {
         AccessDeniedException e = assertThrows(AccessDeniedException.class,
                 () -> rules(OTHER, profileDefault()).checkAncestor(Path.of("AppData")));
         assertTrue(e.getMessage().contains("belongs to PC\\gast"), e.getMessage());
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', value = {
+        // case | owner of the directory above the cache | another who may replace what it holds | System32 | refused with
+        "SYSTEM's, as C:\\Users is | system | administrators | as installed | ",
+        "TrustedInstaller's, as C:\\ may be | installer | system | as installed | ",
+        "the Administrators group's | administrators | | as installed | ",
+        "another user's, named as SYSTEM is | impostor | | as installed | belongs to NT-AUTORITÄT\\SYSTEM, not to PC\\spieler",
+        "SYSTEM's, another user named as SYSTEM may replace | system | impostor | as installed | lets NT-AUTORITÄT\\SYSTEM rename",
+        "the Users group's, which may only read System32 | users | | as installed | belongs to VORDEFINIERT\\Benutzer",
+        "the Users group's, where Users may replace System32's files | users | | Users may delete | ",
+        "SYSTEM's, System32 unreadable | system | | unknown | could not be read, so no one but this user is trusted",
+        "this user's, System32 unreadable | me | | unknown | ",
+    })
+    void othersAreTrustedWhenTheyMayReplaceTheSystemsOwnLibraries(String what, String owner, String writer,
+            String system, String refused) {
+        List<AclEntry> entries = new ArrayList<>();
+        entries.add(allow(PRINCIPALS.get(owner), AclEntryPermission.values()));
+        entries.add(allow(ME, AclEntryPermission.values()));
+        if (writer != null) {
+            entries.add(allow(PRINCIPALS.get(writer), AclEntryPermission.DELETE_CHILD));
+        }
+        List<AclEntry> system32 = system32();
+        if (system.equals("Users may delete")) {
+            system32.add(allow(USERS, AclEntryPermission.DELETE));
+        }
+        NativeCache.AclRules rules = rules(PRINCIPALS.get(owner), entries,
+                system.equals("unknown") ? null : INSTALLER, system32);
+        Path path = Path.of("Users");
+        if (refused == null) {
+            assertDoesNotThrow(() -> rules.checkAncestor(path), what);
+            assertDoesNotThrow(() -> rules.checkLink(path), what);
+        } else {
+            AccessDeniedException e = assertThrows(AccessDeniedException.class, () -> rules.checkAncestor(path), what);
+            assertTrue(e.getMessage().contains(refused), e.getMessage());
+        }
     }
 
     /** A jar folder of made-up "libraries" (plain bytes), with their recorded hashes. */
