@@ -406,12 +406,15 @@ public final class PollBenchmark {
         SYNTHETIC_TRACKER.update(new int[] {DesktopGamepads.KIND_ADDED, 1, 0x12090001, 0}, 1);
         double[][] frames = new double[2][reps];
         double[][] calls = new double[2][reps];
+        double[][] nativeCalls = new double[2][reps];
         double[][] bursts = new double[4][reps];
         for (int r = -1; r < reps; r++) {
             double cursor = cursorFrameNs(iterations);
             double tracker = trackerFrameNs(iterations);
             double plain = callNs(iterations * 50, false);
             double locked = callNs(iterations * 50, true);
+            double nativePlain = nativeCallNs(iterations * 10, false);
+            double nativeLocked = nativeCallNs(iterations * 10, true);
             double[] burst = {syntheticNs(iterations, 1, false), syntheticNs(iterations, 1, true),
                 syntheticNs(iterations / 16 + 1, BURST, false), syntheticNs(iterations / 16 + 1, BURST, true)};
             if (r >= 0) {
@@ -419,6 +422,8 @@ public final class PollBenchmark {
                 frames[1][r] = tracker;
                 calls[0][r] = plain;
                 calls[1][r] = locked;
+                nativeCalls[0][r] = nativePlain;
+                nativeCalls[1][r] = nativeLocked;
                 for (int b = 0; b < burst.length; b++) {
                     bursts[b][r] = burst[b];
                 }
@@ -431,6 +436,8 @@ public final class PollBenchmark {
         System.out.printf("%-42s %11s %11s %11s%n", "", "plain", "synchronized", "difference");
         System.out.printf("%-42s %11.2f %11.2f %11.2f%n", "7 an empty static call, ns", median(calls[0]),
                 median(calls[1]), median(calls[1]) - median(calls[0]));
+        System.out.printf("%-42s %11.2f %11.2f %11.2f%n", "17 a native call (SDL_GetVersion), ns",
+                median(nativeCalls[0]), median(nativeCalls[1]), median(nativeCalls[1]) - median(nativeCalls[0]));
         System.out.printf("%-42s %11s %11s %11s%n", "records already in an array", "cursor", "tracker",
                 "ratio");
         System.out.printf("%-42s %11.1f %11.1f %11.2f%n", "8 one axis record, ns per update", median(bursts[0]),
@@ -492,6 +499,23 @@ public final class PollBenchmark {
                 emptyCallPlain();
             }
         }
+        return (double) (System.nanoTime() - start) / calls;
+    }
+
+    /** A JNI call into the extras that does next to nothing, bare or under the natives' lock. */
+    private static double nativeCallNs(int calls, boolean locked) {
+        int sum = 0;
+        long start = System.nanoTime();
+        for (int i = 0; i < calls; i++) {
+            if (locked) {
+                synchronized (ExtrasNatives.LOCK) {
+                    sum += ExtrasNatives.nativeSdlVersion();
+                }
+            } else {
+                sum += ExtrasNatives.nativeSdlVersion();
+            }
+        }
+        sink += sum;
         return (double) (System.nanoTime() - start) / calls;
     }
 
