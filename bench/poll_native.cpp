@@ -330,7 +330,10 @@ bool floor_seat_players()
     game_fold_events();
     for (int i = 0; i < PLAYERS; ++i) {
         Player *player = player_of(floor_players[i].id);
-        if (!player || !SDL_SetGamepadSensorEnabled(player->gamepad, SDL_SENSOR_GYRO, true)) {
+        float gyro[3];
+        if (!player || !SDL_SetGamepadSensorEnabled(player->gamepad, SDL_SENSOR_GYRO, true) ||
+            !SDL_GetGamepadSensorData(player->gamepad, SDL_SENSOR_GYRO, gyro, 3) ||
+            SDL_GetNumGamepadTouchpadFingers(player->gamepad, 0) != PRETEND_FINGERS) {
             return false;
         }
         floor_players[i].gamepad = player->gamepad;
@@ -525,7 +528,8 @@ bool library_seat_players()
     library_fold_records();
     player_ids = new FakeIntArray;
     for (const LibraryPlayer &player : library_players) {
-        if (!library_enable_gyro(player.id)) {
+        if (!library_enable_gyro(player.id) || !library_sensor_of(player.id) ||
+            library_fingers_of(player.id) != PRETEND_FINGERS) {
             return false;
         }
         player_ids->ints.push_back(player.id);

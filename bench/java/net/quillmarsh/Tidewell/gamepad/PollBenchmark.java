@@ -317,7 +317,12 @@ public final class PollBenchmark {
             throw new IllegalStateException("the tracker seated " + GAME.count() + " of " + PLAYERS + " pads");
         }
         for (int player = 1; player <= PLAYERS; player++) {
-            GAME.player(player).setSensorEnabled(PadSensors.SENSOR_GYRO, true);
+            Gamepad pad = GAME.player(player);
+            // The frame must read what the C game reads, not fall through a cheaper refusal.
+            if (!pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true) || !pad.readSensor(PadSensors.SENSOR_GYRO, GYRO)
+                    || pad.fingerCount() != PretendPads.PRETEND_FINGERS) {
+                throw new IllegalStateException("player " + player + " has no gyroscope or touchpad to read");
+            }
         }
     }
 
