@@ -80,8 +80,7 @@ enum {
     FACE_BUTTONS = 4,
     PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
     PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
-    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS
 };
 
 /* The stick deadzone both four-player games use. */
