@@ -15,12 +15,22 @@
  * "idle 50000", "button 50000", "burst 5000" or "sweep 8 5000" from stdin and
  * answers each with one number (ns per frame, or records per second for
  * burst), so that the driver can interleave short blocks of every side.
- * Both attach the same virtual gamepad and open it as a gamepad first.
+ *
+ * Every side has the same pads, as the Java side has them: a pad like the
+ * main library's pretend controller (buttons and axes only; the input loops
+ * press its buttons) and a pad like a pretend pad of the extras library (an
+ * accelerometer and a gyroscope, a two-finger touchpad, rumble, lights; its
+ * gyroscope on; the read loops read it). "players" then leaves four pads like
+ * the second, for "frame4": a frame of a four-player game, which the floor
+ * plays as a game written in C against SDL would (it folds SDL's events into
+ * its own state per pad and calls SDL with the pointers it keeps), and the
+ * library side through the same native calls the Java tracker makes.
  */
 #include "fake_jni.h"
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "start_hints.h"
 
 #include <SDL3/SDL.h>
@@ -60,27 +70,80 @@ struct Side {
     int (*battery)();
     bool (*sensor)();
     bool (*finger)();
+    /* Leaves four pads of the second kind, then plays one frame of four players. */
+    bool (*seat_players)();
+    bool (*frame4)(long frame);
 };
+
+enum {
+    PLAYERS = 4,
+    FACE_BUTTONS = 4,
+    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
+    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS
+};
+
+/* The stick deadzone both four-player games use. */
+const float STICK_DEADZONE = 0.1f;
+
+/* A stick's axis, normalised with a radial deadzone, as the Java tracker does. */
+float stick_value(int x, int y, int value)
+{
+    float fx = SDL_clamp(x / 32767.0f, -1.0f, 1.0f);
+    float fy = SDL_clamp(y / 32767.0f, -1.0f, 1.0f);
+    float magnitude = SDL_sqrtf(fx * fx + fy * fy);
+    if (magnitude <= STICK_DEADZONE || magnitude == 0.0f) {
+        return 0.0f;
+    }
+    float scaled = SDL_min(1.0f, (magnitude - STICK_DEADZONE) / (1.0f - STICK_DEADZONE));
+    return SDL_clamp(value / 32767.0f, -1.0f, 1.0f) / magnitude * scaled;
+}
+
+/* What a game does with a pad's sticks and buttons in a frame; kept so that
+ * the compiler cannot drop the reads. */
+volatile float frame_sink;
 
 /* ---- The floor: SDL alone ---------------------------------------------- */
 
-SDL_Joystick *floor_joystick;
-SDL_Gamepad *floor_gamepad;
-SDL_JoystickID floor_id;
+/* A pad the floor attached: the joystick it drives, the gamepad it reads. */
+struct FloorPad {
+    SDL_JoystickID id;
+    SDL_Joystick *joystick;
+    SDL_Gamepad *gamepad;
+};
+
+/* The first pad (like the library's pretend controller) and the second (like
+ * a pretend pad of the extras); after "players", the four players' pads. */
+FloorPad floor_plain;
+FloorPad floor_full;
+FloorPad floor_players[PLAYERS];
 
 bool floor_takes_rumble(void *, Uint16, Uint16)
 {
     return true;
 }
 
+bool floor_takes_light(void *, Uint8, Uint8, Uint8)
+{
+    return true;
+}
+
+void floor_takes_player_index(void *, int) {}
+
+void floor_updates(void *) {}
+
+/* The extras' read of a battery or a rumble finds the gamepad by its ID
+ * first; so does the floor. */
 bool floor_rumble()
 {
-    return SDL_RumbleGamepad(floor_gamepad, 1000, 1000, 100);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
+    return gamepad && SDL_RumbleGamepad(gamepad, 1000, 1000, 100);
 }
 
 int floor_battery()
 {
-    return SDL_GetGamepadPowerInfo(floor_gamepad, NULL);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
+    return gamepad ? SDL_GetGamepadPowerInfo(gamepad, NULL) : SDL_POWERSTATE_ERROR;
 }
 
 /* The same SDL calls as the extras library's read of a sensor: find the
@@ -88,7 +151,7 @@ int floor_battery()
 bool floor_sensor()
 {
     float data[3];
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_id);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
     return gamepad && SDL_GamepadSensorEnabled(gamepad, SDL_SENSOR_GYRO) &&
            SDL_GetGamepadSensorData(gamepad, SDL_SENSOR_GYRO, data, 3);
 }
@@ -96,7 +159,7 @@ bool floor_sensor()
 /* And of every finger of every touchpad. */
 bool floor_finger()
 {
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_id);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
     int read = 0;
     int touchpads = gamepad ? SDL_GetNumGamepadTouchpads(gamepad) : 0;
     for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
@@ -110,17 +173,21 @@ bool floor_finger()
     return read > 0;
 }
 
-const SDL_VirtualJoystickSensorDesc floor_sensors[] = {{SDL_SENSOR_GYRO, 250.0f}};
-const SDL_VirtualJoystickTouchpadDesc floor_touchpads[] = {{2, {0, 0, 0}}};
+/* The extras' pretend pads' sensors and touchpad. */
+const SDL_VirtualJoystickSensorDesc floor_sensors[] = {
+    {SDL_SENSOR_ACCEL, (float)PRETEND_SENSOR_RATE},
+    {SDL_SENSOR_GYRO, (float)PRETEND_SENSOR_RATE},
+};
+const SDL_VirtualJoystickTouchpadDesc floor_touchpads[] = {{PRETEND_FINGERS, {0, 0, 0}}};
 
 bool floor_button(int button, bool down)
 {
-    return SDL_SetJoystickVirtualButton(floor_joystick, button, down);
+    return SDL_SetJoystickVirtualButton(floor_plain.joystick, button, down);
 }
 
 bool floor_axis(int axis, int value)
 {
-    return SDL_SetJoystickVirtualAxis(floor_joystick, axis, static_cast<Sint16>(value));
+    return SDL_SetJoystickVirtualAxis(floor_plain.joystick, axis, static_cast<Sint16>(value));
 }
 
 long floor_drain()
@@ -135,32 +202,172 @@ long floor_drain()
     return records;
 }
 
-bool floor_bring_up()
+/* Attaches a pad of the first kind (`full` false) or of the second. */
+SDL_JoystickID floor_attach_virtual(bool full, Uint16 product)
 {
-    tidewell_set_start_hints();
-    SDL_SetMainReady();
-    if (!SDL_Init(SDL_INIT_GAMEPAD)) {
-        return false;
-    }
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
     desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
     desc.vendor_id = 0x1209;
-    desc.product_id = 0x0001;
-    desc.naxes = 6;
-    desc.nbuttons = 26;
+    desc.product_id = product;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
     desc.name = "Pretend controller";
-    desc.Rumble = floor_takes_rumble;
-    desc.nsensors = 1;
-    desc.sensors = floor_sensors;
-    desc.ntouchpads = 1;
-    desc.touchpads = floor_touchpads;
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-    floor_joystick = SDL_OpenJoystick(id);
+    if (full) {
+        desc.nsensors = SDL_arraysize(floor_sensors);
+        desc.sensors = floor_sensors;
+        desc.ntouchpads = SDL_arraysize(floor_touchpads);
+        desc.touchpads = floor_touchpads;
+        desc.Rumble = floor_takes_rumble;
+        desc.RumbleTriggers = floor_takes_rumble;
+        desc.SetLED = floor_takes_light;
+        desc.SetPlayerIndex = floor_takes_player_index;
+        desc.Update = floor_updates;
+    }
+    return SDL_AttachVirtualJoystick(&desc);
+}
+
+/* Attaches a pad and opens it as a joystick and a gamepad, as the library's
+ * pretend calls and its poll do; a pad of the second kind has its gyroscope on. */
+bool floor_attach(FloorPad *pad, bool full, Uint16 product)
+{
+    pad->id = floor_attach_virtual(full, product);
+    pad->joystick = SDL_OpenJoystick(pad->id);
     floor_drain();
-    floor_gamepad = SDL_OpenGamepad(id);
-    floor_id = id;
-    return floor_joystick && floor_gamepad && SDL_SetGamepadSensorEnabled(floor_gamepad, SDL_SENSOR_GYRO, true);
+    pad->gamepad = SDL_OpenGamepad(pad->id);
+    return pad->joystick && pad->gamepad &&
+           (!full || SDL_SetGamepadSensorEnabled(pad->gamepad, SDL_SENSOR_GYRO, true));
+}
+
+bool floor_bring_up()
+{
+    tidewell_set_start_hints();
+    SDL_SetMainReady();
+    return SDL_Init(SDL_INIT_GAMEPAD) && floor_attach(&floor_plain, false, 0x0001) &&
+           floor_attach(&floor_full, true, 0x0002);
+}
+
+/* ---- A four-player game written in C against SDL ----------------------- */
+
+/* What the game keeps of each player's pad, from SDL's events. */
+struct Player {
+    SDL_JoystickID id;
+    SDL_Gamepad *gamepad;
+    Sint16 axes[SDL_GAMEPAD_AXIS_COUNT];
+    Uint32 buttons;
+};
+
+Player players[PLAYERS];
+
+Player *player_of(SDL_JoystickID id)
+{
+    for (Player &player : players) {
+        if (player.id == id) {
+            return &player;
+        }
+    }
+    return NULL;
+}
+
+/* The game's event loop: everything SDL queued, folded into its players. */
+void game_fold_events()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Player *player;
+        switch (event.type) {
+        case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+            player = player_of(event.gaxis.which);
+            if (player) {
+                player->axes[event.gaxis.axis] = event.gaxis.value;
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+        case SDL_EVENT_GAMEPAD_BUTTON_UP:
+            player = player_of(event.gbutton.which);
+            if (player) {
+                Uint32 bit = 1u << event.gbutton.button;
+                player->buttons = event.gbutton.down ? player->buttons | bit : player->buttons & ~bit;
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_ADDED:
+            player = player_of(0);
+            if (player && !player_of(event.gdevice.which)) {
+                player->gamepad = SDL_OpenGamepad(event.gdevice.which);
+                player->id = player->gamepad ? event.gdevice.which : 0;
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_REMOVED:
+            player = player_of(event.gdevice.which);
+            if (player) {
+                SDL_CloseGamepad(player->gamepad);
+                *player = Player{};
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+/* Four pads of the second kind and nothing else: the first pad goes, three
+ * more come, and the game seats all four (the one it had first). */
+bool floor_seat_players()
+{
+    SDL_CloseGamepad(floor_plain.gamepad);
+    SDL_CloseJoystick(floor_plain.joystick);
+    SDL_DetachVirtualJoystick(floor_plain.id);
+    floor_plain = FloorPad{};
+    floor_players[0] = floor_full;
+    players[0].id = floor_full.id;
+    players[0].gamepad = floor_full.gamepad;
+    for (int i = 1; i < PLAYERS; ++i) {
+        FloorPad *pad = &floor_players[i];
+        pad->id = floor_attach_virtual(true, 0x0002);
+        pad->joystick = SDL_OpenJoystick(pad->id);
+    }
+    game_fold_events();
+    for (int i = 0; i < PLAYERS; ++i) {
+        Player *player = player_of(floor_players[i].id);
+        float gyro[3];
+        if (!player || !SDL_SetGamepadSensorEnabled(player->gamepad, SDL_SENSOR_GYRO, true) ||
+            !SDL_GetGamepadSensorData(player->gamepad, SDL_SENSOR_GYRO, gyro, 3) ||
+            SDL_GetNumGamepadTouchpadFingers(player->gamepad, 0) != PRETEND_FINGERS) {
+            return false;
+        }
+        floor_players[i].gamepad = player->gamepad;
+    }
+    return true;
+}
+
+/* One frame: one button changes on one pad; the game folds the events, reads
+ * two sticks, four buttons, the gyroscope and one finger of each pad, and
+ * starts one rumble. */
+bool floor_frame4(long frame)
+{
+    SDL_SetJoystickVirtualButton(floor_players[frame % PLAYERS].joystick, SDL_GAMEPAD_BUTTON_SOUTH,
+                                 (frame / PLAYERS & 1) == 0);
+    game_fold_events();
+    float sum = 0.0f;
+    for (const Player &player : players) {
+        const Sint16 *axes = player.axes;
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTX]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTY]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_RIGHTX], axes[SDL_GAMEPAD_AXIS_RIGHTY], axes[SDL_GAMEPAD_AXIS_RIGHTX]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_RIGHTX], axes[SDL_GAMEPAD_AXIS_RIGHTY], axes[SDL_GAMEPAD_AXIS_RIGHTY]);
+        for (int button = 0; button < FACE_BUTTONS; ++button) {
+            sum += (player.buttons >> button) & 1;
+        }
+        float gyro[3] = {0.0f, 0.0f, 0.0f};
+        SDL_GetGamepadSensorData(player.gamepad, SDL_SENSOR_GYRO, gyro, 3);
+        sum += gyro[0] + gyro[1] + gyro[2];
+        bool down = false;
+        float x = 0.0f, y = 0.0f, pressure = 0.0f;
+        SDL_GetGamepadTouchpadFinger(player.gamepad, 0, 0, &down, &x, &y, &pressure);
+        sum += down ? x + y : 0.0f;
+    }
+    frame_sink = sum;
+    return SDL_RumbleGamepad(players[frame % PLAYERS].gamepad, 1000, 1000, 100);
 }
 
 /* ---- The library, called from C++ ------------------------------------- */
@@ -183,17 +390,26 @@ int library_battery()
 
 FakeFloatArray *floats_array;
 
-bool library_sensor()
+bool library_sensor_of(jint pad)
 {
     return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(
-        jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO,
-        jni->ref(*floats_array));
+        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, jni->ref(*floats_array));
+}
+
+jint library_fingers_of(jint pad)
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(jni->env(), nullptr, pad,
+                                                                           jni->ref(*floats_array));
+}
+
+bool library_sensor()
+{
+    return library_sensor_of(extras_pad);
 }
 
 bool library_finger()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(jni->env(), nullptr, extras_pad,
-                                                                           jni->ref(*floats_array)) > 0;
+    return library_fingers_of(extras_pad) > 0;
 }
 
 bool library_button(int button, bool down)
@@ -226,13 +442,25 @@ long library_drain()
     return records;
 }
 
+jint library_plug()
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(jni->env(), nullptr, 0x1209,
+                                                                                0x0002);
+}
+
+bool library_enable_gyro(jint pad)
+{
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
+        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, JNI_TRUE);
+}
+
 bool library_bring_up()
 {
     jni = new FakeJni;
     records_array = new FakeIntArray;
     records_array->ints.assign(64 * 4, 0);
     floats_array = new FakeFloatArray;
-    floats_array->floats.assign(2 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, 0.0f);
+    floats_array->floats.assign(2 * FINGER_FLOATS, 0.0f);
     if (Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(jni->env(), nullptr)) {
         return false;
     }
@@ -240,12 +468,102 @@ bool library_bring_up()
                                                                           0x0001) == 0) {
         return false;
     }
-    extras_pad = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(jni->env(), nullptr, 0x1209,
-                                                                                      0x0002);
+    extras_pad = library_plug();
     library_drain();
-    return extras_pad != 0 &&
-           Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
-               jni->env(), nullptr, extras_pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, JNI_TRUE);
+    return extras_pad != 0 && library_enable_gyro(extras_pad);
+}
+
+/* The four players as the Java tracker keeps them, and the IDs it asks about. */
+struct LibraryPlayer {
+    jint id;
+    jint axes[SDL_GAMEPAD_AXIS_COUNT];
+    jint buttons;
+};
+
+LibraryPlayer library_players[PLAYERS];
+FakeIntArray *player_ids;
+
+LibraryPlayer *library_player_of(jint id)
+{
+    for (LibraryPlayer &player : library_players) {
+        if (player.id == id) {
+            return &player;
+        }
+    }
+    return NULL;
+}
+
+/* Polls until SDL's queue is empty, folding each record into its player. */
+void library_fold_records()
+{
+    const jint capacity = static_cast<jint>(records_array->ints.size() / 4);
+    jint count;
+    do {
+        count = static_cast<jint>(library_poll());
+        for (jint i = 0; i < count; ++i) {
+            const jint *record = &records_array->ints[static_cast<size_t>(i) * 4];
+            LibraryPlayer *player = library_player_of(record[1]);
+            if (!player) {
+                continue;
+            }
+            if (record[0] == net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_AXIS) {
+                player->axes[record[2]] = record[3];
+            } else if (record[0] == net_quillmarsh_Tidewell_gamepad_DesktopGamepads_KIND_BUTTON) {
+                jint bit = 1 << record[2];
+                player->buttons = record[3] ? player->buttons | bit : player->buttons & ~bit;
+            }
+        }
+    } while (count == capacity);
+}
+
+bool library_seat_players()
+{
+    Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_pretendUnplug(jni->env(), nullptr);
+    library_players[0].id = extras_pad;
+    for (int i = 1; i < PLAYERS; ++i) {
+        library_players[i].id = library_plug();
+    }
+    // The poll opens the new pads as gamepads.
+    library_fold_records();
+    player_ids = new FakeIntArray;
+    for (const LibraryPlayer &player : library_players) {
+        if (!library_enable_gyro(player.id) || !library_sensor_of(player.id) ||
+            library_fingers_of(player.id) != PRETEND_FINGERS) {
+            return false;
+        }
+        player_ids->ints.push_back(player.id);
+    }
+    return true;
+}
+
+/* The same frame through the natives the Java tracker and pads call: the
+ * poll, the check that the pads are still open, each pad's fingers and gyro,
+ * and a rumble, each finding its pad by ID. */
+bool library_frame4(long frame)
+{
+    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(
+        jni->env(), nullptr, library_players[frame % PLAYERS].id, SDL_GAMEPAD_BUTTON_SOUTH,
+        (frame / PLAYERS & 1) == 0 ? JNI_TRUE : JNI_FALSE);
+    library_fold_records();
+    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(jni->env(), nullptr, jni->ref(*player_ids),
+                                                                     PLAYERS);
+    float sum = 0.0f;
+    for (const LibraryPlayer &player : library_players) {
+        library_fingers_of(player.id);
+        const jint *axes = player.axes;
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTX]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTY]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_RIGHTX], axes[SDL_GAMEPAD_AXIS_RIGHTY], axes[SDL_GAMEPAD_AXIS_RIGHTX]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_RIGHTX], axes[SDL_GAMEPAD_AXIS_RIGHTY], axes[SDL_GAMEPAD_AXIS_RIGHTY]);
+        for (int button = 0; button < FACE_BUTTONS; ++button) {
+            sum += (player.buttons >> button) & 1;
+        }
+        library_sensor_of(player.id);
+        sum += floats_array->floats[0] + floats_array->floats[1] + floats_array->floats[2];
+    }
+    frame_sink = sum;
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(
+        jni->env(), nullptr, library_players[frame % PLAYERS].id, 1000, 1000, 100);
 }
 
 /* ---- The loops, the same for every side -------------------------------- */
@@ -307,6 +625,20 @@ double battery_ns(const Side &side, long iterations)
     return sum < -iterations ? -1.0 : ns;
 }
 
+/* Four-player frames; ns per frame, or -1 when a rumble was refused. */
+long frames_played;
+
+double frame4_ns(const Side &side, long iterations)
+{
+    long taken = 0;
+    Clock::time_point start = Clock::now();
+    for (long i = 0; i < iterations; ++i) {
+        taken += side.frame4(frames_played++);
+    }
+    double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / iterations;
+    return taken < iterations ? -1.0 : ns;
+}
+
 int serve(const Side &side)
 {
     // The first axis move reports every axis; get it out of the way.
@@ -340,6 +672,10 @@ int serve(const Side &side)
             value = call_ns(a, side.sensor);
         } else if (fields == 2 && std::strcmp(figure, "finger") == 0) {
             value = call_ns(a, side.finger);
+        } else if (fields == 1 && std::strcmp(figure, "players") == 0) {
+            value = side.seat_players() ? 1.0 : -1.0;
+        } else if (fields == 2 && std::strcmp(figure, "frame4") == 0) {
+            value = frame4_ns(side, a);
         } else {
             std::fprintf(stderr, "poll_native: cannot read \"%s\"\n", line);
             return 2;
@@ -454,8 +790,12 @@ int main(int argc, char **argv)
                     SDL_VERSIONNUM_MICRO(version));
         return 0;
     }
+    const Side floor{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery,
+                     floor_sensor, floor_finger, floor_seat_players, floor_frame4};
+    const Side library{library_button, library_axis, library_drain, library_rumble, library_battery,
+                       library_sensor, library_finger, library_seat_players, library_frame4};
     if (argc == 2 && std::strcmp(argv[1], "floor") == 0) {
-        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery, floor_sensor, floor_finger}) : 1;
+        return floor_bring_up() ? serve(floor) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "threaded-floor") == 0) {
         std::thread([] {
@@ -464,10 +804,10 @@ int main(int argc, char **argv)
             std::unique_lock<std::mutex> lock(mutex);
             never.wait(lock, [] { return false; });
         }).detach();
-        return floor_bring_up() ? serve(Side{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery, floor_sensor, floor_finger}) : 1;
+        return floor_bring_up() ? serve(floor) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "library") == 0) {
-        return library_bring_up() ? serve(Side{library_button, library_axis, library_drain, library_rumble, library_battery, library_sensor, library_finger}) : 1;
+        return library_bring_up() ? serve(library) : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "allocations") == 0 && std::atol(argv[2]) > 0) {
         return count_allocations(std::atol(argv[2]));

@@ -16,10 +16,14 @@ import net.quillmarsh.Tidewell.gamepad.tools.LinuxChecks;
 /**
  * The cost of poll through the JVM next to SDL's own floor, measured side by side in one run.
  *
- * <p>Four sides run the same loops on the same kind of virtual gamepad: this JVM through the
- * library, a C++ process through the library's exported functions, the C++ floor directly on SDL,
- * and the same floor in a process with one more idle thread (a JVM process always has many, and
- * that alone makes SDL's per-cycle system calls and locks dearer). Every figure is measured in short blocks that take turns among the sides, after a warm-up
+ * <p>Four sides run the same loops on the same pads: this JVM through the library, a C++ process
+ * through the library's exported functions, the C++ floor directly on SDL, and the same floor in a
+ * process with one more idle thread (a JVM process always has many, and that alone makes SDL's
+ * per-cycle system calls and locks dearer). Every side has the main library's pretend controller
+ * and a pretend pad of the extras (or pads described as they are), and the floors find a pad by
+ * its ID for each call as the extras do. Last, every side has four pads of the second kind for a
+ * frame of a four-player game: here through the tracker, in the floors as a game written in C
+ * that folds SDL's events itself. Every figure is measured in short blocks that take turns among the sides, after a warm-up
  * round that is thrown away; each side's figure is the median of its blocks, and the ratio is the
  * median of the per-round ratios to each floor, so slow drifts of a noisy machine cancel out. Compare ratios,
  * never absolute times, across runs.
@@ -79,6 +83,10 @@ public final class PollBenchmark {
             benchmark.row("11 a battery read, ns per call", "battery " + iterations, false);
             benchmark.row("12 a gyroscope read, ns per call", "sensor " + iterations, false);
             benchmark.row("13 a touchpad finger read, ns per call", "finger " + iterations, false);
+            String plot = options.get("--plot-data");
+            if (plot != null) {
+                benchmark.sweep(plot);
+            }
             long heapBytes = heapBytesPerPolls(heapPolls);
             System.out.printf("%-42s %11.3f%n", "4 Java heap bytes per poll", (double) heapBytes / heapPolls);
             allocations = run(program, "allocations", Integer.toString(heapPolls));
@@ -89,16 +97,26 @@ public final class PollBenchmark {
                     + "same against the floor with one more thread");
             System.out.printf("%-42s %11.3f%n", "14 Java heap bytes per sensor or finger read",
                     motionHeapBytesPerRead(heapPolls));
-            System.out.println("figures 4, 5 and 14 over " + heapPolls + " polls or reads");
+            System.out.println("figures 4, 5 and 14 over " + heapPolls + " polls or reads; every side has the "
+                    + "same two pads");
             // The tracker's figures are of the first pad alone, as they were before the extras.
             PretendPads.unplug(extrasPad);
             drain();
             javaOnlyFigures(reps, iterations);
 
-            String plot = options.get("--plot-data");
-            if (plot != null) {
-                benchmark.sweep(plot);
+            seatPlayers();
+            for (NativeSide side : benchmark.sides) {
+                if (side.ask("players") < 0) {
+                    throw new IllegalStateException("a native side could not seat four players");
+                }
             }
+            System.out.printf("%-42s %11s %11s %11s %11s %7s %8s%n", "four players (median of " + reps + " rounds)",
+                    "Java", "C++ via lib", "C game", "threaded", "ratio", "threaded");
+            benchmark.row("15 a four-player frame, ns", "frame4 " + (iterations / 4 + 1), false);
+            System.out.printf("%-42s %11.3f%n", "16 Java heap bytes per four-player frame",
+                    frameHeapBytes(heapPolls / 10));
+            System.out.println("a frame: one button changes; the tracker's update; two sticks, four buttons, the "
+                    + "gyroscope and one finger of each pad; one rumble");
         } finally {
             DesktopGamepads.stop();
         }
@@ -146,6 +164,8 @@ public final class PollBenchmark {
                 return motionCallNs(Integer.parseInt(words[1]), true);
             case "finger":
                 return motionCallNs(Integer.parseInt(words[1]), false);
+            case "frame4":
+                return frame4Ns(Integer.parseInt(words[1]));
             default:
                 throw new IllegalArgumentException(command);
         }
@@ -275,6 +295,92 @@ public final class PollBenchmark {
         }
     }
 
+    // A four-player game through the tracker, against the native sides' "frame4".
+
+    private static final int PLAYERS = 4;
+    private static final int FACE_BUTTONS = 4;
+    private static final GamepadTracker GAME = new GamepadTracker();
+    private static final int[] PLAYER_IDS = new int[PLAYERS];
+    private static final float[] GYRO = new float[PadSensors.SENSOR_VALUES];
+    private static long framesPlayed;
+    private static volatile float frameSink;
+
+    /** Four pretend pads of the extras and nothing else, each seated with its gyroscope on. */
+    private static void seatPlayers() {
+        DesktopGamepads.pretendUnplug();
+        for (int i = 0; i < PLAYERS; i++) {
+            PLAYER_IDS[i] = PretendPads.plug(0x1209, 0x0002);
+        }
+        GAME.setStickDeadzone(0.1f);
+        GAME.update();
+        if (GAME.count() != PLAYERS) {
+            throw new IllegalStateException("the tracker seated " + GAME.count() + " of " + PLAYERS + " pads");
+        }
+        for (int player = 1; player <= PLAYERS; player++) {
+            Gamepad pad = GAME.player(player);
+            // The frame must read what the C game reads, not fall through a cheaper refusal.
+            if (!pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true) || !pad.readSensor(PadSensors.SENSOR_GYRO, GYRO)
+                    || pad.fingerCount() != PretendPads.PRETEND_FINGERS) {
+                throw new IllegalStateException("player " + player + " has no gyroscope or touchpad to read");
+            }
+        }
+    }
+
+    /** Four-player frames; ns per frame, or -1 when a rumble was refused. */
+    private static double frame4Ns(int iterations) {
+        int taken = 0;
+        long start = System.nanoTime();
+        for (int i = 0; i < iterations; i++) {
+            taken += playFrame(framesPlayed++) ? 1 : 0;
+        }
+        double ns = (double) (System.nanoTime() - start) / iterations;
+        return taken < iterations ? -1 : ns;
+    }
+
+    /**
+     * One frame: one button changes on one pad; the tracker's update; two sticks, four buttons, the
+     * gyroscope and one finger of each pad; one rumble.
+     */
+    private static boolean playFrame(long frame) {
+        int turn = (int) (frame % PLAYERS);
+        PretendPads.button(PLAYER_IDS[turn], DesktopGamepads.BUTTON_SOUTH, (frame / PLAYERS & 1) == 0);
+        GAME.update();
+        float sum = 0f;
+        for (int player = 1; player <= PLAYERS; player++) {
+            Gamepad pad = GAME.player(player);
+            sum += pad.axis(DesktopGamepads.AXIS_LEFTX) + pad.axis(DesktopGamepads.AXIS_LEFTY)
+                    + pad.axis(DesktopGamepads.AXIS_RIGHTX) + pad.axis(DesktopGamepads.AXIS_RIGHTY);
+            for (int button = 0; button < FACE_BUTTONS; button++) {
+                sum += pad.isDown(button) ? 1f : 0f;
+            }
+            sum += gyroOf(pad);
+            sum += fingerOf(pad);
+        }
+        frameSink = sum;
+        return GAME.player(turn + 1).rumble(0.015f, 0.015f, 100);
+    }
+
+    /** What the frame takes of the pad's gyroscope: its latest reading. */
+    private static float gyroOf(Gamepad pad) {
+        pad.readSensor(PadSensors.SENSOR_GYRO, GYRO);
+        return GYRO[0] + GYRO[1] + GYRO[2];
+    }
+
+    /** What the frame takes of the pad's first finger, as the tracker's update read it. */
+    private static float fingerOf(Gamepad pad) {
+        return pad.fingerDown(0) ? pad.fingerX(0) + pad.fingerY(0) : 0f;
+    }
+
+    /** Java heap bytes for each of `frames` four-player frames. */
+    private static double frameHeapBytes(int frames) {
+        com.sun.management.ThreadMXBean threads =
+                (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+        frame4Ns(10_000);
+        long before = threads.getCurrentThreadAllocatedBytes();
+        frame4Ns(frames);
+        return (double) (threads.getCurrentThreadAllocatedBytes() - before) / frames;
+    }
+
     private static final GamepadEvents CURSOR = new GamepadEvents(OUT);
     private static final GamepadTracker TRACKER = new GamepadTracker();
     private static final GamepadTracker SYNTHETIC_TRACKER = new GamepadTracker();
@@ -305,12 +411,15 @@ public final class PollBenchmark {
         SYNTHETIC_TRACKER.update(new int[] {DesktopGamepads.KIND_ADDED, 1, 0x12090001, 0}, 1);
         double[][] frames = new double[2][reps];
         double[][] calls = new double[2][reps];
+        double[][] nativeCalls = new double[2][reps];
         double[][] bursts = new double[4][reps];
         for (int r = -1; r < reps; r++) {
             double cursor = cursorFrameNs(iterations);
             double tracker = trackerFrameNs(iterations);
             double plain = callNs(iterations * 50, false);
             double locked = callNs(iterations * 50, true);
+            double nativePlain = nativeCallNs(iterations * 10, false);
+            double nativeLocked = nativeCallNs(iterations * 10, true);
             double[] burst = {syntheticNs(iterations, 1, false), syntheticNs(iterations, 1, true),
                 syntheticNs(iterations / 16 + 1, BURST, false), syntheticNs(iterations / 16 + 1, BURST, true)};
             if (r >= 0) {
@@ -318,6 +427,8 @@ public final class PollBenchmark {
                 frames[1][r] = tracker;
                 calls[0][r] = plain;
                 calls[1][r] = locked;
+                nativeCalls[0][r] = nativePlain;
+                nativeCalls[1][r] = nativeLocked;
                 for (int b = 0; b < burst.length; b++) {
                     bursts[b][r] = burst[b];
                 }
@@ -330,6 +441,8 @@ public final class PollBenchmark {
         System.out.printf("%-42s %11s %11s %11s%n", "", "plain", "synchronized", "difference");
         System.out.printf("%-42s %11.2f %11.2f %11.2f%n", "7 an empty static call, ns", median(calls[0]),
                 median(calls[1]), median(calls[1]) - median(calls[0]));
+        System.out.printf("%-42s %11.2f %11.2f %11.2f%n", "17 a native call (SDL_GetVersion), ns",
+                median(nativeCalls[0]), median(nativeCalls[1]), median(nativeCalls[1]) - median(nativeCalls[0]));
         System.out.printf("%-42s %11s %11s %11s%n", "records already in an array", "cursor", "tracker",
                 "ratio");
         System.out.printf("%-42s %11.1f %11.1f %11.2f%n", "8 one axis record, ns per update", median(bursts[0]),
@@ -391,6 +504,23 @@ public final class PollBenchmark {
                 emptyCallPlain();
             }
         }
+        return (double) (System.nanoTime() - start) / calls;
+    }
+
+    /** A JNI call into the extras that does next to nothing, bare or under the natives' lock. */
+    private static double nativeCallNs(int calls, boolean locked) {
+        int sum = 0;
+        long start = System.nanoTime();
+        for (int i = 0; i < calls; i++) {
+            if (locked) {
+                synchronized (ExtrasNatives.LOCK) {
+                    sum += ExtrasNatives.nativeSdlVersion();
+                }
+            } else {
+                sum += ExtrasNatives.nativeSdlVersion();
+            }
+        }
+        sink += sum;
         return (double) (System.nanoTime() - start) / calls;
     }
 
