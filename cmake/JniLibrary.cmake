@@ -1,9 +1,9 @@
-# tidewell_add_jni_library(NAME SOURCE): one of the jar's native libraries,
-# NAME, from its one source file in the calling folder, beside which
+# tidewell_add_jni_library(NAME SOURCE...): one of the jar's native libraries,
+# NAME, from its source files in the calling folder, beside which
 # exports.map names what it exports (its JNI functions alone). It links SDL 3
 # dynamically and takes its JNI declarations from javac's headers.
 function(tidewell_add_jni_library name source)
-  add_library(${name} SHARED ${source})
+  add_library(${name} SHARED ${source} ${ARGN})
   target_link_libraries(${name} PRIVATE SDL3::SDL3-shared desktop_gamepads_jni)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Werror=return-type -fno-exceptions -fno-rtti)
   set_target_properties(${name} PROPERTIES

@@ -21,6 +21,7 @@ add_jar(jvm_tests
     ${java_tests}/WithoutNativesProbe.java
     ${java_tests}/GamepadTrackerTest.java
     ${java_tests}/PadsByIdTest.java
+    ${java_tests}/JoysticksTest.java
     ${java_tests}/ThreadingTest.java
     ${java_tests}/Jvm.java
     ${java_tests}/tools/DoctorTest.java
