@@ -2,13 +2,20 @@ package net.quillmarsh.Tidewell.gamepad.tools;
 
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
+import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
+import net.quillmarsh.Tidewell.gamepad.Joystick;
+import net.quillmarsh.Tidewell.gamepad.JoystickListener;
+import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 
 /**
  * Prints every event record as it arrives.
  *
  * <p>By default it plugs the pretend controller and walks it through a short script (a button, a
  * stick, a trigger, the unplug), so the whole road of a controller shows in the terminal without
- * hardware. With {@code --listen} it waits for real controllers until interrupted.
+ * hardware. With {@code --listen} it waits for real controllers until interrupted. Joysticks (every
+ * device SDL sees, gamepads among them) are printed as they connect and go, with their type and
+ * counts; with the extras library the script also plugs a pretend wheel.
  */
 public final class Monitor {
     private static final long FRAME_MILLIS = 16;
@@ -17,9 +24,22 @@ public final class Monitor {
     static final int PRETEND_PRODUCT = 0x028e;
 
     private final GamepadEvents events = new GamepadEvents(64);
+    private final JoystickTracker joysticks = new JoystickTracker();
     private volatile boolean running = true;
 
     private Monitor() {
+        joysticks.setListener(new JoystickListener() {
+            @Override
+            public void connected(Joystick joystick) {
+                System.out.println(String.format("%-12s %s", "JOYSTICK", JoystickFacts.line(joystick)));
+            }
+
+            @Override
+            public void disconnected(Joystick joystick) {
+                System.out.println(String.format("%-12s id=%s", "JOYSTICK_GONE",
+                        Integer.toUnsignedString(joystick.id())));
+            }
+        });
     }
 
     /**
@@ -90,6 +110,16 @@ public final class Monitor {
         step("Let the right trigger go");
         DesktopGamepads.pretendUnplug();
         step("Unplugged the pretend controller");
+        int wheel = GamepadLibrary.extrasAvailable() ? PretendJoysticks.plugWheel() : 0;
+        if (wheel != 0) {
+            step("Plugged in a pretend wheel, which SDL does not map as a gamepad: no records");
+            PretendJoysticks.axis(wheel, 0, -16384);
+            step("Turned it left");
+            Joystick seen = joysticks.find(wheel);
+            System.out.println("   its steering axis reads " + (seen != null ? seen.axis(0) : "nothing"));
+            PretendJoysticks.unplug(wheel);
+            step("Unplugged the pretend wheel");
+        }
         DesktopGamepads.stop();
         return 0;
     }
@@ -117,6 +147,7 @@ public final class Monitor {
         while (events.next()) {
             System.out.println(describe(events));
         }
+        joysticks.update();
     }
 
     /** One line for the cursor's current record. */
