@@ -46,6 +46,11 @@ enum {
     MOST_HATS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_HATS,
     MOST_BALLS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_BALLS,
     STATE_INTS = MOST_AXES + MOST_BUTTONS / 32 + MOST_HATS + 2 * MOST_BALLS,
+    UPDATE_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_JOYSTICKS,
+    JOYSTICK_INTS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_JOYSTICK_INTS,
+    UPDATE_LAYOUT = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_LAYOUT,
+    UPDATE_IDS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_IDS,
+    UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_STATES,
     PRETEND_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_PRETEND_JOYSTICKS,
     RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_LOW,
     RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_HIGH,
@@ -55,6 +60,9 @@ enum {
 };
 
 static_assert(MOST_BUTTONS % 32 == 0, "buttons fill whole words");
+static_assert(UPDATE_IDS == UPDATE_LAYOUT + UPDATE_JOYSTICKS * JOYSTICK_INTS
+                  && UPDATE_STATES == UPDATE_IDS + UPDATE_JOYSTICKS,
+              "an update's array: the layout, then the IDs, then the states");
 static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_UNKNOWN == SDL_JOYSTICK_TYPE_UNKNOWN, "TYPE_UNKNOWN");
 static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_GAMEPAD == SDL_JOYSTICK_TYPE_GAMEPAD, "TYPE_GAMEPAD");
 static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_WHEEL == SDL_JOYSTICK_TYPE_WHEEL, "TYPE_WHEEL");
@@ -84,8 +92,8 @@ static jstring joystick_text(JNIEnv *env, const char *text)
     return text && *text ? env->NewStringUTF(text) : NULL;
 }
 
-extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeConnected(JNIEnv *env, jclass, jintArray out)
+/* The IDs of every joystick connected now into `out`; how many there are. */
+static jint connected_ids(JNIEnv *env, jintArray out)
 {
     if (!out || !SDL_WasInit(SDL_INIT_JOYSTICK)) {
         return 0;
@@ -103,6 +111,12 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeConnected(JNIEnv *env
     }
     SDL_free(ids);
     return count;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeConnected(JNIEnv *env, jclass, jintArray out)
+{
+    return connected_ids(env, out);
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -162,36 +176,21 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeClose(JNIEnv *, jclas
     }
 }
 
-/*
- * One frame of a joystick in one call: its axes (raw), its buttons (32 to an
- * int, button i at bit i % 32), its hats (SDL_HAT_* bits) and its balls'
- * motion since the last read (x then y), the counts being the ones its open
- * answered. False, with `out` left alone, once it is unplugged or closed.
- */
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jclass, jint id, jint axes,
-                                                                jint buttons, jint hats, jint balls,
-                                                                jintArray out)
+/* How many ints a joystick's state takes: see read_state. */
+static jint state_length(jint axes, jint buttons, jint hats, jint balls)
 {
-    if (!out || axes < 0 || axes > MOST_AXES || buttons < 0 || buttons > MOST_BUTTONS || hats < 0
-        || hats > MOST_HATS || balls < 0 || balls > MOST_BALLS) {
-        return JNI_FALSE;
-    }
-    jint words = (buttons + 31) / 32;
-    jint length = axes + words + hats + 2 * balls;
-    if (env->GetArrayLength(out) < length) {
-        return JNI_FALSE;
-    }
-    SDL_Joystick *joystick = SDL_GetJoystickFromID((SDL_JoystickID)id);
-    if (!joystick || !SDL_JoystickConnected(joystick)) {
-        return JNI_FALSE;
-    }
-    jint state[STATE_INTS];
-    jint *at = state;
+    return axes + (buttons + 31) / 32 + hats + 2 * balls;
+}
+
+/* Reads a joystick's axes (raw), buttons (32 to an int, button i at bit
+ * i % 32), hats (SDL_HAT_* bits) and balls' motion since the last read (x
+ * then y) into `at`, the counts being within the MOST_* limits. */
+static void read_state(SDL_Joystick *joystick, jint axes, jint buttons, jint hats, jint balls, jint *at)
+{
     for (int axis = 0; axis < axes; ++axis) {
         *at++ = SDL_GetJoystickAxis(joystick, axis);
     }
-    for (int word = 0; word < words; ++word) {
+    for (int word = 0; word < (buttons + 31) / 32; ++word) {
         Uint32 bits = 0;
         for (int bit = 0; bit < 32 && word * 32 + bit < buttons; ++bit) {
             if (SDL_GetJoystickButton(joystick, word * 32 + bit)) {
@@ -210,10 +209,105 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jcl
         *at++ = dx;
         *at++ = dy;
     }
+}
+
+/*
+ * One frame of one joystick (see read_state), the counts being the ones its
+ * open answered. False, with `out` left alone, once it is unplugged or closed.
+ */
+extern "C" JNIEXPORT jboolean JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jclass, jint id, jint axes,
+                                                                jint buttons, jint hats, jint balls,
+                                                                jintArray out)
+{
+    if (!out || axes < 0 || axes > MOST_AXES || buttons < 0 || buttons > MOST_BUTTONS || hats < 0
+        || hats > MOST_HATS || balls < 0 || balls > MOST_BALLS) {
+        return JNI_FALSE;
+    }
+    jint length = state_length(axes, buttons, hats, balls);
+    if (env->GetArrayLength(out) < length) {
+        return JNI_FALSE;
+    }
+    SDL_Joystick *joystick = SDL_GetJoystickFromID((SDL_JoystickID)id);
+    if (!joystick || !SDL_JoystickConnected(joystick)) {
+        return JNI_FALSE;
+    }
+    jint state[STATE_INTS];
+    read_state(joystick, axes, buttons, hats, balls, state);
     if (length > 0) {
         env->SetIntArrayRegion(out, 0, length, state);
     }
     return JNI_TRUE;
+}
+
+/*
+ * A tracker's whole update in one call, through one array, since each call
+ * into the VM (and each array access) costs more than the reads. The array
+ * holds, at UPDATE_LAYOUT, `count` joysticks described by JOYSTICK_INTS ints
+ * each (ID and the counts of axes, buttons, hats and balls its open
+ * answered); this writes at UPDATE_IDS the IDs of the joysticks connected now
+ * (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES, for each described
+ * joystick, one int that says whether it was read followed by its state (see
+ * read_state). Returns how many joysticks are connected, or -1 for a
+ * description out of range or an array too short (which also throws).
+ */
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, jclass, jintArray buffer,
+                                                                  jint count)
+{
+    if (!buffer || count < 0 || count > UPDATE_JOYSTICKS) {
+        return -1;
+    }
+    /* GetIntArrayRegion and SetIntArrayRegion check the array's bounds: an
+     * array too short returns with ArrayIndexOutOfBoundsException pending. */
+    jint described[UPDATE_JOYSTICKS * JOYSTICK_INTS];
+    env->GetIntArrayRegion(buffer, UPDATE_LAYOUT, count * JOYSTICK_INTS, described);
+    jint length = 0;
+    for (int i = 0; i < count; ++i) {
+        const jint *joystick = &described[i * JOYSTICK_INTS];
+        if (joystick[1] < 0 || joystick[1] > MOST_AXES || joystick[2] < 0 || joystick[2] > MOST_BUTTONS
+            || joystick[3] < 0 || joystick[3] > MOST_HATS || joystick[4] < 0 || joystick[4] > MOST_BALLS) {
+            return -1;
+        }
+        length += 1 + state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
+    }
+    if (env->ExceptionCheck()) {
+        return -1;
+    }
+
+    /* The IDs and the states, written back in one piece. */
+    jint answer[UPDATE_JOYSTICKS + UPDATE_JOYSTICKS * (1 + STATE_INTS)];
+    jint connected = 0;
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
+        int total = 0;
+        SDL_JoystickID *ids = SDL_GetJoysticks(&total);
+        if (ids) {
+            connected = total;
+            for (int i = 0; i < total && i < UPDATE_JOYSTICKS; ++i) {
+                answer[i] = (jint)ids[i];
+            }
+            SDL_free(ids);
+        }
+    }
+    jint *at = &answer[UPDATE_JOYSTICKS];
+    for (int i = 0; i < count; ++i) {
+        const jint *joystick = &described[i * JOYSTICK_INTS];
+        SDL_Joystick *handle = SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]);
+        bool present = handle && SDL_JoystickConnected(handle);
+        *at++ = present ? 1 : 0;
+        jint state = state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
+        if (present) {
+            read_state(handle, joystick[1], joystick[2], joystick[3], joystick[4], at);
+        } else {
+            SDL_memset(at, 0, sizeof(jint) * (size_t)state);
+        }
+        at += state;
+    }
+    for (jint i = connected; i < UPDATE_JOYSTICKS; ++i) {
+        answer[i] = 0;
+    }
+    env->SetIntArrayRegion(buffer, UPDATE_IDS, UPDATE_JOYSTICKS + length, answer);
+    return connected;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL

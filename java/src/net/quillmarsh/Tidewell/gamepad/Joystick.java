@@ -73,13 +73,12 @@ public final class Joystick {
     private boolean gamepad;
     private boolean connected = true;
 
-    private final int[] read;
-    private final int[] axisValues;
-    private final int[] buttonWords;
-    private final int[] previousButtonWords;
-    private final int[] hatValues;
-    private final int[] previousHatValues;
-    private final int[] ballMotion;
+    /** This update's state and the last one, as the natives lay it out: axes, button words, hats, balls. */
+    private int[] state;
+    private int[] previous;
+    private final int wordsAt;
+    private final int hatsAt;
+    private final int ballsAt;
 
     Joystick(int id, int[] description, String[] texts) {
         this.id = id;
@@ -97,13 +96,11 @@ public final class Joystick {
         serial = texts[JoystickNatives.DESCRIPTION_SERIAL];
         path = texts[JoystickNatives.DESCRIPTION_PATH];
         int words = (buttons + 31) / 32;
-        read = new int[axes + words + hats + 2 * balls];
-        axisValues = new int[axes];
-        buttonWords = new int[words];
-        previousButtonWords = new int[words];
-        hatValues = new int[hats];
-        previousHatValues = new int[hats];
-        ballMotion = new int[2 * balls];
+        wordsAt = axes;
+        hatsAt = wordsAt + words;
+        ballsAt = hatsAt + hats;
+        state = new int[ballsAt + 2 * balls];
+        previous = new int[state.length];
     }
 
     /**
@@ -114,29 +111,46 @@ public final class Joystick {
     boolean read() {
         boolean ok;
         synchronized (ExtrasNatives.LOCK) {
-            ok = JoystickNatives.nativeRead(id, axes, buttons, hats, balls, read);
+            ok = JoystickNatives.nativeRead(id, axes, buttons, hats, balls, previous);
         }
-        if (!ok) {
-            return false;
+        if (ok) {
+            swap();
         }
-        int words = buttonWords.length;
-        System.arraycopy(read, 0, axisValues, 0, axes);
-        System.arraycopy(buttonWords, 0, previousButtonWords, 0, words);
-        System.arraycopy(read, axes, buttonWords, 0, words);
-        System.arraycopy(hatValues, 0, previousHatValues, 0, hats);
-        System.arraycopy(read, axes + words, hatValues, 0, hats);
-        System.arraycopy(read, axes + words + hats, ballMotion, 0, 2 * balls);
-        return true;
+        return ok;
+    }
+
+    /** Ints of its state as the natives lay it out: axes, button words, hats, balls. */
+    int stateLength() {
+        return state.length;
+    }
+
+    /** Writes what a native update needs of it at {@code at}: ID and counts. */
+    void describe(int[] layout, int at) {
+        layout[at] = id;
+        layout[at + 1] = axes;
+        layout[at + 2] = buttons;
+        layout[at + 3] = hats;
+        layout[at + 4] = balls;
+    }
+
+    /** Takes in a state read at {@code offset}: this update's, the last one kept for the edges. */
+    void take(int[] read, int offset) {
+        System.arraycopy(read, offset, previous, 0, previous.length);
+        swap();
+    }
+
+    /** The state read into {@code previous} becomes this update's; this update's the last one. */
+    private void swap() {
+        int[] last = state;
+        state = previous;
+        previous = last;
     }
 
     /** Gone: every button and hat released at once, balls still, axes as they were. */
     void disconnect() {
         connected = false;
-        System.arraycopy(buttonWords, 0, previousButtonWords, 0, buttonWords.length);
-        java.util.Arrays.fill(buttonWords, 0);
-        System.arraycopy(hatValues, 0, previousHatValues, 0, hats);
-        java.util.Arrays.fill(hatValues, 0);
-        java.util.Arrays.fill(ballMotion, 0);
+        System.arraycopy(state, 0, previous, 0, state.length);
+        java.util.Arrays.fill(state, wordsAt, state.length, 0);
     }
 
     void setGamepad(boolean gamepad) {
@@ -307,7 +321,8 @@ public final class Joystick {
      * @throws IndexOutOfBoundsException for an axis it does not have
      */
     public int axisRaw(int axis) {
-        return axisValues[axis];
+        checkAxis(axis);
+        return state[axis];
     }
 
     /**
@@ -318,12 +333,25 @@ public final class Joystick {
      * @throws IndexOutOfBoundsException for an axis it does not have
      */
     public float axis(int axis) {
-        int value = axisValues[axis];
+        checkAxis(axis);
+        int value = state[axis];
         return value >= 0 ? value / 32767f : value / 32768f;
     }
 
-    private static boolean bit(int[] words, int button) {
-        return (words[button >>> 5] & (1 << (button & 31))) != 0;
+    private boolean bit(int[] of, int button) {
+        return (of[wordsAt + (button >>> 5)] & (1 << (button & 31))) != 0;
+    }
+
+    private void checkAxis(int axis) {
+        if (axis < 0 || axis >= axes) {
+            throw new IndexOutOfBoundsException("axis " + axis + " of " + axes);
+        }
+    }
+
+    private void checkHat(int hat) {
+        if (hat < 0 || hat >= hats) {
+            throw new IndexOutOfBoundsException("hat " + hat + " of " + hats);
+        }
     }
 
     private void checkButton(int button) {
@@ -341,7 +369,7 @@ public final class Joystick {
      */
     public boolean button(int button) {
         checkButton(button);
-        return bit(buttonWords, button);
+        return bit(state, button);
     }
 
     /**
@@ -352,7 +380,7 @@ public final class Joystick {
      */
     public boolean wasPressed(int button) {
         checkButton(button);
-        return bit(buttonWords, button) && !bit(previousButtonWords, button);
+        return bit(state, button) && !bit(previous, button);
     }
 
     /**
@@ -363,7 +391,7 @@ public final class Joystick {
      */
     public boolean wasReleased(int button) {
         checkButton(button);
-        return !bit(buttonWords, button) && bit(previousButtonWords, button);
+        return !bit(state, button) && bit(previous, button);
     }
 
     /**
@@ -374,7 +402,8 @@ public final class Joystick {
      * @throws IndexOutOfBoundsException for a hat it does not have
      */
     public int hat(int hat) {
-        return hatValues[hat];
+        checkHat(hat);
+        return state[hatsAt + hat];
     }
 
     /**
@@ -386,7 +415,8 @@ public final class Joystick {
      * @return true when it came on
      */
     public boolean hatPressed(int hat, int direction) {
-        return (hatValues[hat] & direction) != 0 && (previousHatValues[hat] & direction) == 0;
+        checkHat(hat);
+        return (state[hatsAt + hat] & direction) != 0 && (previous[hatsAt + hat] & direction) == 0;
     }
 
     /**
@@ -397,7 +427,8 @@ public final class Joystick {
      * @return whether a hat's direction went off since the last update
      */
     public boolean hatReleased(int hat, int direction) {
-        return (hatValues[hat] & direction) == 0 && (previousHatValues[hat] & direction) != 0;
+        checkHat(hat);
+        return (state[hatsAt + hat] & direction) == 0 && (previous[hatsAt + hat] & direction) != 0;
     }
 
     /**
@@ -410,7 +441,7 @@ public final class Joystick {
         if (ball < 0 || ball >= balls) {
             throw new IndexOutOfBoundsException("ball " + ball + " of " + balls);
         }
-        return ballMotion[2 * ball];
+        return state[ballsAt + 2 * ball];
     }
 
     /**
@@ -423,7 +454,7 @@ public final class Joystick {
         if (ball < 0 || ball >= balls) {
             throw new IndexOutOfBoundsException("ball " + ball + " of " + balls);
         }
-        return ballMotion[2 * ball + 1];
+        return state[ballsAt + 2 * ball + 1];
     }
 
     /**

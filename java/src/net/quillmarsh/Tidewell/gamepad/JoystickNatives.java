@@ -23,6 +23,14 @@ final class JoystickNatives {
     @Native static final int DESCRIPTION_SERIAL = 2;
     @Native static final int DESCRIPTION_PATH = 3;
     @Native static final int DESCRIPTION_TEXTS = 4;
+    /** The most joysticks one {@link #nativeUpdate} reads. */
+    @Native static final int UPDATE_JOYSTICKS = 64;
+    /** Ints describing each joystick to {@link #nativeUpdate}: ID, axes, buttons, hats, balls. */
+    @Native static final int JOYSTICK_INTS = 5;
+    // Where nativeUpdate's one array holds the joysticks' descriptions, the IDs and the states.
+    @Native static final int UPDATE_LAYOUT = 0;
+    @Native static final int UPDATE_IDS = UPDATE_JOYSTICKS * JOYSTICK_INTS;
+    @Native static final int UPDATE_STATES = UPDATE_IDS + UPDATE_JOYSTICKS;
 
     private JoystickNatives() {
     }
@@ -39,6 +47,16 @@ final class JoystickNatives {
 
     /** Axes, button words, hats, then balls' (x, y) motion since the last read. */
     static native boolean nativeRead(int instanceId, int axes, int buttons, int hats, int balls, int[] out);
+
+    /**
+     * A tracker's update in one call, through one array: from the {@code count} joysticks described
+     * at {@link #UPDATE_LAYOUT}, writes the connected IDs (as many as {@link #UPDATE_JOYSTICKS}) at
+     * {@link #UPDATE_IDS}, and for each described joystick a flag (1 when read) then its state at
+     * {@link #UPDATE_STATES}.
+     *
+     * @return how many joysticks are connected, -1 for an array too short
+     */
+    static native int nativeUpdate(int[] buffer, int count);
 
     static native boolean nativeRumble(int instanceId, int low, int high, int millis);
 

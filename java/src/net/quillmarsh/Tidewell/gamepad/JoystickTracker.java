@@ -30,8 +30,16 @@ package net.quillmarsh.Tidewell.gamepad;
  * <p>A tracker, its joysticks and its listener belong to the thread that calls {@code update()}.
  */
 public final class JoystickTracker {
-    private int[] ids = new int[16];
-    private Joystick[] joysticks = new Joystick[16];
+    /** The most joysticks a tracker keeps; more connected than that are not reported. */
+    public static final int MOST_JOYSTICKS = JoystickNatives.UPDATE_JOYSTICKS;
+
+    /** The IDs connected, when more than an update's array has room for. */
+    private int[] manyIds = new int[0];
+    /** The one array of a native update: layout, IDs and states (see JoystickNatives.nativeUpdate). */
+    private int[] buffer = new int[JoystickNatives.UPDATE_STATES];
+    private final Joystick[] joysticks = new Joystick[MOST_JOYSTICKS];
+    private final Joystick[] gone = new Joystick[MOST_JOYSTICKS];
+    private boolean layoutChanged;
     private int count;
     private JoystickListener listener;
     private int mappingChanges = GamepadMappings.mappingChanges();
@@ -60,56 +68,98 @@ public final class JoystickTracker {
      * @throws UnsatisfiedLinkError if the natives did not load (with the reason)
      */
     public void update() {
-        int connected = 0;
-        if (ExtrasNatives.ready()) {
-            connected = connectedIds();
-        }
-        dropGone(connected);
+        int connected = ExtrasNatives.ready() ? readAll() : 0;
         boolean remap = mappingChanges != GamepadMappings.mappingChanges();
         mappingChanges = GamepadMappings.mappingChanges();
+        int kept = 0;
+        int removed = 0;
+        int offset = JoystickNatives.UPDATE_STATES;
         for (int i = 0; i < count; i++) {
             Joystick joystick = joysticks[i];
-            if (remap) {
-                synchronized (ExtrasNatives.LOCK) {
-                    joystick.setGamepad(JoystickNatives.nativeIsGamepad(joystick.id()));
+            boolean present = buffer[offset] == 1 && isConnected(joystick.id(), connected);
+            if (present) {
+                joystick.take(buffer, offset + 1);
+                joysticks[kept++] = joystick;
+                if (remap) {
+                    synchronized (ExtrasNatives.LOCK) {
+                        joystick.setGamepad(JoystickNatives.nativeIsGamepad(joystick.id()));
+                    }
                 }
+            } else {
+                gone[removed++] = joystick;
             }
-            if (!joystick.read()) {
-                remove(i--);
+            offset += 1 + joystick.stateLength();
+        }
+        count = kept;
+        for (int i = 0; i < removed; i++) {
+            Joystick joystick = gone[i];
+            gone[i] = null;
+            close(joystick.id());
+            joystick.disconnect();
+            layoutChanged = true;
+            if (listener != null) {
+                listener.disconnected(joystick);
             }
         }
         for (int i = 0; i < connected; i++) {
-            if (find(ids[i]) == null) {
-                open(ids[i]);
+            int id = connectedId(i, connected);
+            if (find(id) == null) {
+                open(id);
             }
         }
     }
 
-    private int connectedIds() {
+    /** Asks for the connected IDs and reads every joystick held, in one native call; how many are connected. */
+    private int readAll() {
+        if (layoutChanged) {
+            layOut();
+        }
         int connected;
         synchronized (ExtrasNatives.LOCK) {
-            connected = JoystickNatives.nativeConnected(ids);
-            if (connected > ids.length) {
-                ids = new int[connected * 2];
-                connected = JoystickNatives.nativeConnected(ids);
+            connected = JoystickNatives.nativeUpdate(buffer, count);
+            if (connected > JoystickNatives.UPDATE_JOYSTICKS) {
+                if (manyIds.length < connected) {
+                    manyIds = new int[connected * 2];
+                }
+                connected = Math.min(JoystickNatives.nativeConnected(manyIds), manyIds.length);
             }
         }
-        return Math.min(connected, ids.length);
+        return Math.max(0, connected);
     }
 
-    private void dropGone(int connected) {
+    /** Describes the joysticks held to the natives, and makes room for their states. */
+    private void layOut() {
+        int length = JoystickNatives.UPDATE_STATES;
         for (int i = 0; i < count; i++) {
-            boolean present = false;
-            for (int j = 0; j < connected && !present; j++) {
-                present = ids[j] == joysticks[i].id();
-            }
-            if (!present) {
-                remove(i--);
+            length += 1 + joysticks[i].stateLength();
+        }
+        if (buffer.length < length) {
+            buffer = new int[length];
+        }
+        for (int i = 0; i < count; i++) {
+            joysticks[i].describe(buffer, JoystickNatives.UPDATE_LAYOUT + i * JoystickNatives.JOYSTICK_INTS);
+        }
+        layoutChanged = false;
+    }
+
+    /** The i-th connected ID of the last update. */
+    private int connectedId(int i, int connected) {
+        return connected > JoystickNatives.UPDATE_JOYSTICKS ? manyIds[i] : buffer[JoystickNatives.UPDATE_IDS + i];
+    }
+
+    private boolean isConnected(int id, int connected) {
+        for (int i = 0; i < connected; i++) {
+            if (connectedId(i, connected) == id) {
+                return true;
             }
         }
+        return false;
     }
 
     private void open(int id) {
+        if (count == MOST_JOYSTICKS) {
+            return;
+        }
         boolean opened;
         synchronized (ExtrasNatives.LOCK) {
             opened = JoystickNatives.nativeOpen(id, description, texts);
@@ -122,10 +172,8 @@ public final class JoystickTracker {
             close(id);
             return;
         }
-        if (count == joysticks.length) {
-            joysticks = java.util.Arrays.copyOf(joysticks, count * 2);
-        }
         joysticks[count++] = joystick;
+        layoutChanged = true;
         if (listener != null) {
             listener.connected(joystick);
         }
@@ -134,17 +182,6 @@ public final class JoystickTracker {
     private static void close(int id) {
         synchronized (ExtrasNatives.LOCK) {
             JoystickNatives.nativeClose(id);
-        }
-    }
-
-    private void remove(int index) {
-        Joystick joystick = joysticks[index];
-        close(joystick.id());
-        joystick.disconnect();
-        System.arraycopy(joysticks, index + 1, joysticks, index, count - index - 1);
-        joysticks[--count] = null;
-        if (listener != null) {
-            listener.disconnected(joystick);
         }
     }
 
