@@ -25,7 +25,9 @@ package net.quillmarsh.Tidewell.gamepad;
  * they are, and any number of joystick trackers can run beside it. A device SDL maps as a gamepad
  * is here too ({@link Joystick#isGamepad()}, the same ID as its {@link Gamepad}): a game reads it
  * through one of the two. After {@code DesktopGamepads.stop()} the next update reports every
- * joystick gone. Without the extras library a tracker reports none.
+ * joystick gone. Without the extras library a tracker reports none. A tracker holds each joystick it
+ * reports open in SDL (beside the gamepad the poll opened on the same device) until it sees it go, or
+ * until {@code stop()}. It keeps at most {@link #MOST_JOYSTICKS}.
  *
  * <p>A tracker, its joysticks and its listener belong to the thread that calls {@code update()}.
  */

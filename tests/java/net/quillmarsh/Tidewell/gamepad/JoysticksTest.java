@@ -205,13 +205,14 @@ class JoysticksTest {
     }
 
     @Test
+    @Timeout(300) // 40,000 frames take over a minute in an arm64 JVM under qemu
     void readingFramesAllocatesNothing() {
         int id = PretendJoysticks.plugWheel();
         Joystick wheel = plugged(id);
         com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         long before = threads.getCurrentThreadAllocatedBytes();
         int presses = 0;
-        for (int frame = 0; frame < 60_000; frame++) {
+        for (int frame = 0; frame < 40_000; frame++) {
             if (frame == 20_000) {
                 before = threads.getCurrentThreadAllocatedBytes();
             }
@@ -221,9 +222,9 @@ class JoysticksTest {
             presses += wheel.wasPressed(3) ? 1 : 0;
         }
         long allocated = threads.getCurrentThreadAllocatedBytes() - before;
-        assertEquals(30_000, presses);
-        // One allocation a frame would be 40,000 of them; the JIT may allocate a little once.
-        assertTrue(allocated < 4096, allocated + " bytes over 40000 frames");
+        assertEquals(20_000, presses);
+        // One allocation a frame would be 20,000 of them; the JIT may allocate a little once.
+        assertTrue(allocated < 4096, allocated + " bytes over 20000 frames");
     }
 
     /** Presses a pretend joystick's input, lets the capture take it, and lets go. */
