@@ -19,10 +19,12 @@ import java.util.List;
  * MappingCapture capture = new MappingCapture(joystick);
  * // each frame, after the trackers' updates:
  * capture.update();
- * showPrompt(capture.prompt());        // "press SOUTH", ..., null when done
+ * showPrompt(capture.prompt());        // "press SOUTH (A, cross)", ..., null once done
  * if (skipPressed) capture.skip();      // what the device lacks
  * if (backPressed) capture.undo();
- * if (capture.done()) { capture.apply(); MappingCapture.save(file, capture.mapping()); }
+ * // once done and confirmed:
+ * capture.apply();
+ * MappingCapture.save(file, capture.mapping());
  * }</pre>
  *
  * <p>A step takes a button that goes down, a hat direction that comes on, or an axis that moves more
