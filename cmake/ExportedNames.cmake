@@ -1,10 +1,14 @@
-# cmake -DHEADER=H -DLIST=L [-DCXX_HEADER=C] -P ExportedNames.cmake
+# cmake -DHEADER=H [-DMORE_HEADER=M] -DLIST=L [-DCXX_HEADER=C] -P ExportedNames.cmake
 #
-# Reads the native functions that javac's generated JNI header H declares,
-# a library's exports, and writes them one a line into L (for the export
+# Reads the native functions that javac's generated JNI header H (and M, a
+# second class of the same library's natives) declares, a library's exports, and writes them one a line into L (for the export
 # checks) and, if C is given, as an array into the C++ header C (for the
 # tests that look them up by name).
-file(STRINGS "${HEADER}" declarations REGEX "JNICALL Java_")
+set(declarations "")
+foreach(header IN ITEMS "${HEADER}" ${MORE_HEADER})
+  file(STRINGS "${header}" header_declarations REGEX "JNICALL Java_")
+  list(APPEND declarations ${header_declarations})
+endforeach()
 set(names "")
 foreach(declaration IN LISTS declarations)
   string(REGEX MATCH "Java_[A-Za-z0-9_]+" name "${declaration}")

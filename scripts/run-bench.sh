@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the poll benchmark (prints its table and
-# redraws docs/poll-cost.png) and the start-up benchmark. Every side runs on the same single CPU, one at a
-# time, so that they meet the same conditions; compare the ratios.
+# redraws docs/poll-cost.png), the start-up benchmark and the wheel benchmark.
+# Every side runs on the same single CPU, one at a time, so that they meet the
+# same conditions; compare the ratios.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,6 +19,9 @@ taskset -c "$cpu" "${command[@]}" --plot-data "$data" "$@"
 
 mapfile -t startup < "$build/bench/startup-benchmark-command"
 taskset -c "$cpu" "${startup[@]}"
+
+mapfile -t wheel < "$build/bench/wheel-benchmark-command"
+taskset -c "$cpu" "${wheel[@]}"
 
 mkdir -p "$root/docs"
 gnuplot -e "data='$data'; output='$root/docs/poll-cost.png'" "$root/bench/poll-cost.gp"

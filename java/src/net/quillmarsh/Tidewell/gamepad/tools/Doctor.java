@@ -10,13 +10,15 @@ import java.util.TreeMap;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
+import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.PadState;
 
 /**
  * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
  * environment variables that override what {@code start} sets, what this operating system needs
  * for SDL to see a pad (see {@link LinuxChecks} and {@link WindowsChecks}), and the gamepads SDL
- * reports, each with its battery, connection, capabilities and mapping.
+ * reports, each with its battery, connection, capabilities and mapping, and every joystick SDL sees,
+ * mapped as a gamepad or not.
  *
  * <p>On Linux, {@code --root DIR} (or the system property {@value #ROOT_PROPERTY}) reads the device
  * tree under DIR instead of {@code /}.
@@ -58,6 +60,7 @@ public final class Doctor {
     private final Map<String, String> environment;
     private final PrintStream out;
     private final List<String> problems = new ArrayList<>();
+    private final List<String> joysticks = new ArrayList<>();
 
     Doctor(Checks checks, Map<String, String> environment, PrintStream out) {
         this.checks = checks;
@@ -123,6 +126,17 @@ public final class Doctor {
             }
         }
         out.println();
+        out.println("Joysticks SDL sees (every device, gamepads among them):");
+        for (String joystick : joysticks) {
+            out.println("  " + joystick);
+        }
+        if (joysticks.isEmpty()) {
+            out.println("  none");
+        } else if (joysticks.stream().anyMatch(line -> line.endsWith("not mapped as a gamepad"))) {
+            out.println("  A game reads one that is not mapped as a joystick; the viewer's \"Map as a gamepad\" "
+                    + "makes it a gamepad.");
+        }
+        out.println();
         if (problems.isEmpty()) {
             out.println("No problems found.");
         } else {
@@ -151,6 +165,7 @@ public final class Doctor {
             return gamepads;
         }
         GamepadEvents events = new GamepadEvents(64);
+        JoystickTracker sticks = new JoystickTracker();
         for (int i = 0; i < POLLS; i++) {
             events.poll();
             while (events.next()) {
@@ -162,7 +177,11 @@ public final class Doctor {
                             events.productId(), PadFacts.line(id), PadState.mapping(id)));
                 }
             }
+            sticks.update();
             Thread.sleep(POLL_MILLIS);
+        }
+        for (int i = 0; i < sticks.count(); i++) {
+            joysticks.add(JoystickFacts.line(sticks.joystick(i)));
         }
         DesktopGamepads.stop();
         return gamepads;

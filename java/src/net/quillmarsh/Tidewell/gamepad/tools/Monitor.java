@@ -4,6 +4,11 @@ import java.io.IOException;
 import java.nio.file.Paths;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
+import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
+import net.quillmarsh.Tidewell.gamepad.Joystick;
+import net.quillmarsh.Tidewell.gamepad.JoystickListener;
+import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
 /**
@@ -13,7 +18,9 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  * stick, a trigger, the unplug), so the whole road of a controller shows in the terminal without
  * hardware. With {@code --listen} it waits for real controllers until interrupted. With
  * {@code --record FILE} it also writes every poll's records to a session file
- * ({@link SessionRecorder}).
+ * ({@link SessionRecorder}). Joysticks (every device SDL sees, gamepads among them) are printed as
+ * they connect and go, with their type and counts; with the extras library the script also plugs a
+ * pretend wheel.
  */
 public final class Monitor {
     private static final long FRAME_MILLIS = 16;
@@ -24,10 +31,23 @@ public final class Monitor {
     private final int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
     private final GamepadEvents events = new GamepadEvents(records);
     private final SessionRecorder recorder;
+    private final JoystickTracker joysticks = new JoystickTracker();
     private volatile boolean running = true;
 
     private Monitor(SessionRecorder recorder) {
         this.recorder = recorder;
+        joysticks.setListener(new JoystickListener() {
+            @Override
+            public void connected(Joystick joystick) {
+                System.out.println(String.format("%-12s %s", "JOYSTICK", JoystickFacts.line(joystick)));
+            }
+
+            @Override
+            public void disconnected(Joystick joystick) {
+                System.out.println(String.format("%-12s id=%s", "JOYSTICK_GONE",
+                        Integer.toUnsignedString(joystick.id())));
+            }
+        });
     }
 
     /**
@@ -106,6 +126,16 @@ public final class Monitor {
         step("Let the right trigger go");
         DesktopGamepads.pretendUnplug();
         step("Unplugged the pretend controller");
+        int wheel = GamepadLibrary.extrasAvailable() ? PretendJoysticks.plugWheel() : 0;
+        if (wheel != 0) {
+            step("Plugged in a pretend wheel, which SDL does not map as a gamepad: no records");
+            PretendJoysticks.axis(wheel, 0, -16384);
+            step("Turned it left");
+            Joystick seen = joysticks.find(wheel);
+            System.out.println("   its steering axis reads " + (seen != null ? seen.axis(0) : "nothing"));
+            PretendJoysticks.unplug(wheel);
+            step("Unplugged the pretend wheel");
+        }
         DesktopGamepads.stop();
         return 0;
     }
@@ -136,6 +166,7 @@ public final class Monitor {
         while (events.next()) {
             System.out.println(describe(events));
         }
+        joysticks.update();
     }
 
     /** One line for the cursor's current record. */

@@ -30,14 +30,19 @@ import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.Joystick;
+import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.PadOutput;
 import net.quillmarsh.Tidewell.gamepad.PadSensors;
+import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
 /**
- * A window listing every connected gamepad and drawing its controls live. Everything, polling
- * included, runs on the Swing event thread, which is the one thread that calls the library.
+ * A window listing every connected gamepad and drawing its controls live, and below them every
+ * joystick SDL does not map as a gamepad ({@link JoystickView}), with a mapping capture that makes
+ * one a gamepad. Everything, polling included, runs on the Swing event thread, which is the one
+ * thread that calls the library.
  */
 public final class Viewer {
     /** Poll period: about 66 polls a second. */
@@ -46,6 +51,10 @@ public final class Viewer {
     private final JFrame frame = new JFrame("Tidewell gamepad viewer");
     private final JToggleButton pretendToggle = new JToggleButton("Plug pretend controller");
     private final JToggleButton recordingToggle = new JToggleButton("Plug recording pad");
+    private final JToggleButton wheelToggle = new JToggleButton("Plug pretend wheel");
+    private int wheelId;
+    private final JoystickTracker joystickTracker = new JoystickTracker();
+    private final Map<Integer, JoystickView> joysticks = new LinkedHashMap<>();
     private final JButton rumbleButton = new JButton("Rumble");
     private final JButton lightButton = new JButton("Light");
     /** Light bar colours the Light button steps through. */
@@ -108,6 +117,8 @@ public final class Viewer {
         padList.setBorder(BorderFactory.createEmptyBorder(8, 8, 8, 8));
         pretendToggle.addActionListener(e -> setPretendPlugged(pretendToggle.isSelected()));
         recordingToggle.addActionListener(e -> setRecordingPlugged(recordingToggle.isSelected()));
+        wheelToggle.addActionListener(e -> setWheelPlugged(wheelToggle.isSelected()));
+        wheelToggle.setEnabled(GamepadLibrary.extrasAvailable());
         rumbleButton.addActionListener(e -> rumbleEveryPad());
         lightButton.addActionListener(e -> lightEveryPad());
         rumbleButton.setEnabled(GamepadLibrary.extrasAvailable());
@@ -117,6 +128,7 @@ public final class Viewer {
         JPanel buttons = new JPanel(new FlowLayout(FlowLayout.LEFT, 6, 0));
         buttons.add(pretendToggle);
         buttons.add(recordingToggle);
+        buttons.add(wheelToggle);
         buttons.add(rumbleButton);
         buttons.add(lightButton);
         JPanel top = new JPanel(new BorderLayout(12, 0));
@@ -200,6 +212,8 @@ public final class Viewer {
     /** Polls; now and then redraws every pad, for what changes without a record (battery, feedback). */
     private void tick() {
         tracker.update();
+        joystickTracker.update();
+        showJoysticks();
         boolean all = ++ticks % 10 == 0;
         for (PadView view : pads.values()) {
             // Every sample and tap is taken at its update, whether or not it is drawn then.
@@ -219,6 +233,57 @@ public final class Viewer {
         }
         recordingToggle.setSelected(recordingId != 0);
         recordingToggle.setText(recordingId != 0 ? "Unplug recording pad" : "Plug recording pad");
+    }
+
+    /** A pretend wheel, which SDL does not map: a joystick to draw and to map. */
+    void setWheelPlugged(boolean plugged) {
+        if (plugged && wheelId == 0) {
+            wheelId = PretendJoysticks.plugWheel();
+        } else if (!plugged && wheelId != 0) {
+            PretendJoysticks.unplug(wheelId);
+            wheelId = 0;
+        }
+        wheelToggle.setSelected(wheelId != 0);
+        wheelToggle.setText(wheelId != 0 ? "Unplug pretend wheel" : "Plug pretend wheel");
+    }
+
+    int wheelId() {
+        return wheelId;
+    }
+
+    /** The view of a joystick SDL does not map, or null. */
+    JoystickView joystick(int instanceId) {
+        return joysticks.get(instanceId);
+    }
+
+    /**
+     * Keeps a view for each joystick that is not a gamepad (a gamepad has its pad view), and takes
+     * each one's frame.
+     */
+    private void showJoysticks() {
+        boolean changed = joysticks.values().removeIf(view -> {
+            Joystick joystick = view.joystick();
+            boolean gone = !joystick.connected() || joystick.isGamepad();
+            if (gone) {
+                padList.remove(view);
+            }
+            return gone;
+        });
+        for (int i = 0; i < joystickTracker.count(); i++) {
+            Joystick joystick = joystickTracker.joystick(i);
+            if (!joystick.isGamepad() && !joysticks.containsKey(joystick.id())) {
+                JoystickView view = new JoystickView(joystick);
+                joysticks.put(joystick.id(), view);
+                padList.add(view);
+                changed = true;
+            }
+        }
+        for (JoystickView view : joysticks.values()) {
+            view.update();
+        }
+        if (changed) {
+            relayout();
+        }
     }
 
     void rumbleEveryPad() {

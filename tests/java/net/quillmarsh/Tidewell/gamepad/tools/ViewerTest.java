@@ -15,6 +15,7 @@ import java.util.concurrent.Callable;
 import java.util.concurrent.atomic.AtomicReference;
 import javax.swing.SwingUtilities;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Tag;
@@ -176,5 +177,40 @@ class ViewerTest {
             return null;
         });
         waitUntil("the pad is gone", () -> viewer.pad(id) == null);
+    }
+
+    @Test
+    void anUnmappedJoystickIsDrawnAndItsCaptureMakesItAGamepad() throws Exception {
+        int id = onSwing(() -> {
+            viewer.setWheelPlugged(true);
+            return viewer.wheelId();
+        });
+        assertNotEquals(0, id);
+        waitUntil("the wheel is drawn as a joystick", () -> viewer.joystick(id) != null);
+        Rectangle area = onSwing(() -> {
+            JoystickView view = viewer.joystick(id);
+            Rectangle button = view.buttonBounds(3);
+            Point origin = view.drawingOnScreen();
+            button.translate(origin.x, origin.y);
+            view.startCapture();
+            return button;
+        });
+        settle();
+        int[] atRest = robot.createScreenCapture(area).getRGB(0, 0, area.width, area.height, null, 0, area.width);
+        PretendJoysticks.button(id, 3, true);
+        waitUntil("the capture took button 3 for SOUTH", () -> "b3".equals(viewer.joystick(id).capture().binding(0)));
+        settle();
+        int[] pressed = robot.createScreenCapture(area).getRGB(0, 0, area.width, area.height, null, 0, area.width);
+        assertTrue(differing(atRest, pressed) > area.width * area.height / 4, "button 3 is drawn pressed");
+        PretendJoysticks.button(id, 3, false);
+        onSwing(() -> {
+            JoystickView view = viewer.joystick(id);
+            while (!view.capture().done()) {
+                view.capture().skip();
+            }
+            view.apply();
+            return null;
+        });
+        waitUntil("the wheel is a gamepad now", () -> viewer.pad(id) != null && viewer.joystick(id) == null);
     }
 }

@@ -1,0 +1,78 @@
+package net.quillmarsh.Tidewell.gamepad;
+
+import java.lang.annotation.Native;
+
+/**
+ * The extras library's joystick natives, called under {@link ExtrasNatives#LOCK}, the main
+ * library's lock, like every other native of the extras (see {@link JoystickTracker}).
+ */
+final class JoystickNatives {
+    // Where nativeOpen writes each fact of a joystick: ints, then texts.
+    @Native static final int DESCRIPTION_TYPE = 0;
+    @Native static final int DESCRIPTION_VENDOR = 1;
+    @Native static final int DESCRIPTION_PRODUCT = 2;
+    @Native static final int DESCRIPTION_AXES = 3;
+    @Native static final int DESCRIPTION_BUTTONS = 4;
+    @Native static final int DESCRIPTION_HATS = 5;
+    @Native static final int DESCRIPTION_BALLS = 6;
+    @Native static final int DESCRIPTION_GAMEPAD = 7;
+    @Native static final int DESCRIPTION_RUMBLE = 8;
+    @Native static final int DESCRIPTION_INTS = 9;
+    @Native static final int DESCRIPTION_NAME = 0;
+    @Native static final int DESCRIPTION_GUID = 1;
+    @Native static final int DESCRIPTION_SERIAL = 2;
+    @Native static final int DESCRIPTION_PATH = 3;
+    @Native static final int DESCRIPTION_TEXTS = 4;
+    /** The most joysticks one {@link #nativeUpdate} reads. */
+    @Native static final int UPDATE_JOYSTICKS = 64;
+    /** Ints describing each joystick to {@link #nativeUpdate}: ID, axes, buttons, hats, balls. */
+    @Native static final int JOYSTICK_INTS = 5;
+    // Where nativeUpdate's one array holds the joysticks' descriptions, the IDs and the states.
+    @Native static final int UPDATE_LAYOUT = 0;
+    @Native static final int UPDATE_IDS = UPDATE_JOYSTICKS * JOYSTICK_INTS;
+    @Native static final int UPDATE_STATES = UPDATE_IDS + UPDATE_JOYSTICKS;
+
+    private JoystickNatives() {
+    }
+
+    /** The IDs of every joystick connected now into {@code out}; returns how many there are. */
+    static native int nativeConnected(int[] out);
+
+    static native boolean nativeIsGamepad(int instanceId);
+
+    /** Opens the joystick once more (matched by one {@link #nativeClose}) and describes it. */
+    static native boolean nativeOpen(int instanceId, int[] out, String[] texts);
+
+    static native void nativeClose(int instanceId);
+
+    /** Axes, button words, hats, then balls' (x, y) motion since the last read. */
+    static native boolean nativeRead(int instanceId, int axes, int buttons, int hats, int balls, int[] out);
+
+    /**
+     * A tracker's update in one call, through one array: from the {@code count} joysticks described
+     * at {@link #UPDATE_LAYOUT}, writes the connected IDs (as many as {@link #UPDATE_JOYSTICKS}) at
+     * {@link #UPDATE_IDS}, and for each described joystick a flag (1 when read) then its state at
+     * {@link #UPDATE_STATES}.
+     *
+     * @return how many joysticks are connected, -1 for an array too short
+     */
+    static native int nativeUpdate(int[] buffer, int count);
+
+    static native boolean nativeRumble(int instanceId, int low, int high, int millis);
+
+    /** SDL's name for the platform, as mapping lines name it. */
+    static native String nativePlatform();
+
+    static native int nativePretendPlug(int type, int axes, int buttons, int hats, int vendorId, int productId,
+            String name);
+
+    static native boolean nativePretendUnplug(int instanceId);
+
+    static native boolean nativePretendAxis(int instanceId, int axis, int value);
+
+    static native boolean nativePretendButton(int instanceId, int button, boolean pressed);
+
+    static native boolean nativePretendHat(int instanceId, int hat, int value);
+
+    static native boolean nativePretendRumble(int instanceId, int[] out);
+}
