@@ -83,9 +83,9 @@ public final class WheelBenchmark {
             }
             System.out.printf("%-42s %11s %11s %7s%n", "figure (median of " + reps + " rounds)", "Java",
                     "threaded C", "ratio");
-            System.out.printf("%-42s %11.1f %11.1f %7.3f%n", "15 a wheel's frame, ns", median(java), median(c),
+            System.out.printf("%-42s %11.1f %11.1f %7.3f%n", "18 a wheel's frame, ns", median(java), median(c),
                     median(ratios));
-            System.out.printf("%-42s %11.3f%n", "16 Java heap bytes per wheel frame", heapBytesPerFrame(wheel, frames));
+            System.out.printf("%-42s %11.3f%n", "19 Java heap bytes per wheel frame", heapBytesPerFrame(wheel, frames));
             System.out.println("a wheel's frame: the tracker's update (which joysticks are connected, one read of"
                     + " each) and its 3 axes, 12 buttons and hat; ratio: Java / the same SDL calls in C");
         } finally {
