@@ -3,6 +3,7 @@
  * real kernel drivers and SDL's real joystick drivers see them as hardware.
  *
  *   fakepad xbox360      an Xbox 360 pad through uinput, with rumble
+ *   fakepad xbox360usb   an Xbox 360 pad on the dummy USB host controller, for xpad
  *   fakepad dualsense    a DualSense on USB through uhid
  *   fakepad dualshock4   a DualShock 4 (second model) on USB through uhid
  *   fakepad generic      a HID joystick SDL has no mapping for, through uhid
@@ -18,7 +19,8 @@
  *   ready                the device exists
  *   rumble STRONG WEAK   a rumble effect uploaded (uinput)
  *   play ID ON           an effect started or stopped (uinput)
- *   output HEX           an output report the driver wrote (uhid)
+ *   output HEX           an output report the driver wrote (uhid), or a packet
+ *                        it sent on the OUT endpoint (USB)
  *   error TEXT           a line it did not understand
  *
  * Controls: buttons a b x y lb rb back start guide ls rs (0 or 1), sticks lx
@@ -39,6 +41,8 @@
 #include <time.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "usb_gadget.h"
 
 enum { BUTTON_COUNT = 11 };
 static const char *const button_names[BUTTON_COUNT] = {
@@ -67,10 +71,22 @@ static void say(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
+    flockfile(stdout);          /* the USB pad's packets come from a thread of its own */
     vprintf(format, args);
     va_end(args);
     putchar('\n');
     fflush(stdout);
+    funlockfile(stdout);
+}
+
+static void say_output(const uint8_t *data, size_t size)
+{
+    char hex[2 * 4096 + 1];
+    for (size_t i = 0; i < size && i < 4096; i++) {
+        sprintf(hex + 2 * i, "%02x", data[i]);
+    }
+    hex[2 * (size < 4096 ? size : 4096)] = '\0';
+    say("output %s", hex);
 }
 
 static void fail(const char *what)
@@ -185,6 +201,51 @@ static void xbox_answer(struct pad *pad)
             say("play %d %d", event.code, event.value);
         }
     }
+}
+
+/* ---- the Xbox 360 pad on USB, for xpad ---- */
+
+static void put16(uint8_t *at, int value)
+{
+    at[0] = (uint8_t)(value & 0xFF);
+    at[1] = (uint8_t)((value >> 8) & 0xFF);
+}
+
+
+static int is_usb(const struct pad *pad)
+{
+    return strcmp(pad->kind, "xbox360usb") == 0;
+}
+
+static void usb_create(struct pad *pad)
+{
+    /* Vendor class, subclass 0x5d, protocol 1: what xpad matches a 360 pad by. */
+    static const struct usb_gadget_id id = { 0x045e, 0x028e, 0x0114, 0xff, 0x5d, 0x01 };
+    pad->fd = usb_gadget_create(&id);
+}
+
+/* The 360 pad's 20-byte input packet: hat, start, back and stick clicks;
+   shoulders, guide and face buttons; triggers; sticks, Y up positive. */
+static void usb_send(struct pad *pad)
+{
+    const struct pad_state *s = &pad->state;
+    uint8_t packet[20] = { 0x00, 0x14 };
+    packet[2] = (uint8_t)((s->hy < 0) | ((s->hy > 0) << 1) | ((s->hx < 0) << 2) | ((s->hx > 0) << 3) |
+                          (s->buttons[7] << 4) | (s->buttons[6] << 5) | (s->buttons[9] << 6) | (s->buttons[10] << 7));
+    packet[3] = (uint8_t)(s->buttons[4] | (s->buttons[5] << 1) | (s->buttons[8] << 2) | (s->buttons[0] << 4) |
+                          (s->buttons[1] << 5) | (s->buttons[2] << 6) | (s->buttons[3] << 7));
+    packet[4] = (uint8_t)s->lt;
+    packet[5] = (uint8_t)s->rt;
+    put16(packet + 6, s->lx);
+    put16(packet + 8, ~s->ly);
+    put16(packet + 10, s->rx);
+    put16(packet + 12, ~s->ry);
+    usb_gadget_send(packet, sizeof(packet));
+}
+
+void usb_gadget_received(const uint8_t *packet, size_t size)
+{
+    say_output(packet, size);
 }
 
 /* ---- HID pads over uhid ---- */
@@ -302,12 +363,6 @@ static void uhid_create(struct pad *pad)
     strcpy((char *)create->phys, "fakepad/input0");
     strcpy((char *)create->uniq, "");
     write_all(pad->fd, &event, sizeof(event));
-}
-
-static void put16(uint8_t *at, int value)
-{
-    at[0] = (uint8_t)(value & 0xFF);
-    at[1] = (uint8_t)((value >> 8) & 0xFF);
 }
 
 static uint8_t axis_byte(int value)
@@ -530,12 +585,7 @@ static void uhid_answer(struct pad *pad)
         } else if (event.type == UHID_CLOSE) {
             pad->opened = 0;
         } else if (event.type == UHID_OUTPUT) {
-            char hex[2 * UHID_DATA_MAX + 1];
-            for (unsigned i = 0; i < event.u.output.size; i++) {
-                sprintf(hex + 2 * i, "%02x", event.u.output.data[i]);
-            }
-            hex[2 * event.u.output.size] = '\0';
-            say("output %s", hex);
+            say_output(event.u.output.data, event.u.output.size);
         } else if (event.type == UHID_GET_REPORT) {
             struct uhid_event reply;
             memset(&reply, 0, sizeof(reply));
@@ -591,8 +641,10 @@ static int command(struct pad *pad, char *line)
         return 0;
     } else if (sscanf(line, "set %31s %d", name, &a) == 2 && control(s, name)) {
         *control(s, name) = a;
-        if (pad->kind[0] == 'x') {
+        if (strcmp(pad->kind, "xbox360") == 0) {
             xbox_send(pad, name, a);
+        } else if (is_usb(pad)) {
+            usb_send(pad);
         } else {
             uhid_send(pad);
         }
@@ -617,11 +669,14 @@ int main(int argc, char **argv)
     int is_uhid = is_dualsense(&pad) || is_dualshock4(&pad) || strcmp(pad.kind, "generic") == 0;
     if (strcmp(pad.kind, "xbox360") == 0) {
         xbox_create(&pad);
+    } else if (is_usb(&pad)) {
+        usb_create(&pad);
+        usb_send(&pad);
     } else if (is_uhid) {
         uhid_create(&pad);
         pad.state.battery_level = 7;
     } else {
-        fprintf(stderr, "usage: fakepad xbox360|dualsense|dualshock4|generic\n");
+        fprintf(stderr, "usage: fakepad xbox360|xbox360usb|dualsense|dualshock4|generic\n");
         return 2;
     }
     pad.state.hx = pad.state.hy = 0;
@@ -640,6 +695,8 @@ int main(int argc, char **argv)
         if (fds[1].revents & POLLIN) {
             if (is_uhid) {
                 uhid_answer(&pad);
+            } else if (is_usb(&pad)) {
+                usb_gadget_answer();
             } else {
                 xbox_answer(&pad);
             }
@@ -673,9 +730,12 @@ int main(int argc, char **argv)
     if (is_uhid) {
         struct uhid_event event = { .type = UHID_DESTROY };
         write_all(pad.fd, &event, sizeof(event));
+        close(pad.fd);
+    } else if (is_usb(&pad)) {
+        usb_gadget_destroy();
     } else {
         ioctl(pad.fd, UI_DEV_DESTROY);
+        close(pad.fd);
     }
-    close(pad.fd);
     return 0;
 }

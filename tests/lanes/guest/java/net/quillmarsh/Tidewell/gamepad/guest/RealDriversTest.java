@@ -149,6 +149,49 @@ class RealDriversTest {
     }
 
     /**
+     * A 360 pad on the dummy USB host controller: the kernel's xpad driver binds to it and turns its
+     * input packets into evdev events and SDL's rumble into its own packets on the OUT endpoint.
+     */
+    @Test
+    void xbox360PadOnUsbThroughXpad() throws Exception {
+        try (FakePad fake = new FakePad("xbox360usb")) {
+            Gamepad pad = connected();
+            assertTrue(pad.name().equals("Xbox 360 Controller") || pad.name().equals("X360 Controller"), pad.name());
+            assertEquals(TYPE_XBOX360, pad.type());
+            assertEquals(0x045e, pad.vendorId());
+            assertEquals(0x028e, pad.productId());
+            assertEquals("A", pad.buttonLabel(BUTTON_SOUTH));
+            // At probe xpad lights the ring for its first pad: LED command 0x02.
+            output(fake, "xpad's LED command", r -> r.length == 3 && u8(r, 0) == 0x01 && u8(r, 1) == 0x03
+                    && u8(r, 2) == 0x02, frame);
+
+            expect(fake, "a 1", "south down", () -> pad.isDown(BUTTON_SOUTH));
+            expect(fake, "x 1", "west down", () -> pad.isDown(BUTTON_WEST));
+            expect(fake, "lb 1", "left shoulder down", () -> pad.isDown(BUTTON_LEFT_SHOULDER));
+            expect(fake, "back 1", "back down", () -> pad.isDown(BUTTON_BACK));
+            expect(fake, "guide 1", "guide down", () -> pad.isDown(BUTTON_GUIDE));
+            expect(fake, "lx -32768", "left stick left", () -> pad.rawAxis(AXIS_LEFTX) == -32768);
+            expect(fake, "ly -32768", "left stick up", () -> pad.rawAxis(AXIS_LEFTY) == -32768);
+            expect(fake, "ry 16384", "right stick down", () -> pad.rawAxis(AXIS_RIGHTY) == 16384);
+            expect(fake, "lt 255", "left trigger in", () -> pad.rawAxis(AXIS_LEFT_TRIGGER) == 32767);
+            expect(fake, "hx -1", "hat left", () -> pad.isDown(BUTTON_DPAD_LEFT));
+            expect(fake, "hy 1", "hat down", () -> pad.isDown(BUTTON_DPAD_DOWN) && pad.isDown(BUTTON_DPAD_LEFT));
+
+            // SDL's rumble goes through xpad's force feedback to its rumble packet, and 0/0 at its end.
+            assertTrue(pad.can(PadState.CAP_RUMBLE));
+            fake.forget();
+            assertTrue(pad.rumble(0.75f, 0.25f, 300));
+            byte[] rumble = output(fake, "the rumble packet", r -> r.length == 8 && u8(r, 0) == 0x00
+                    && u8(r, 1) == 0x08 && u8(r, 3) > 0, frame);
+            assertEquals(0xBF, u8(rumble, 3), "strong motor");
+            assertEquals(0x40, u8(rumble, 4), "weak motor");
+            output(fake, "the rumble's end", r -> r.length == 8 && u8(r, 1) == 0x08 && u8(r, 3) == 0
+                    && u8(r, 4) == 0, frame);
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    /**
      * What a PlayStation pad's input report carries beside its controls, against what the
      * emulator sent: battery and connection; gyro and accelerometer scaled by the calibration the
      * pad gave (biases 10, -20, 30 and 100, so the values show it was used); the touchpad's first
