@@ -102,6 +102,13 @@ static void write_all(int fd, const void *data, size_t size)
     }
 }
 
+/* Little-endian, as USB and HID lay out 16-bit fields. */
+static void put16(uint8_t *at, int value)
+{
+    at[0] = (uint8_t)(value & 0xFF);
+    at[1] = (uint8_t)((value >> 8) & 0xFF);
+}
+
 /* ---- the Xbox 360 pad over uinput ---- */
 
 static const int xbox_keys[BUTTON_COUNT] = {
@@ -204,13 +211,6 @@ static void xbox_answer(struct pad *pad)
 }
 
 /* ---- the Xbox 360 pad on USB, for xpad ---- */
-
-static void put16(uint8_t *at, int value)
-{
-    at[0] = (uint8_t)(value & 0xFF);
-    at[1] = (uint8_t)((value >> 8) & 0xFF);
-}
-
 
 static int is_usb(const struct pad *pad)
 {

@@ -27,9 +27,9 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 
 /**
- * Pads emulated at the kernel's interfaces (uinput, uhid), seen through the real kernel drivers
- * and SDL's real joystick drivers, through the public API: what a game gets from each, what it
- * sends back, plugging in and out. Runs inside the guest as root, as the lane starts it. Each pad is
+ * Pads emulated at the kernel's interfaces (uinput, uhid, a USB gadget), seen through the real
+ * kernel drivers and SDL's real joystick drivers, through the public API: what a game gets from
+ * each, what it sends back, plugging in and out. Runs inside the guest as root, as the lane starts it. Each pad is
  * plugged after start() and unplugged before stop() (a hot-plug in and out), but in the test of a
  * pad already present at start().
  */
