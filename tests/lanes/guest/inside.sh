@@ -31,7 +31,8 @@ mount --bind "$GUEST_ROOT/lib/modules" /lib/modules
 for tool in modprobe insmod rmmod lsmod depmod modinfo; do
     ln -sf "$GUEST_ROOT/bin/kmod" "/sbin/$tool"
 done
-modprobe -a uinput uhid evdev joydev hid-generic hid-playstation xpad > "$results/modprobe.log" 2>&1 \
+modprobe -a uinput uhid evdev joydev hid-generic hid-playstation hid-sony xpad \
+    configfs libcomposite usb_f_fs dummy_hcd > "$results/modprobe.log" 2>&1 \
     || { cat "$results/modprobe.log" > "$results/output"; finish 90; }
 
 if [ "$UDEV_DAEMON" = yes ]; then

@@ -3,24 +3,29 @@
  * real kernel drivers and SDL's real joystick drivers see them as hardware.
  *
  *   fakepad xbox360      an Xbox 360 pad through uinput, with rumble
+ *   fakepad xbox360usb   an Xbox 360 pad on the dummy USB host controller, for xpad
  *   fakepad dualsense    a DualSense on USB through uhid
+ *   fakepad dualshock4   a DualShock 4 (second model) on USB through uhid
  *   fakepad generic      a HID joystick SDL has no mapping for, through uhid
  *
  * The test drives it with lines on standard input:
  *   set NAME VALUE       a control's value (names below); the pad sends it
- *   touch DOWN X Y       the DualSense's first finger (X 0-1919, Y 0-1069)
- *   battery LEVEL STATE  the DualSense's battery: level 0-10, 0 discharging, 1 charging
+ *   touch DOWN X Y       the first finger on the touchpad (X 0-1919; Y 0-1069 on a
+ *                        DualSense, 0-941 on a DualShock 4)
+ *   battery LEVEL STATE  the PlayStation pads' battery: level 0-10, 0 discharging,
+ *                        1 charging
  *   quit                 unplugs the pad (so does the end of input)
  * and reads lines on standard output:
  *   ready                the device exists
  *   rumble STRONG WEAK   a rumble effect uploaded (uinput)
  *   play ID ON           an effect started or stopped (uinput)
- *   output HEX           an output report the driver wrote (uhid)
+ *   output HEX           an output report the driver wrote (uhid), or a packet
+ *                        it sent on the OUT endpoint (USB)
  *   error TEXT           a line it did not understand
  *
  * Controls: buttons a b x y lb rb back start guide ls rs (0 or 1), sticks lx
  * ly rx ry (-32768 to 32767), triggers lt rt (0 to 255), hat hx hy (-1 to 1);
- * the DualSense also gx gy gz (gyro) and ax ay az (accelerometer), raw.
+ * the PlayStation pads also gx gy gz (gyro) and ax ay az (accelerometer), raw.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -36,6 +41,8 @@
 #include <time.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "usb_gadget.h"
 
 enum { BUTTON_COUNT = 11 };
 static const char *const button_names[BUTTON_COUNT] = {
@@ -64,10 +71,22 @@ static void say(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
+    flockfile(stdout);          /* the USB pad's packets come from a thread of its own */
     vprintf(format, args);
     va_end(args);
     putchar('\n');
     fflush(stdout);
+    funlockfile(stdout);
+}
+
+static void say_output(const uint8_t *data, size_t size)
+{
+    char hex[2 * 4096 + 1];
+    for (size_t i = 0; i < size && i < 4096; i++) {
+        sprintf(hex + 2 * i, "%02x", data[i]);
+    }
+    hex[2 * (size < 4096 ? size : 4096)] = '\0';
+    say("output %s", hex);
 }
 
 static void fail(const char *what)
@@ -81,6 +100,13 @@ static void write_all(int fd, const void *data, size_t size)
     if (write(fd, data, size) != (ssize_t)size) {
         fail("write");
     }
+}
+
+/* Little-endian, as USB and HID lay out 16-bit fields. */
+static void put16(uint8_t *at, int value)
+{
+    at[0] = (uint8_t)(value & 0xFF);
+    at[1] = (uint8_t)((value >> 8) & 0xFF);
 }
 
 /* ---- the Xbox 360 pad over uinput ---- */
@@ -184,6 +210,44 @@ static void xbox_answer(struct pad *pad)
     }
 }
 
+/* ---- the Xbox 360 pad on USB, for xpad ---- */
+
+static int is_usb(const struct pad *pad)
+{
+    return strcmp(pad->kind, "xbox360usb") == 0;
+}
+
+static void usb_create(struct pad *pad)
+{
+    /* Vendor class, subclass 0x5d, protocol 1: what xpad matches a 360 pad by. */
+    static const struct usb_gadget_id id = { 0x045e, 0x028e, 0x0114, 0xff, 0x5d, 0x01 };
+    pad->fd = usb_gadget_create(&id);
+}
+
+/* The 360 pad's 20-byte input packet: hat, start, back and stick clicks;
+   shoulders, guide and face buttons; triggers; sticks, Y up positive. */
+static void usb_send(struct pad *pad)
+{
+    const struct pad_state *s = &pad->state;
+    uint8_t packet[20] = { 0x00, 0x14 };
+    packet[2] = (uint8_t)((s->hy < 0) | ((s->hy > 0) << 1) | ((s->hx < 0) << 2) | ((s->hx > 0) << 3) |
+                          (s->buttons[7] << 4) | (s->buttons[6] << 5) | (s->buttons[9] << 6) | (s->buttons[10] << 7));
+    packet[3] = (uint8_t)(s->buttons[4] | (s->buttons[5] << 1) | (s->buttons[8] << 2) | (s->buttons[0] << 4) |
+                          (s->buttons[1] << 5) | (s->buttons[2] << 6) | (s->buttons[3] << 7));
+    packet[4] = (uint8_t)s->lt;
+    packet[5] = (uint8_t)s->rt;
+    put16(packet + 6, s->lx);
+    put16(packet + 8, ~s->ly);
+    put16(packet + 10, s->rx);
+    put16(packet + 12, ~s->ry);
+    usb_gadget_send(packet, sizeof(packet));
+}
+
+void usb_gadget_received(const uint8_t *packet, size_t size)
+{
+    say_output(packet, size);
+}
+
 /* ---- HID pads over uhid ---- */
 
 /* A DualSense's report descriptor in its real shape: input report 0x01 of 63
@@ -212,6 +276,32 @@ static const uint8_t dualsense_descriptor[] = {
     0xC0,
 };
 
+/* A DualShock 4's report descriptor in its real shape: input report 0x01 of
+   63 bytes (sticks, hat, 14 buttons and a counter, triggers, then vendor
+   bytes with the motion sensors, battery and touchpad), output report 0x05 of
+   31 and the feature reports the drivers read. */
+static const uint8_t dualshock4_descriptor[] = {
+    0x05, 0x01, 0x09, 0x05, 0xA1, 0x01,             /* Generic Desktop, Game Pad */
+    0x85, 0x01,                                     /* report 0x01 */
+    0x09, 0x30, 0x09, 0x31, 0x09, 0x32, 0x09, 0x35,
+    0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x04, 0x81, 0x02, /* X Y Z Rz */
+    0x09, 0x39, 0x15, 0x00, 0x25, 0x07, 0x35, 0x00, 0x46, 0x3B, 0x01,
+    0x65, 0x14, 0x75, 0x04, 0x95, 0x01, 0x81, 0x42, 0x65, 0x00,       /* hat */
+    0x05, 0x09, 0x19, 0x01, 0x29, 0x0E, 0x15, 0x00, 0x25, 0x01, 0x75, 0x01,
+    0x95, 0x0E, 0x81, 0x02,                                           /* 14 buttons */
+    0x06, 0x00, 0xFF, 0x09, 0x20, 0x75, 0x06, 0x95, 0x01, 0x15, 0x00, 0x25, 0x3F,
+    0x81, 0x02,                                                       /* counter */
+    0x05, 0x01, 0x09, 0x33, 0x09, 0x34, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
+    0x95, 0x02, 0x81, 0x02,                                           /* Rx Ry: triggers */
+    0x06, 0x00, 0xFF, 0x09, 0x21, 0x95, 0x36, 0x81, 0x02,             /* 54 vendor bytes */
+    0x85, 0x05, 0x09, 0x22, 0x95, 0x1F, 0x91, 0x02,                   /* output 0x05 */
+    0x85, 0x02, 0x09, 0x24, 0x95, 0x24, 0xB1, 0x02,                   /* calibration */
+    0x85, 0x12, 0x06, 0x02, 0xFF, 0x09, 0x21, 0x95, 0x0F, 0xB1, 0x02, /* serial */
+    0x85, 0x81, 0x06, 0x80, 0xFF, 0x09, 0x21, 0x95, 0x06, 0xB1, 0x02, /* address */
+    0x85, 0xA3, 0x09, 0x23, 0x95, 0x30, 0xB1, 0x02,                   /* firmware */
+    0xC0,
+};
+
 /* A plain USB joystick: 8 buttons, four 8-bit axes and a hat, report 0x01.
    Its buttons come out as BTN_TRIGGER..., not the gamepad range, so SDL
    makes no mapping of its own. */
@@ -232,6 +322,11 @@ static int is_dualsense(const struct pad *pad)
     return strcmp(pad->kind, "dualsense") == 0;
 }
 
+static int is_dualshock4(const struct pad *pad)
+{
+    return strcmp(pad->kind, "dualshock4") == 0;
+}
+
 static void uhid_create(struct pad *pad)
 {
     pad->fd = open("/dev/uhid", O_RDWR | O_NONBLOCK);
@@ -250,6 +345,13 @@ static void uhid_create(struct pad *pad)
         create->version = 0x0100;
         create->rd_size = sizeof(dualsense_descriptor);
         memcpy(create->rd_data, dualsense_descriptor, sizeof(dualsense_descriptor));
+    } else if (is_dualshock4(pad)) {
+        strcpy((char *)create->name, "Sony Interactive Entertainment Wireless Controller");
+        create->vendor = 0x054c;
+        create->product = 0x09cc;
+        create->version = 0x0100;
+        create->rd_size = sizeof(dualshock4_descriptor);
+        memcpy(create->rd_data, dualshock4_descriptor, sizeof(dualshock4_descriptor));
     } else {
         strcpy((char *)create->name, "Tidewell Test Joystick");
         create->vendor = 0x1209;
@@ -263,12 +365,6 @@ static void uhid_create(struct pad *pad)
     write_all(pad->fd, &event, sizeof(event));
 }
 
-static void put16(uint8_t *at, int value)
-{
-    at[0] = (uint8_t)(value & 0xFF);
-    at[1] = (uint8_t)((value >> 8) & 0xFF);
-}
-
 static uint8_t axis_byte(int value)
 {
     return (uint8_t)((value + 32768) >> 8);
@@ -279,6 +375,21 @@ static int hat_value(int hx, int hy)
 {
     static const int table[3][3] = { { 7, 0, 1 }, { 6, 8, 2 }, { 5, 4, 3 } };
     return table[hy + 1][hx + 1];
+}
+
+/* Face buttons beside the hat, and the shoulder byte, as both PlayStation
+   pads lay them out. */
+static uint8_t playstation_face(const struct pad_state *s)
+{
+    /* Square, cross, circle, triangle in the high nibble. */
+    return (uint8_t)(hat_value(s->hx, s->hy) | (s->buttons[2] << 4) | (s->buttons[0] << 5) |
+                     (s->buttons[1] << 6) | (s->buttons[3] << 7));
+}
+
+static uint8_t playstation_shoulders(const struct pad_state *s)
+{
+    return (uint8_t)(s->buttons[4] | (s->buttons[5] << 1) | ((s->lt > 0) << 2) | ((s->rt > 0) << 3) |
+                     (s->buttons[6] << 4) | (s->buttons[7] << 5) | (s->buttons[9] << 6) | (s->buttons[10] << 7));
 }
 
 static void dualsense_report(struct pad *pad, uint8_t *report)
@@ -294,11 +405,8 @@ static void dualsense_report(struct pad *pad, uint8_t *report)
     d[4] = (uint8_t)s->lt;
     d[5] = (uint8_t)s->rt;
     d[6] = (uint8_t)pad->sequence;
-    /* Square, cross, circle, triangle in the high nibble beside the hat. */
-    d[7] = (uint8_t)(hat_value(s->hx, s->hy) | (s->buttons[2] << 4) | (s->buttons[0] << 5) |
-                     (s->buttons[1] << 6) | (s->buttons[3] << 7));
-    d[8] = (uint8_t)(s->buttons[4] | (s->buttons[5] << 1) | ((s->lt > 0) << 2) | ((s->rt > 0) << 3) |
-                     (s->buttons[6] << 4) | (s->buttons[7] << 5) | (s->buttons[9] << 6) | (s->buttons[10] << 7));
+    d[7] = playstation_face(s);
+    d[8] = playstation_shoulders(s);
     d[9] = (uint8_t)s->buttons[8];
     put16(d + 11, (int)pad->sequence);
     for (int i = 0; i < 3; i++) {
@@ -316,6 +424,35 @@ static void dualsense_report(struct pad *pad, uint8_t *report)
     d[36] = 0x80;
     d[52] = (uint8_t)((s->battery_state << 4) | s->battery_level);
     d[53] = 0x08;
+}
+
+static void dualshock4_report(struct pad *pad, uint8_t *report)
+{
+    const struct pad_state *s = &pad->state;
+    memset(report, 0, 64);
+    report[0] = 0x01;
+    report[1] = axis_byte(s->lx);
+    report[2] = axis_byte(s->ly);
+    report[3] = axis_byte(s->rx);
+    report[4] = axis_byte(s->ry);
+    report[5] = playstation_face(s);
+    report[6] = playstation_shoulders(s);
+    report[7] = (uint8_t)(s->buttons[8] | ((pad->sequence & 0x3F) << 2));
+    report[8] = (uint8_t)s->lt;
+    report[9] = (uint8_t)s->rt;
+    put16(report + 10, (int)(pad->sensor_time & 0xFFFF));
+    for (int i = 0; i < 3; i++) {
+        put16(report + 13 + 2 * i, s->gyro[i]);
+        put16(report + 19 + 2 * i, s->accel[i]);
+    }
+    report[30] = (uint8_t)((s->battery_state << 4) | s->battery_level);
+    report[33] = 1;                     /* one touch packet */
+    report[34] = (uint8_t)pad->sequence;
+    report[35] = (uint8_t)(s->touch_down ? 0x00 : 0x80);
+    report[36] = (uint8_t)(s->touch_x & 0xFF);
+    report[37] = (uint8_t)(((s->touch_x >> 8) & 0x0F) | ((s->touch_y & 0x0F) << 4));
+    report[38] = (uint8_t)(s->touch_y >> 4);
+    report[39] = 0x80;                  /* no second finger */
 }
 
 static void generic_report(struct pad *pad, uint8_t *report)
@@ -342,9 +479,13 @@ static void uhid_send(struct pad *pad)
     memset(&event, 0, sizeof(event));
     event.type = UHID_INPUT2;
     pad->sequence++;
-    pad->sensor_time += 4000 * 3; /* 4 ms, in the pad's 1/3 us ticks */
     if (is_dualsense(pad)) {
+        pad->sensor_time += 4000 * 3; /* 4 ms, in the pad's 1/3 us ticks */
         dualsense_report(pad, event.u.input2.data);
+        event.u.input2.size = 64;
+    } else if (is_dualshock4(pad)) {
+        pad->sensor_time += 750;      /* 4 ms, in the pad's 16/3 us ticks */
+        dualshock4_report(pad, event.u.input2.data);
         event.u.input2.size = 64;
     } else {
         generic_report(pad, event.u.input2.data);
@@ -391,6 +532,50 @@ static size_t dualsense_feature(uint8_t id, uint8_t *data)
     }
 }
 
+/* The feature reports a DualShock 4 on USB answers. Calibration (0x02): the
+   gyro's biases 10, -20, 30, each axis's readings at plus and minus the
+   calibration speed 8640 away from its bias (in USB order: pitch plus,
+   pitch minus, yaw plus, ...), the speed 540 twice, and each accelerometer
+   axis at +1 g and -1 g 8192 either side of a bias of 100: SDL and the kernel
+   divide by these differences and sums, so none is zero, and the scales come
+   out at the usual 1/16 degree per second and 1/8192 g. Then the serial
+   (SDL) and the address (the kernel), both the pad's MAC, and the firmware
+   report. */
+static size_t dualshock4_feature(uint8_t id, uint8_t *data)
+{
+    static const uint8_t address[6] = { 0x66, 0x55, 0x44, 0x33, 0x22, 0x11 };
+    static const int gyro_bias[3] = { 10, -20, 30 };
+    memset(data, 0, 64);
+    data[0] = id;
+    switch (id) {
+    case 0x02:
+        for (int i = 0; i < 3; i++) {
+            put16(data + 1 + 2 * i, gyro_bias[i]);
+            put16(data + 7 + 4 * i, gyro_bias[i] + 8640);
+            put16(data + 9 + 4 * i, gyro_bias[i] - 8640);
+        }
+        put16(data + 19, 540);
+        put16(data + 21, 540);
+        for (int i = 0; i < 3; i++) {
+            put16(data + 23 + 4 * i, 100 + 8192);
+            put16(data + 25 + 4 * i, 100 - 8192);
+        }
+        return 37;
+    case 0x12:
+        memcpy(data + 1, address, sizeof(address));
+        return 16;
+    case 0x81:
+        memcpy(data + 1, address, sizeof(address));
+        return 7;
+    case 0xA3:
+        put16(data + 35, 0x0100);       /* hardware */
+        put16(data + 41, 0x0200);       /* firmware */
+        return 49;
+    default:
+        return 0;
+    }
+}
+
 static void uhid_answer(struct pad *pad)
 {
     struct uhid_event event;
@@ -400,19 +585,18 @@ static void uhid_answer(struct pad *pad)
         } else if (event.type == UHID_CLOSE) {
             pad->opened = 0;
         } else if (event.type == UHID_OUTPUT) {
-            char hex[2 * UHID_DATA_MAX + 1];
-            for (unsigned i = 0; i < event.u.output.size; i++) {
-                sprintf(hex + 2 * i, "%02x", event.u.output.data[i]);
-            }
-            hex[2 * event.u.output.size] = '\0';
-            say("output %s", hex);
+            say_output(event.u.output.data, event.u.output.size);
         } else if (event.type == UHID_GET_REPORT) {
             struct uhid_event reply;
             memset(&reply, 0, sizeof(reply));
             reply.type = UHID_GET_REPORT_REPLY;
             reply.u.get_report_reply.id = event.u.get_report.id;
-            size_t size = is_dualsense(pad) ? dualsense_feature(event.u.get_report.rnum,
-                                                                reply.u.get_report_reply.data) : 0;
+            size_t size = 0;
+            if (is_dualsense(pad)) {
+                size = dualsense_feature(event.u.get_report.rnum, reply.u.get_report_reply.data);
+            } else if (is_dualshock4(pad)) {
+                size = dualshock4_feature(event.u.get_report.rnum, reply.u.get_report_reply.data);
+            }
             reply.u.get_report_reply.err = size ? 0 : EIO;
             reply.u.get_report_reply.size = (uint16_t)size;
             write_all(pad->fd, &reply, sizeof(reply));
@@ -457,8 +641,10 @@ static int command(struct pad *pad, char *line)
         return 0;
     } else if (sscanf(line, "set %31s %d", name, &a) == 2 && control(s, name)) {
         *control(s, name) = a;
-        if (pad->kind[0] == 'x') {
+        if (strcmp(pad->kind, "xbox360") == 0) {
             xbox_send(pad, name, a);
+        } else if (is_usb(pad)) {
+            usb_send(pad);
         } else {
             uhid_send(pad);
         }
@@ -480,20 +666,23 @@ static int command(struct pad *pad, char *line)
 int main(int argc, char **argv)
 {
     struct pad pad = { .kind = argc > 1 ? argv[1] : "" };
-    int is_uhid = strcmp(pad.kind, "dualsense") == 0 || strcmp(pad.kind, "generic") == 0;
+    int is_uhid = is_dualsense(&pad) || is_dualshock4(&pad) || strcmp(pad.kind, "generic") == 0;
     if (strcmp(pad.kind, "xbox360") == 0) {
         xbox_create(&pad);
+    } else if (is_usb(&pad)) {
+        usb_create(&pad);
+        usb_send(&pad);
     } else if (is_uhid) {
         uhid_create(&pad);
         pad.state.battery_level = 7;
     } else {
-        fprintf(stderr, "usage: fakepad xbox360|dualsense|generic\n");
+        fprintf(stderr, "usage: fakepad xbox360|xbox360usb|dualsense|dualshock4|generic\n");
         return 2;
     }
     pad.state.hx = pad.state.hy = 0;
     say("ready");
 
-    /* A DualSense sends its state every 4 ms; under emulation every 16 ms
+    /* A PlayStation pad sends its state every 4 ms; under emulation every 16 ms
        keeps the guest's one processor for the game. */
     char line[256];
     size_t used = 0;
@@ -506,6 +695,8 @@ int main(int argc, char **argv)
         if (fds[1].revents & POLLIN) {
             if (is_uhid) {
                 uhid_answer(&pad);
+            } else if (is_usb(&pad)) {
+                usb_gadget_answer();
             } else {
                 xbox_answer(&pad);
             }
@@ -539,9 +730,12 @@ int main(int argc, char **argv)
     if (is_uhid) {
         struct uhid_event event = { .type = UHID_DESTROY };
         write_all(pad.fd, &event, sizeof(event));
+        close(pad.fd);
+    } else if (is_usb(&pad)) {
+        usb_gadget_destroy();
     } else {
         ioctl(pad.fd, UI_DEV_DESTROY);
+        close(pad.fd);
     }
-    close(pad.fd);
     return 0;
 }

@@ -19,8 +19,8 @@ import java.util.TreeSet;
 
 /**
  * The doctor's Linux checks: the SDL 3 files mapped into this process, the input device nodes and
- * whether this user may read them, and whether udev runs (or SDL watches /dev itself, as the
- * environment can ask).
+ * whether this user may read them, and whether udev runs (without it the library has SDL watch
+ * /dev itself, unless the environment keeps SDL on udev).
  *
  * <p>With a root other than {@code /} it reads a stand-in device tree under it:
  * {@code ROOT/dev/input/event*}, {@code ROOT/dev/hidraw*}, {@code ROOT/run/udev/control}, and the
@@ -146,29 +146,37 @@ public final class LinuxChecks implements Doctor.Checks {
 
     private void reportUdev(PrintStream out, List<String> problems) {
         Path control = root.resolve("run/udev/control");
-        boolean running = Files.exists(control);
         out.println();
-        if (running) {
+        if (Files.exists(control)) {
             out.println("udev: running (" + display(control) + " exists)");
-        } else if (sdlWatchesDevices()) {
-            out.println("udev: not running; SDL watches /dev for controllers itself "
-                    + "(SDL_JOYSTICK_DISABLE_UDEV=1, SDL_HIDAPI_UDEV=0)");
-        } else {
-            out.println("udev: not running");
-            problems.add("udev is not running, so SDL sees neither controllers plugged in after the "
-                    + "game starts nor their removal. Start it (sudo systemctl start systemd-udevd), "
-                    + "in a container mount the host's /run/udev read-only, or start the game with "
-                    + "SDL_JOYSTICK_DISABLE_UDEV=1 and SDL_HIDAPI_UDEV=0 in its environment: SDL then "
-                    + "watches /dev for controllers itself.");
+            return;
         }
+        // Without the daemon start() has SDL watch /dev itself, unless the environment says otherwise.
+        List<String> keptOnUdev = new ArrayList<>();
+        String joystick = environment.get("SDL_JOYSTICK_DISABLE_UDEV");
+        if (joystick != null && isFalse(joystick)) {
+            keptOnUdev.add("SDL_JOYSTICK_DISABLE_UDEV=" + joystick);
+        }
+        String hidapi = environment.get("SDL_HIDAPI_UDEV");
+        if (hidapi != null && !isFalse(hidapi)) {
+            keptOnUdev.add("SDL_HIDAPI_UDEV=" + hidapi);
+        }
+        if (keptOnUdev.isEmpty()) {
+            out.println("udev: not running (no " + display(control) + "); the library has SDL watch /dev "
+                    + "for controllers itself (SDL_JOYSTICK_DISABLE_UDEV=1, SDL_HIDAPI_UDEV=0)");
+            return;
+        }
+        out.println("udev: not running (no " + display(control) + "); " + String.join(" and ", keptOnUdev)
+                + " in the environment keeps SDL waiting for it");
+        problems.add("udev is not running and " + String.join(" and ", keptOnUdev) + " in the environment "
+                + "keeps SDL waiting for it, so SDL sees neither controllers plugged in after the game "
+                + "starts nor their removal. Unset it (the library then has SDL watch /dev for "
+                + "controllers itself), or start udev (sudo systemctl start systemd-udevd).");
     }
 
-    /** Whether the environment tells SDL to find controllers without udev, by watching /dev. */
-    private boolean sdlWatchesDevices() {
-        String joystick = environment.getOrDefault("SDL_JOYSTICK_DISABLE_UDEV", "").trim();
-        String hidapi = environment.getOrDefault("SDL_HIDAPI_UDEV", "").trim();
-        return (joystick.equals("1") || joystick.equalsIgnoreCase("true"))
-                && (hidapi.equals("0") || hidapi.equalsIgnoreCase("false"));
+    /** How SDL reads a hint as false: "0" or "false" in any case; anything else is true. */
+    private static boolean isFalse(String value) {
+        return value.equals("0") || value.equalsIgnoreCase("false");
     }
 
     private boolean mayRead(Path node) {

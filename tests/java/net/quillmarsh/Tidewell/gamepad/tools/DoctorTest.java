@@ -95,14 +95,12 @@ class DoctorTest {
     }
 
     @Test
-    void someUnreadableIsCountedAndUdevMissingIsExplained() throws Exception {
+    void someUnreadableIsCounted() throws Exception {
         user(4242);
         node("dev/input/event0", "rw-r--r--");
         node("dev/input/event5", "rw-------");
         List<String> problems = diagnose(Map.of());
         assertTrue(problems.stream().anyMatch(p -> p.startsWith("You cannot read 1 of 2 input devices")), report);
-        assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")), report);
-        assertReportHas("udev: not running");
     }
 
     @Test
@@ -120,20 +118,31 @@ class DoctorTest {
     }
 
     @Test
-    void withoutUdevTheInotifyFallbackIsNamedAndRecognised() throws Exception {
+    void withoutUdevTheLibraryChoosesTheInotifyFallbackUnlessTheEnvironmentSaysNo() throws Exception {
         user(4242);
         node("dev/input/event0", "rw-r--r--");
-        List<String> problems = diagnose(Map.of());
-        assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")
-                && p.contains("SDL_JOYSTICK_DISABLE_UDEV=1 and SDL_HIDAPI_UDEV=0")), report);
+        // What start() does with no udev daemon, alone or agreed by the environment.
+        for (Map<String, String> environment : List.of(Map.<String, String>of(),
+                Map.of("SDL_JOYSTICK_DISABLE_UDEV", "1", "SDL_HIDAPI_UDEV", "0"),
+                Map.of("SDL_JOYSTICK_DISABLE_UDEV", "true"))) {
+            List<String> problems = diagnose(environment);
+            assertReportHas("udev: not running (no " + root.resolve("run/udev/control")
+                    + "); the library has SDL watch /dev for controllers itself");
+            assertTrue(problems.stream().noneMatch(p -> p.contains("udev")), environment + "\n" + report);
+        }
 
-        problems = diagnose(Map.of("SDL_JOYSTICK_DISABLE_UDEV", "1", "SDL_HIDAPI_UDEV", "0"));
-        assertReportHas("udev: not running; SDL watches /dev for controllers itself");
-        assertTrue(problems.stream().noneMatch(p -> p.contains("udev")), report);
-
-        // Half of it leaves the PlayStation, Switch and Xbox drivers' hot-plug on udev.
-        problems = diagnose(Map.of("SDL_JOYSTICK_DISABLE_UDEV", "1"));
-        assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running")), report);
+        // The environment wins over start(); either half keeps a family of pads on udev.
+        Map<Map<String, String>, String> keptOnUdev = Map.of(
+                Map.of("SDL_JOYSTICK_DISABLE_UDEV", "0"), "SDL_JOYSTICK_DISABLE_UDEV=0",
+                Map.of("SDL_HIDAPI_UDEV", "1"), "SDL_HIDAPI_UDEV=1",
+                Map.of("SDL_JOYSTICK_DISABLE_UDEV", "False", "SDL_HIDAPI_UDEV", "yes"),
+                "SDL_JOYSTICK_DISABLE_UDEV=False and SDL_HIDAPI_UDEV=yes");
+        for (Map.Entry<Map<String, String>, String> entry : keptOnUdev.entrySet()) {
+            List<String> problems = diagnose(entry.getKey());
+            assertReportHas(entry.getValue() + " in the environment keeps SDL waiting for it");
+            assertTrue(problems.stream().anyMatch(p -> p.startsWith("udev is not running and " + entry.getValue())
+                    && p.contains("Unset it")), report);
+        }
     }
 
     @Test

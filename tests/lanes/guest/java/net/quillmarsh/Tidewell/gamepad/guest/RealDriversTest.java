@@ -27,9 +27,9 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 
 /**
- * Pads emulated at the kernel's interfaces (uinput, uhid), seen through the real kernel drivers
- * and SDL's real joystick drivers, through the public API: what a game gets from each, what it
- * sends back, plugging in and out. Runs inside the guest as root, as the lane starts it. Each pad is
+ * Pads emulated at the kernel's interfaces (uinput, uhid, a USB gadget), seen through the real
+ * kernel drivers and SDL's real joystick drivers, through the public API: what a game gets from
+ * each, what it sends back, plugging in and out. Runs inside the guest as root, as the lane starts it. Each pad is
  * plugged after start() and unplugged before stop() (a hot-plug in and out), but in the test of a
  * pad already present at start().
  */
@@ -39,6 +39,10 @@ class RealDriversTest {
 
     @BeforeEach
     void start() {
+        // Without a udev daemon, start() alone must choose how SDL finds pads plugged in later.
+        for (String hint : List.of("SDL_JOYSTICK_DISABLE_UDEV", "SDL_HIDAPI_UDEV")) {
+            assertNull(System.getenv(hint), hint + " in the lane's environment");
+        }
         assertNull(DesktopGamepads.start(), "start()");
         tracker = new GamepadTracker();
     }
@@ -144,6 +148,91 @@ class RealDriversTest {
         until("the pad disconnects", () -> tracker.player(1) == null);
     }
 
+    /**
+     * A 360 pad on the dummy USB host controller: the kernel's xpad driver binds to it and turns its
+     * input packets into evdev events and SDL's rumble into its own packets on the OUT endpoint.
+     */
+    @Test
+    void xbox360PadOnUsbThroughXpad() throws Exception {
+        try (FakePad fake = new FakePad("xbox360usb")) {
+            Gamepad pad = connected();
+            assertTrue(pad.name().equals("Xbox 360 Controller") || pad.name().equals("X360 Controller"), pad.name());
+            assertEquals(TYPE_XBOX360, pad.type());
+            assertEquals(0x045e, pad.vendorId());
+            assertEquals(0x028e, pad.productId());
+            assertEquals("A", pad.buttonLabel(BUTTON_SOUTH));
+            // At probe xpad lights the ring for its first pad: LED command 0x02.
+            output(fake, "xpad's LED command", r -> r.length == 3 && u8(r, 0) == 0x01 && u8(r, 1) == 0x03
+                    && u8(r, 2) == 0x02, frame);
+
+            expect(fake, "a 1", "south down", () -> pad.isDown(BUTTON_SOUTH));
+            expect(fake, "x 1", "west down", () -> pad.isDown(BUTTON_WEST));
+            expect(fake, "lb 1", "left shoulder down", () -> pad.isDown(BUTTON_LEFT_SHOULDER));
+            expect(fake, "back 1", "back down", () -> pad.isDown(BUTTON_BACK));
+            expect(fake, "guide 1", "guide down", () -> pad.isDown(BUTTON_GUIDE));
+            expect(fake, "lx -32768", "left stick left", () -> pad.rawAxis(AXIS_LEFTX) == -32768);
+            expect(fake, "ly -32768", "left stick up", () -> pad.rawAxis(AXIS_LEFTY) == -32768);
+            expect(fake, "ry 16384", "right stick down", () -> pad.rawAxis(AXIS_RIGHTY) == 16384);
+            expect(fake, "lt 255", "left trigger in", () -> pad.rawAxis(AXIS_LEFT_TRIGGER) == 32767);
+            expect(fake, "hx -1", "hat left", () -> pad.isDown(BUTTON_DPAD_LEFT));
+            expect(fake, "hy 1", "hat down", () -> pad.isDown(BUTTON_DPAD_DOWN) && pad.isDown(BUTTON_DPAD_LEFT));
+
+            // SDL's rumble goes through xpad's force feedback to its rumble packet, and 0/0 at its end.
+            assertTrue(pad.can(PadState.CAP_RUMBLE));
+            fake.forget();
+            assertTrue(pad.rumble(0.75f, 0.25f, 300));
+            byte[] rumble = output(fake, "the rumble packet", r -> r.length == 8 && u8(r, 0) == 0x00
+                    && u8(r, 1) == 0x08 && u8(r, 3) > 0, frame);
+            assertEquals(0xBF, u8(rumble, 3), "strong motor");
+            assertEquals(0x40, u8(rumble, 4), "weak motor");
+            output(fake, "the rumble's end", r -> r.length == 8 && u8(r, 1) == 0x08 && u8(r, 3) == 0
+                    && u8(r, 4) == 0, frame);
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    /**
+     * What a PlayStation pad's input report carries beside its controls, against what the
+     * emulator sent: battery and connection; gyro and accelerometer scaled by the calibration the
+     * pad gave (biases 10, -20, 30 and 100, so the values show it was used); the touchpad's first
+     * finger at its middle (MIDDLE_Y on the pad's scale), then lifted.
+     */
+    private void batteryMotionAndTouchpad(FakePad fake, Gamepad pad, int middleY) throws Exception {
+        fake.send("battery 7 0");
+        until("on battery, 75 %", () -> pad.batteryState() == PadState.POWER_ON_BATTERY
+                && pad.batteryPercent() == 75);
+        fake.send("battery 3 1");
+        until("charging, 35 %", () -> pad.batteryState() == PadState.POWER_CHARGING
+                && pad.batteryPercent() == 35);
+        assertEquals(PadState.CONNECTION_WIRED, pad.connectionState());
+
+        assertTrue(pad.hasSensor(PadSensors.SENSOR_GYRO));
+        assertTrue(pad.hasSensor(PadSensors.SENSOR_ACCEL));
+        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
+        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
+        fake.send("set gx 1610").send("set gy -3210").send("set gz 4810");
+        fake.send("set ax 8292").send("set ay -4000").send("set az 100");
+        float[] gyro = new float[PadSensors.SENSOR_VALUES];
+        float[] accel = new float[PadSensors.SENSOR_VALUES];
+        float radians = (float) Math.PI / 180f;
+        until("the gyro's sample", () -> pad.readSensor(PadSensors.SENSOR_GYRO, gyro)
+                && Math.abs(gyro[2] - 298.75f * radians) < 0.01f);
+        near(100f * radians, gyro[0], 0.01f, "gyro x (pitch)");
+        near(-199.375f * radians, gyro[1], 0.01f, "gyro y (yaw)");
+        until("the accelerometer's sample", () -> pad.readSensor(PadSensors.SENSOR_ACCEL, accel)
+                && Math.abs(accel[2]) < 0.01f);
+        near(9.80665f, accel[0], 0.01f, "accel x");
+        near(-4100f / 8192f * 9.80665f, accel[1], 0.01f, "accel y");
+
+        assertEquals(2, pad.fingerCount());
+        fake.send("touch 1 960 " + middleY);
+        until("a finger down", () -> pad.fingerDown(0));
+        near(0.5f, pad.fingerX(0), 0.002f, "finger x");
+        near(0.5f, pad.fingerY(0), 0.002f, "finger y");
+        fake.send("touch 0 960 " + middleY);
+        until("the finger lifted", () -> !pad.fingerDown(0));
+    }
+
     @Test
     void dualSenseThroughUhidAndHidapi() throws Exception {
         try (FakePad fake = new FakePad("dualsense")) {
@@ -171,42 +260,7 @@ class RealDriversTest {
             expect(fake, "lt 255", "left trigger in", () -> pad.rawAxis(AXIS_LEFT_TRIGGER) == 32767);
             expect(fake, "hy 1", "hat down", () -> pad.isDown(BUTTON_DPAD_DOWN));
 
-            // Battery and connection from the input report.
-            fake.send("battery 7 0");
-            until("on battery, 75 %", () -> pad.batteryState() == PadState.POWER_ON_BATTERY
-                    && pad.batteryPercent() == 75);
-            fake.send("battery 3 1");
-            until("charging, 35 %", () -> pad.batteryState() == PadState.POWER_CHARGING
-                    && pad.batteryPercent() == 35);
-            assertEquals(PadState.CONNECTION_WIRED, pad.connectionState());
-
-            // Motion, scaled by the calibration the pad gave (biases 10, -20, 30 and 100).
-            assertTrue(pad.hasSensor(PadSensors.SENSOR_GYRO));
-            assertTrue(pad.hasSensor(PadSensors.SENSOR_ACCEL));
-            assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
-            assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
-            fake.send("set gx 1610").send("set gy -3210").send("set gz 4810");
-            fake.send("set ax 8292").send("set ay -4000").send("set az 100");
-            float[] gyro = new float[PadSensors.SENSOR_VALUES];
-            float[] accel = new float[PadSensors.SENSOR_VALUES];
-            float radians = (float) Math.PI / 180f;
-            until("the gyro's sample", () -> pad.readSensor(PadSensors.SENSOR_GYRO, gyro)
-                    && Math.abs(gyro[2] - 298.75f * radians) < 0.01f);
-            near(100f * radians, gyro[0], 0.01f, "gyro x (pitch)");
-            near(-199.375f * radians, gyro[1], 0.01f, "gyro y (yaw)");
-            until("the accelerometer's sample", () -> pad.readSensor(PadSensors.SENSOR_ACCEL, accel)
-                    && Math.abs(accel[2]) < 0.01f);
-            near(9.80665f, accel[0], 0.01f, "accel x");
-            near(-4100f / 8192f * 9.80665f, accel[1], 0.01f, "accel y");
-
-            // The touchpad's first finger at its middle, then lifted.
-            assertEquals(2, pad.fingerCount());
-            fake.send("touch 1 960 535");
-            until("a finger down", () -> pad.fingerDown(0));
-            near(0.5f, pad.fingerX(0), 0.002f, "finger x");
-            near(0.5f, pad.fingerY(0), 0.002f, "finger y");
-            fake.send("touch 0 960 535");
-            until("the finger lifted", () -> !pad.fingerDown(0));
+            batteryMotionAndTouchpad(fake, pad, 535);
 
             // Output report 0x02: the tracker made this player 1, which SDL shows on the player
             // lights (the middle one, set at once: 0x24; the kernel's own report at probe has 0x04).
@@ -226,6 +280,68 @@ class RealDriversTest {
             assertEquals(0xCC, u8(rumble, 4), 1, "low-frequency (left) motor");
             assertEquals(0x66, u8(rumble, 3), 1, "high-frequency (right) motor");
             output(fake, "the rumble's end", r -> u8(r, 0) == 0x02 && u8(r, 4) == 0 && u8(r, 3) == 0, frame);
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    @Test
+    void dualShock4ThroughUhidAndHidapi() throws Exception {
+        try (FakePad fake = new FakePad("dualshock4")) {
+            Gamepad pad = connected();
+            assertEquals("PS4 Controller", pad.name());
+            assertEquals(TYPE_PS4, pad.type());
+            assertEquals(0x054c, pad.vendorId());
+            assertEquals(0x09cc, pad.productId());
+            assertEquals("Cross", pad.buttonLabel(BUTTON_SOUTH));
+            assertEquals("Triangle", pad.buttonLabel(BUTTON_NORTH));
+            assertEquals("Share", pad.buttonLabel(BUTTON_BACK));
+            assertEquals("11-22-33-44-55-66", pad.serial(), "the serial, from feature report 0x12");
+            // The kernel's hid-sony binds too (its own evdev nodes); SDL takes the pad once.
+            for (int i = 0; i < 100; i++) {
+                tracker.update();
+                Thread.sleep(10);
+            }
+            assertEquals(1, tracker.count(), "one pad, not two");
+
+            expect(fake, "a 1", "cross down", () -> pad.isDown(BUTTON_SOUTH));
+            expect(fake, "b 1", "circle down", () -> pad.isDown(BUTTON_EAST));
+            expect(fake, "rb 1", "right shoulder down", () -> pad.isDown(BUTTON_RIGHT_SHOULDER));
+            expect(fake, "back 1", "share down", () -> pad.isDown(BUTTON_BACK));
+            expect(fake, "guide 1", "PS button down", () -> pad.isDown(BUTTON_GUIDE));
+            expect(fake, "ly -32768", "left stick up", () -> pad.rawAxis(AXIS_LEFTY) == -32768);
+            expect(fake, "rx 32767", "right stick right", () -> pad.rawAxis(AXIS_RIGHTX) == 32767);
+            expect(fake, "rt 255", "right trigger in", () -> pad.rawAxis(AXIS_RIGHT_TRIGGER) == 32767);
+            expect(fake, "hx -1", "hat left", () -> pad.isDown(BUTTON_DPAD_LEFT));
+
+            // The touchpad is 942 high; SDL scales by 920.
+            batteryMotionAndTouchpad(fake, pad, 460);
+
+            // Output report 0x05, matched by its light-bar bytes (6 to 8) and motor bytes (4 and
+            // 5): SDL 3.4 marks what a report changes in byte 1, 3.2 always writes 0x07, as the
+            // kernel's own reports do. Player 1's blue is also what hid-sony sets at probe, so
+            // the player index goes to 2 (green) and back to 0 (blue).
+            fake.forget();
+            assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 2));
+            output(fake, "player 3's colour", r -> u8(r, 0) == 0x05
+                    && u8(r, 6) == 0x00 && u8(r, 7) == 0x40 && u8(r, 8) == 0x00, frame);
+            fake.forget();
+            assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 0));
+            output(fake, "player 1's colour", r -> u8(r, 0) == 0x05
+                    && u8(r, 6) == 0x00 && u8(r, 7) == 0x00 && u8(r, 8) == 0x40, frame);
+            assertTrue(pad.can(PadState.CAP_RGB_LED));
+            assertFalse(pad.can(PadState.CAP_PLAYER_LED));
+            assertTrue(pad.setLightColor(255, 40, 0));
+            output(fake, "the light bar's colour", r -> u8(r, 0) == 0x05
+                    && u8(r, 6) == 255 && u8(r, 7) == 40 && u8(r, 8) == 0, frame);
+            fake.forget();
+            assertTrue(pad.can(PadState.CAP_RUMBLE));
+            assertFalse(pad.rumbleTriggers(1f, 1f, 100), "a DualShock 4 has no trigger motors");
+            assertTrue(pad.rumble(0.8f, 0.4f, 400));
+            byte[] rumble = output(fake, "the rumble", r -> u8(r, 0) == 0x05 && u8(r, 5) > 0, frame);
+            fake.forget();
+            assertEquals(0xCC, u8(rumble, 5), 1, "low-frequency (left) motor");
+            assertEquals(0x66, u8(rumble, 4), 1, "high-frequency (right) motor");
+            output(fake, "the rumble's end", r -> u8(r, 0) == 0x05 && u8(r, 4) == 0 && u8(r, 5) == 0, frame);
         }
         until("the pad disconnects", () -> tracker.player(1) == null);
     }
@@ -302,7 +418,8 @@ class RealDriversTest {
             assertTrue(report.contains("\"DualSense Wireless Controller\", type PS5, 054c:0ce6"), report);
             assertTrue(report.contains("/dev/hidraw0  readable"), report);
             assertTrue(report.contains(UDEV_DAEMON ? "udev: running"
-                    : "udev: not running; SDL watches /dev for controllers itself"), report);
+                    : "udev: not running (no /run/udev/control); the library has SDL watch /dev for controllers itself"),
+                    report);
         }
     }
 
