@@ -448,10 +448,15 @@ jint library_plug()
                                                                                 0x0002);
 }
 
+/* Turns the pad's gyroscope on and gives it a sample, which the next poll
+ * delivers: until then it has no reading. */
 bool library_enable_gyro(jint pad)
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
-        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, JNI_TRUE);
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(jni->env(), nullptr, pad, gyro,
+                                                                                      JNI_TRUE) &&
+           Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(jni->env(), nullptr, pad, gyro, 0.0f,
+                                                                                  0.0f, 0.0f);
 }
 
 bool library_bring_up()
@@ -525,9 +530,15 @@ bool library_seat_players()
     }
     // The poll opens the new pads as gamepads.
     library_fold_records();
+    for (const LibraryPlayer &player : library_players) {
+        if (!library_enable_gyro(player.id)) {
+            return false;
+        }
+    }
+    library_fold_records();
     player_ids = new FakeIntArray;
     for (const LibraryPlayer &player : library_players) {
-        if (!library_enable_gyro(player.id) || !library_sensor_of(player.id) ||
+        if (!library_sensor_of(player.id) ||
             library_fingers_of(player.id) != PRETEND_FINGERS) {
             return false;
         }

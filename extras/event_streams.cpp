@@ -102,6 +102,8 @@ struct StreamPad {
     /* Where each touchpad's fingers start in the pad's numbering of them all. */
     int finger_base[MOST_TOUCHPADS];
     Ring rings[RINGS];
+    /* Bit n: sensor type n delivered a sample since it was last turned on. */
+    Uint32 sampled;
 };
 
 static SDL_Mutex *lock;
@@ -224,6 +226,7 @@ static void keep_sample(const SDL_GamepadSensorEvent *event)
     }
     entry.a = entry.b = 0;
     push(&pad->rings[event->sensor], &entry, capacity, true);
+    pad->sampled |= 1u << event->sensor;
 }
 
 static void keep_touch(const SDL_GamepadTouchpadEvent *event)
@@ -642,4 +645,29 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
         SDL_UnlockMutex(lock);
     }
     return JNI_TRUE;
+}
+
+void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
+{
+    if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
+        return;
+    }
+    SDL_LockMutex(lock);
+    StreamPad *pad = find_pad(id);
+    if (pad) {
+        pad->sampled &= ~(1u << sensor);
+    }
+    SDL_UnlockMutex(lock);
+}
+
+int streams_sensor_sampled(SDL_JoystickID id, int sensor)
+{
+    if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
+        return -1;
+    }
+    SDL_LockMutex(lock);
+    StreamPad *pad = find_pad(id);
+    int sampled = pad && !pad->gone && (pad->sampled & (1u << sensor)) ? 1 : 0;
+    SDL_UnlockMutex(lock);
+    return sampled;
 }

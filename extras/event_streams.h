@@ -16,3 +16,10 @@ bool streams_follow(void);
 /* The open gamepad with this instance ID, looked up in SDL once per
  * connection, or null. Only for the thread that holds the Java side's lock. */
 SDL_Gamepad *streams_gamepad(SDL_JoystickID id);
+
+/* A sensor of the pad was turned on: its readings count from its next sample. */
+void streams_sensor_turned_on(SDL_JoystickID id, int sensor);
+
+/* Whether the pad's sensor delivered a sample since it was last turned on: 1
+ * or 0, or -1 when this library does not follow SDL's events. */
+int streams_sensor_sampled(SDL_JoystickID id, int sensor);

@@ -334,7 +334,13 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(JNIEnv
         SDL_SetError("the gamepad has no sensor of type %d", (int)type);
         return answer(false);
     }
-    return answer(gamepad && SDL_SetGamepadSensorEnabled(gamepad, (SDL_SensorType)type, enabled == JNI_TRUE));
+    if (!gamepad || !SDL_SetGamepadSensorEnabled(gamepad, (SDL_SensorType)type, enabled == JNI_TRUE)) {
+        return answer(false);
+    }
+    if (enabled == JNI_TRUE) {
+        streams_sensor_turned_on((SDL_JoystickID)id, (int)type);
+    }
+    return JNI_TRUE;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -363,6 +369,11 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *env,
     float data[SENSOR_VALUES] = {0.0f, 0.0f, 0.0f};
     if (!SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type)) {
         SDL_SetError("the gamepad's sensor of type %d is off or missing", (int)type);
+        return answer(false);
+    }
+    /* Before its first sample SDL reads zeros, which would pass for a pad lying still. */
+    if (streams_sensor_sampled((SDL_JoystickID)id, (int)type) == 0) {
+        SDL_SetError("the gamepad's sensor of type %d has sent no sample since it was turned on", (int)type);
         return answer(false);
     }
     if (!SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)type, data, SENSOR_VALUES)) {

@@ -127,6 +127,8 @@ public final class PollBenchmark {
         extrasPad = PretendPads.plug(0x1209, 0x0002);
         drain();
         PadSensors.setSensorEnabled(extrasPad, PadSensors.SENSOR_GYRO, true);
+        // A gyroscope reads nothing until its first sample.
+        PretendPads.sensor(extrasPad, PadSensors.SENSOR_GYRO, 0f, 0f, 0f);
         // The first axis move reports every axis; get it out of the way.
         DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 1);
         drain();
@@ -318,9 +320,16 @@ public final class PollBenchmark {
         }
         for (int player = 1; player <= PLAYERS; player++) {
             Gamepad pad = GAME.player(player);
+            if (!pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true)
+                    || !PretendPads.sensor(pad.instanceId(), PadSensors.SENSOR_GYRO, 0f, 0f, 0f)) {
+                throw new IllegalStateException("player " + player + " has no gyroscope to turn on");
+            }
+        }
+        GAME.update();
+        for (int player = 1; player <= PLAYERS; player++) {
+            Gamepad pad = GAME.player(player);
             // The frame must read what the C game reads, not fall through a cheaper refusal.
-            if (!pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true) || !pad.readSensor(PadSensors.SENSOR_GYRO, GYRO)
-                    || pad.fingerCount() != PretendPads.PRETEND_FINGERS) {
+            if (!pad.readSensor(PadSensors.SENSOR_GYRO, GYRO) || pad.fingerCount() != PretendPads.PRETEND_FINGERS) {
                 throw new IllegalStateException("player " + player + " has no gyroscope or touchpad to read");
             }
         }

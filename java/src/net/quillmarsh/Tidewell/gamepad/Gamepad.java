@@ -751,7 +751,9 @@ public final class Gamepad {
      *
      * @param sensor a {@code PadSensors.SENSOR_*} value
      * @param out x, y and z go to indexes 0 to 2
-     * @return false (out left alone) for a pad without the sensor, with it off, or gone
+     * @return false (out left alone) for a pad without the sensor, with it off, with no sample
+     *     since it was turned on, or gone; the same reading stays until the next sample (the
+     *     update's new samples are {@link #sampleCount})
      */
     public boolean readSensor(int sensor, float[] out) {
         return ExtrasNatives.nativesLoaded() && PadSensors.readSensor(instanceId, sensor, out);

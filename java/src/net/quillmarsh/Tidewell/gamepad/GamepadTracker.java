@@ -310,6 +310,9 @@ public final class GamepadTracker {
                 for (int i = 0; i < connectedCount; i++) {
                     connectedPads[i].feedAim();
                 }
+                if (recorder != null) {
+                    recordStreams();
+                }
             }
             // The open gamepads change only with a generation; the match every so often is for
             // pads another tracker's poll opened.
@@ -329,6 +332,23 @@ public final class GamepadTracker {
         }
         matchingSdl = false;
         finish();
+    }
+
+    /** Writes every connected pad's samples and touches of this update to the recorder. */
+    private void recordStreams() {
+        for (int i = 0; i < connectedCount; i++) {
+            Gamepad pad = connectedPads[i];
+            for (int sensor = PadSensors.SENSOR_ACCEL; sensor <= PadSensors.SENSOR_GYRO_R; sensor++) {
+                for (int at = 0, count = pad.sampleCount(sensor); at < count; at++) {
+                    recorder.sample(pad.instanceId(), sensor, pad.sampleNanos(sensor, at), pad.sample(sensor, at, 0),
+                            pad.sample(sensor, at, 1), pad.sample(sensor, at, 2));
+                }
+            }
+            for (int at = 0, count = pad.touchCount(); at < count; at++) {
+                recorder.touch(pad.instanceId(), pad.touchKind(at), pad.touchFinger(at), pad.touchNanos(at),
+                        pad.touchX(at), pad.touchY(at), pad.touchPressure(at));
+            }
+        }
     }
 
     /** Gives each button and axis record folded this update its time, from the last record back. */
@@ -406,8 +426,8 @@ public final class GamepadTracker {
     }
 
     /**
-     * Writes every update's records to a session from the next update on, with the time of each
-     * (see {@link SessionRecorder}); null stops. The pads connected now are written first, as added
+     * Writes every update's records to a session from the next update on, with the time of each,
+     * and the sensor samples and touches its pads delivered (see {@link SessionRecorder}); null stops. The pads connected now are written first, as added
      * (what they hold at that moment is not).
      *
      * @param recorder where the updates go, or null; the caller closes it

@@ -138,7 +138,10 @@ public final class PadSensors {
      * @param sensor a {@code SENSOR_*} value
      * @param out x, y and z go to indexes 0 to 2 (see {@link #SENSOR_ACCEL} and {@link #SENSOR_GYRO}
      *     for units and axes)
-     * @return false (out left alone) for a pad without the sensor, with it off, or not open
+     * @return false (out left alone) for a pad without the sensor, with it off, with no sample
+     *     since it was turned on (where SDL would read zeros), or not open; true again with the
+     *     same reading until the next sample (the samples of each update, each once, are
+     *     {@link #readSamples} or {@link Gamepad#sampleCount})
      * @throws IllegalArgumentException if the array is null or shorter than 3
      */
     public static boolean readSensor(int instanceId, int sensor, float[] out) {

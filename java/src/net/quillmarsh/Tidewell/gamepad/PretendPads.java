@@ -232,7 +232,9 @@ public final class PretendPads {
      * is the sensor's reading, if the sensor is on (a pretend pad has {@link PadSensors#SENSOR_ACCEL} and
      * {@link PadSensors#SENSOR_GYRO}). A later sample not yet sent replaces it. SDL before 3.4 takes one
      * sample a poll cycle from a pretend pad, so there the two sensors take turns: give both, and
-     * both read back after two poll cycles.
+     * both read back after two poll cycles. SDL drops a sample of a sensor that is off: it is not
+     * kept for when the sensor is turned on, and the reading stays none
+     * ({@link PadSensors#readSensor} answers false), never zeros.
      *
      * @param instanceId what {@link #plug} returned
      * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
@@ -281,7 +283,8 @@ public final class PretendPads {
      * Queues a sensor sample with its own sensor timestamp, to be sent at the pad's next poll
      * cycle after those queued before it: a test can give many a frame (250 Hz of gyroscope at 60
      * frames is 4 or 5) and read each back, in order, with its time ({@link Gamepad#sampleNanos},
-     * {@link PadSensors#readSamples}). SDL delivers them only while the sensor is on. SDL before
+     * {@link PadSensors#readSamples}). SDL delivers them only while the sensor is on: those sent
+     * while it is off are dropped, not kept (the test kit's scripted pads refuse them). SDL before
      * 3.4 takes one a poll cycle from a pretend pad: there the rest wait for the cycles after.
      *
      * @param instanceId what {@link #plug} returned

@@ -31,12 +31,22 @@ import java.nio.file.Path;
  *   <li>{@code h ID BUTTONS AXIS0 ... AXIS5} is what a pad of that update's added records held
  *       as it connected (written when it held anything), which no record says: the bits of its buttons down (bit i for button i)
  *       and its six axes as records report them;
+ *   <li>{@code m ID SENSOR NANOS X Y Z} is one motion sensor sample a pad delivered in that update, in
+ *       order: its {@code PadSensors.SENSOR_*} type, its sensor timestamp (nanoseconds of the
+ *       pad's clock, as {@link Gamepad#sampleNanos}) and its three values, each as the int of
+ *       its float's bits ({@link Float#floatToRawIntBits}), so that a replay gives the very same
+ *       floats;
+ *   <li>{@code p ID KIND FINGER NANOS X Y PRESSURE} is one touchpad event of that update, in
+ *       order: its {@code PadSensors.TOUCH_*} kind, its finger, its time on SDL's clock of the
+ *       recording run (as {@link Gamepad#touchNanos}) and its three values, as float bits too;
  *   <li>{@code #} begins a comment line.
  * </ul>
  *
- * <p>A reader skips a line whose first word it does not know, so that a later version can add
- * kinds of line (sensor samples and touchpad fingers, each with its own timestamp) that a reader
- * of this version passes over; the version changes only when a line it knows changes meaning.
+ * <p>A tracker writes the {@code m} and {@code p} lines of the pads it holds, after the update's
+ * records. A reader skips a line whose first word it does not know, so that a later version can
+ * add kinds of line that a reader of this version passes over (a reader that knows only
+ * {@code u}, {@code r} and {@code h} replays the buttons and axes of a session with samples);
+ * the version changes only when a line it knows changes meaning.
  *
  * <p>Writing allocates nothing per update. A write that fails is kept and thrown by
  * {@link #close()}; nothing is written after it.
@@ -126,6 +136,52 @@ public final class SessionRecorder implements Closeable {
     }
 
     /**
+     * Writes one sensor sample of the update written last, after its records.
+     *
+     * @param instanceId the pad's instance ID
+     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensorNanos the sample's sensor timestamp
+     * @param x its first value
+     * @param y its second value
+     * @param z its third value
+     */
+    public void sample(int instanceId, int sensor, long sensorNanos, float x, float y, float z) {
+        int length = 0;
+        line[length++] = 'm';
+        length = writeWord(instanceId, length);
+        length = writeWord(sensor, length);
+        length = writeWord(sensorNanos, length);
+        length = writeWord(Float.floatToRawIntBits(x), length);
+        length = writeWord(Float.floatToRawIntBits(y), length);
+        length = writeWord(Float.floatToRawIntBits(z), length);
+        writeLine(length);
+    }
+
+    /**
+     * Writes one touchpad event of the update written last, after its records.
+     *
+     * @param instanceId the pad's instance ID
+     * @param kind a {@code PadSensors.TOUCH_*} value
+     * @param finger the finger, numbered over all the pad's touchpads
+     * @param sdlNanos its time on SDL's clock
+     * @param x 0 (left) to 1 (right)
+     * @param y 0 (top) to 1 (bottom)
+     * @param pressure 0 to 1
+     */
+    public void touch(int instanceId, int kind, int finger, long sdlNanos, float x, float y, float pressure) {
+        int length = 0;
+        line[length++] = 'p';
+        length = writeWord(instanceId, length);
+        length = writeWord(kind, length);
+        length = writeWord(finger, length);
+        length = writeWord(sdlNanos, length);
+        length = writeWord(Float.floatToRawIntBits(x), length);
+        length = writeWord(Float.floatToRawIntBits(y), length);
+        length = writeWord(Float.floatToRawIntBits(pressure), length);
+        writeLine(length);
+    }
+
+    /**
      * Writes a comment line (a note for whoever reads the file; replays skip it).
      *
      * @param text one line of ASCII text
@@ -158,6 +214,11 @@ public final class SessionRecorder implements Closeable {
         if (failure != null) {
             throw failure;
         }
+    }
+
+    private int writeWord(long value, int at) {
+        line[at++] = ' ';
+        return writeNumber(value, at);
     }
 
     private int writeNumber(long value, int at) {

@@ -2,13 +2,15 @@ package net.quillmarsh.Tidewell.gamepad.testkit;
 
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /**
  * One pretend pad of a {@link PadSession}, scripted in a game's terms: buttons pressed, released,
  * tapped or held for some updates, sticks in -1 to 1 and triggers in 0 to 1. What it does shows at
  * the session's next {@link PadSession#advance()}; a pad plugged since the last one connects
- * there, with what it already holds.
+ * there, with what it already holds. A full pad also takes gyroscope and accelerometer samples
+ * and touchpad touches, each queued for the next update with its own time.
  */
 public final class ScriptedPad {
     private final PadSession session;
@@ -16,6 +18,8 @@ public final class ScriptedPad {
     private final PadFamily family;
     private final boolean recording;
     private boolean plugged = true;
+    /** The pad's sensor clock: the next sample's timestamp, one sensor period after the last. */
+    private long sensorNanos;
 
     ScriptedPad(PadSession session, int instanceId, PadFamily family, boolean recording) {
         this.session = session;
@@ -162,6 +166,102 @@ public final class ScriptedPad {
     }
 
     /**
+     * Gives the gyroscope one sample, read in the next update ({@link Gamepad#sampleCount}) and
+     * only in that one.
+     *
+     * @param x pitch, radians a second
+     * @param y yaw, radians a second
+     * @param z roll, radians a second
+     * @return this pad
+     * @throws IllegalStateException if the gyroscope is off (SDL would drop the sample; the game
+     *     turns it on with {@link Gamepad#setSensorEnabled}) or the pad is input-only
+     */
+    public ScriptedPad gyro(float x, float y, float z) {
+        return samples(PadSensors.SENSOR_GYRO, 1, x, y, z);
+    }
+
+    /**
+     * Gives the accelerometer one sample, read in the next update and only in that one.
+     *
+     * @param x m/s², left to right
+     * @param y m/s², bottom to top (about 9.8 lying still)
+     * @param z m/s², away from you to towards you
+     * @return this pad
+     * @throws IllegalStateException if the accelerometer is off or the pad is input-only
+     */
+    public ScriptedPad accel(float x, float y, float z) {
+        return samples(PadSensors.SENSOR_ACCEL, 1, x, y, z);
+    }
+
+    /**
+     * Gives a sensor a stream of equal samples at the pretend pad's rate
+     * ({@link PretendPads#PRETEND_SENSOR_RATE} a second, their timestamps that far apart), all
+     * read in the next update: 4 or 5 of them are what a real pad sends in a 60 Hz frame (SDL
+     * before 3.4 takes one sample a poll cycle from a pretend pad: there they come one an update).
+     *
+     * @param sensor {@link PadSensors#SENSOR_GYRO} or {@link PadSensors#SENSOR_ACCEL}
+     * @param count how many, 1 to {@link PretendPads#PRETEND_QUEUE}
+     * @param x the first value of each
+     * @param y the second value
+     * @param z the third value
+     * @return this pad
+     * @throws IllegalStateException if the sensor is off, the pad is input-only, or its queue is
+     *     full
+     */
+    public ScriptedPad samples(int sensor, int count, float x, float y, float z) {
+        if (count < 1) {
+            throw new IllegalArgumentException("a stream has at least one sample, not " + count);
+        }
+        checkSensorOn(sensor);
+        for (int i = 0; i < count; i++) {
+            sensorNanos += 1_000_000_000L / PretendPads.PRETEND_SENSOR_RATE;
+            if (!PretendPads.queueSample(instanceId, sensor, x, y, z, sensorNanos)) {
+                throw new IllegalStateException("pretend pad " + instanceId + " holds " + PretendPads.PRETEND_QUEUE
+                        + " samples already; advance() to send them");
+            }
+        }
+        return this;
+    }
+
+    /**
+     * Puts a finger on the touchpad, moves it there, or lifts it, as one touch of the next
+     * update ({@link Gamepad#touchCount}).
+     *
+     * @param finger 0 or 1
+     * @param down true to touch or move, false to lift (a lift of a finger that is up sends nothing)
+     * @param x 0 (left) to 1 (right)
+     * @param y 0 (top) to 1 (bottom)
+     * @return this pad
+     * @throws IllegalStateException before the update that connects the pad, or on the input-only pad
+     */
+    public ScriptedPad touch(int finger, boolean down, float x, float y) {
+        checkConnected("touch");
+        if (!recording) {
+            throw new IllegalStateException("the input-only pretend pad has no touchpad; plug a full one");
+        }
+        if (!PretendPads.queueTouch(instanceId, finger, down, x, y, down ? 1f : 0f, 0L)) {
+            throw new IllegalArgumentException("no finger " + finger + " on pretend pad " + instanceId
+                    + ", or its queue is full");
+        }
+        return this;
+    }
+
+    /**
+     * Taps the touchpad: the finger comes down and leaves within one update, which the next
+     * update reports as a down and an up touch.
+     *
+     * @param finger 0 or 1
+     * @param x 0 (left) to 1 (right)
+     * @param y 0 (top) to 1 (bottom)
+     * @return this pad
+     * @throws IllegalStateException before the update that connects the pad, or on the input-only pad
+     */
+    public ScriptedPad tapTouchpad(int finger, float x, float y) {
+        touch(finger, true, x, y);
+        return touch(finger, false, x, y);
+    }
+
+    /**
      * What the pad felt so far (see {@link PadFeedback}).
      *
      * @return a snapshot
@@ -216,6 +316,21 @@ public final class ScriptedPad {
     private void checkPlugged() {
         if (!plugged) {
             throw new IllegalStateException("pretend pad " + instanceId + " was unplugged");
+        }
+    }
+
+    private void checkSensorOn(int sensor) {
+        checkConnected("sensor sample");
+        if (!recording) {
+            throw new IllegalStateException("the input-only pretend pad has no sensors; plug a full one");
+        }
+        if (sensor != PadSensors.SENSOR_GYRO && sensor != PadSensors.SENSOR_ACCEL) {
+            throw new IllegalArgumentException("a pretend pad has SENSOR_GYRO and SENSOR_ACCEL, not " + sensor);
+        }
+        if (!PadSensors.sensorEnabled(instanceId, sensor)) {
+            throw new IllegalStateException("sensor " + sensor + " of pretend pad " + instanceId
+                    + " is off, and SDL drops the samples of a sensor that is off; turn it on first"
+                    + " (gamepad().setSensorEnabled)");
         }
     }
 

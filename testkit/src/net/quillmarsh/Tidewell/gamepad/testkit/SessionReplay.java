@@ -14,6 +14,7 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
@@ -30,6 +31,14 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  *       replay began, for a game loop that updates its own tracker at recorded speed.
  * </ul>
  *
+ * <p>A recorded sensor sample ({@code m} line) is queued on its pad with its recorded sensor
+ * timestamp ({@link PretendPads#queueSample}) and a touch ({@code p} line) as it happened
+ * ({@link PretendPads#queueTouch}, timed as it is sent, since the recorded time was on another
+ * run's clock), both in their update: the tracker reads the same samples, with the same times, and
+ * the same touches. SDL delivers samples only of a sensor that is on, so that the game (or the
+ * test) turns its sensors on as it did when recording; the samples of sensors a pretend pad lacks
+ * (a Joy-Con pair's left and right ones) are passed over.
+ *
  * <p>The pretend pads have other instance IDs than the recorded pads: {@link #pad(int)} maps one
  * to the other. A pretend pad cannot take a recorded pad's name, GUID or serial; its type follows
  * from its IDs.
@@ -37,13 +46,25 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 public final class SessionReplay {
     private final PadSession session;
     private final List<long[]> updates;
+    /** Each update's samples and touches, {@link #STREAM_LONGS} longs each, in their order. */
+    private final List<long[]> streams;
     private final Map<Integer, ScriptedPad> pads = new HashMap<>();
     private int next;
     private long startedAt;
 
-    private SessionReplay(PadSession session, List<long[]> updates) {
+    /** A sample: 'm', ID, sensor, nanos, x, y, z bits, 0; a touch: 'p', ID, kind, finger, nanos, x, y, pressure bits. */
+    private static final int STREAM_LONGS = 8;
+
+    /** A session file as read: its updates' records, and their samples and touches. */
+    private static final class Parsed {
+        final List<long[]> updates = new ArrayList<>();
+        final List<long[]> streams = new ArrayList<>();
+    }
+
+    private SessionReplay(PadSession session, Parsed parsed) {
         this.session = session;
-        this.updates = updates;
+        this.updates = parsed.updates;
+        this.streams = parsed.streams;
         startedAt = session.now();
     }
 
@@ -80,7 +101,7 @@ public final class SessionReplay {
      * Each update as {time, then four longs a record}: lines of a kind this version does not know
      * are passed over, as the format asks.
      */
-    private static List<long[]> parse(Reader reader, String name) throws IOException {
+    private static Parsed parse(Reader reader, String name) throws IOException {
         BufferedReader lines = new BufferedReader(reader);
         String header = lines.readLine();
         String expected = SessionRecorder.FORMAT + " ";
@@ -97,7 +118,9 @@ public final class SessionReplay {
             throw new IOException(name + " is a session of version " + version + "; this kit reads version "
                     + SessionRecorder.VERSION);
         }
-        List<long[]> updates = new ArrayList<>();
+        Parsed parsed = new Parsed();
+        List<long[]> updates = parsed.updates;
+        List<long[]> streams = parsed.streams;
         long[] update = null;
         int lineNumber = 1;
         for (String line = lines.readLine(); line != null; line = lines.readLine()) {
@@ -107,6 +130,7 @@ public final class SessionReplay {
                 if (words[0].equals("u") && words.length == 2) {
                     update = new long[] {Long.parseLong(words[1])};
                     updates.add(update);
+                    streams.add(new long[0]);
                 } else if (words[0].equals("r") && words.length == 5 && update != null) {
                     int at = update.length;
                     update = Arrays.copyOf(update, at + DesktopGamepads.RECORD_INTS);
@@ -117,14 +141,25 @@ public final class SessionReplay {
                 } else if (words[0].equals("h") && words.length == 3 + DesktopGamepads.AXIS_COUNT && update != null) {
                     update = withHeld(update, words);
                     updates.set(updates.size() - 1, update);
-                } else if (words[0].equals("u") || words[0].equals("r") || words[0].equals("h")) {
+                } else if ((words[0].equals("m") && words.length == 7 || words[0].equals("p") && words.length == 8)
+                        && update != null) {
+                    long[] stream = streams.get(streams.size() - 1);
+                    int at = stream.length;
+                    stream = Arrays.copyOf(stream, at + STREAM_LONGS);
+                    stream[at] = words[0].charAt(0);
+                    for (int i = 1; i < words.length; i++) {
+                        stream[at + i] = Long.parseLong(words[i]);
+                    }
+                    streams.set(streams.size() - 1, stream);
+                } else if (words[0].equals("u") || words[0].equals("r") || words[0].equals("h") || words[0].equals("m")
+                        || words[0].equals("p")) {
                     throw new IOException(name + ":" + lineNumber + ": not a session line: " + line);
                 }
             } catch (NumberFormatException e) {
                 throw new IOException(name + ":" + lineNumber + ": not a number in: " + line);
             }
         }
-        return updates;
+        return parsed;
     }
 
     /**
@@ -237,8 +272,12 @@ public final class SessionReplay {
         }
     }
 
-    /** Sets the next update's records on the pretend pads; each change is committed, so all arrive. */
+    /**
+     * Sets the next update's records on the pretend pads, each change committed so that all
+     * arrive, then queues its samples and touches.
+     */
     private void play() {
+        long[] stream = streams.get(next);
         long[] update = updates.get(next++);
         for (int at = 1; at < update.length; at += DesktopGamepads.RECORD_INTS) {
             int kind = (int) update[at];
@@ -270,5 +309,22 @@ public final class SessionReplay {
                 PretendPads.commit();
             }
         }
+        for (int at = 0; at < stream.length; at += STREAM_LONGS) {
+            ScriptedPad pad = pads.get((int) stream[at + 1]);
+            if (pad == null || !pad.plugged()) {
+                continue;
+            }
+            if (stream[at] == 'm') {
+                PretendPads.queueSample(pad.instanceId(), (int) stream[at + 2], bits(stream[at + 4]),
+                        bits(stream[at + 5]), bits(stream[at + 6]), stream[at + 3]);
+            } else {
+                PretendPads.queueTouch(pad.instanceId(), (int) stream[at + 3], stream[at + 2] != PadSensors.TOUCH_UP,
+                        bits(stream[at + 5]), bits(stream[at + 6]), bits(stream[at + 7]), 0L);
+            }
+        }
+    }
+
+    private static float bits(long word) {
+        return Float.intBitsToFloat((int) word);
     }
 }
