@@ -72,7 +72,7 @@ struct Side {
     bool (*finger)();
     /* Leaves four pads of the second kind, then plays one frame of four players. */
     bool (*seat_players)();
-    bool (*frame4)(long frame);
+    bool (*frame4)(long frame, int parts);
 };
 
 enum {
@@ -80,8 +80,37 @@ enum {
     FACE_BUTTONS = 4,
     PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
     PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
-    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
+    /* Gyroscope samples each pad sends a frame: a 250 Hz pad at 60 frames a second. */
+    FRAME_SAMPLES = 4,
+    /* A frame's samples and touches a C game keeps per pad. */
+    KEPT_SAMPLES = 16,
+    KEPT_TOUCHES = 8,
+    /* Where the extras' collect writes each pad's counts (ExtrasNatives says). */
+    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_HEADER,
+    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
+    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
+    PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
+    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_VALUES,
+    SENSOR_TYPES = 7
 };
+
+/* The nanoseconds between two of a 250 Hz pad's samples. */
+const Uint64 SAMPLE_NANOS = 4000000;
+
+/* What a frame makes each pad send, and what a frame reads of it. */
+enum FrameParts {
+    FRAME_BUTTON = 1,
+    FRAME_SAMPLES_SENT = 2,
+    FRAME_TOUCH = 4,
+    FRAME_RUMBLE = 8,
+    FRAME_ALL = 15
+};
+
+/* Where a frame's touch is. */
+const float TOUCH_X = 0.25f;
+const float TOUCH_Y = 0.5f;
 
 /* The stick deadzone both four-player games use. */
 const float STICK_DEADZONE = 0.1f;
@@ -130,7 +159,44 @@ bool floor_takes_light(void *, Uint8, Uint8, Uint8)
 
 void floor_takes_player_index(void *, int) {}
 
-void floor_updates(void *) {}
+/* What a pad of the floor sends at its next update, as a pretend pad of the
+ * extras does: queued gyroscope samples (all of them where SDL takes any
+ * number in one update, 3.4 on, else one) and a touch pushed as SDL's event. */
+struct FloorSends {
+    SDL_Joystick *joystick;
+    SDL_JoystickID id;
+    int samples;
+    Uint64 sensor_time;
+    int touch;  /* 0: none; 1: down; 2: up */
+};
+
+FloorSends floor_sends[PLAYERS];
+
+void floor_updates(void *userdata)
+{
+    FloorSends *sends = static_cast<FloorSends *>(userdata);
+    if (!sends || !sends->joystick) {
+        return;
+    }
+    bool any_number = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0);
+    for (int budget = 1; sends->samples > 0 && (any_number || budget > 0); --budget) {
+        const float rates[3] = {0.01f, 0.02f, 0.03f};
+        sends->sensor_time += SAMPLE_NANOS;
+        SDL_SendJoystickVirtualSensorData(sends->joystick, SDL_SENSOR_GYRO, sends->sensor_time, rates, 3);
+        --sends->samples;
+    }
+    if (sends->touch) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = sends->touch == 1 ? SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN : SDL_EVENT_GAMEPAD_TOUCHPAD_UP;
+        event.gtouchpad.which = sends->id;
+        event.gtouchpad.x = TOUCH_X;
+        event.gtouchpad.y = TOUCH_Y;
+        event.gtouchpad.pressure = 0.5f;
+        SDL_PushEvent(&event);
+        sends->touch = 0;
+    }
+}
 
 /* The extras' read of a battery or a rumble finds the gamepad by its ID
  * first; so does the floor. */
@@ -203,7 +269,7 @@ long floor_drain()
 }
 
 /* Attaches a pad of the first kind (`full` false) or of the second. */
-SDL_JoystickID floor_attach_virtual(bool full, Uint16 product)
+SDL_JoystickID floor_attach_virtual(bool full, Uint16 product, FloorSends *sends)
 {
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
@@ -223,16 +289,24 @@ SDL_JoystickID floor_attach_virtual(bool full, Uint16 product)
         desc.SetLED = floor_takes_light;
         desc.SetPlayerIndex = floor_takes_player_index;
         desc.Update = floor_updates;
+        desc.userdata = sends;
     }
-    return SDL_AttachVirtualJoystick(&desc);
+    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    if (sends) {
+        sends->id = id;
+    }
+    return id;
 }
 
 /* Attaches a pad and opens it as a joystick and a gamepad, as the library's
  * pretend calls and its poll do; a pad of the second kind has its gyroscope on. */
-bool floor_attach(FloorPad *pad, bool full, Uint16 product)
+bool floor_attach(FloorPad *pad, bool full, Uint16 product, FloorSends *sends)
 {
-    pad->id = floor_attach_virtual(full, product);
+    pad->id = floor_attach_virtual(full, product, sends);
     pad->joystick = SDL_OpenJoystick(pad->id);
+    if (sends) {
+        sends->joystick = pad->joystick;
+    }
     floor_drain();
     pad->gamepad = SDL_OpenGamepad(pad->id);
     return pad->joystick && pad->gamepad &&
@@ -242,9 +316,12 @@ bool floor_attach(FloorPad *pad, bool full, Uint16 product)
 bool floor_bring_up()
 {
     tidewell_set_start_hints();
+    /* The extras set it while they follow SDL's events (null checks only, on
+     * SDL 3.4 on); a game in C may too. */
+    SDL_SetHint("SDL_INVALID_PARAM_CHECKS", "1");
     SDL_SetMainReady();
-    return SDL_Init(SDL_INIT_GAMEPAD) && floor_attach(&floor_plain, false, 0x0001) &&
-           floor_attach(&floor_full, true, 0x0002);
+    return SDL_Init(SDL_INIT_GAMEPAD) && floor_attach(&floor_plain, false, 0x0001, NULL) &&
+           floor_attach(&floor_full, true, 0x0002, &floor_sends[0]);
 }
 
 /* ---- A four-player game written in C against SDL ----------------------- */
@@ -255,6 +332,12 @@ struct Player {
     SDL_Gamepad *gamepad;
     Sint16 axes[SDL_GAMEPAD_AXIS_COUNT];
     Uint32 buttons;
+    /* This frame's gyroscope samples and touches, in order. */
+    float gyro[KEPT_SAMPLES][3];
+    int gyro_count;
+    float touch_x[KEPT_TOUCHES];
+    float touch_y[KEPT_TOUCHES];
+    int touch_count;
 };
 
 Player players[PLAYERS];
@@ -272,10 +355,29 @@ Player *player_of(SDL_JoystickID id)
 /* The game's event loop: everything SDL queued, folded into its players. */
 void game_fold_events()
 {
+    for (Player &player : players) {
+        player.gyro_count = 0;
+        player.touch_count = 0;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         Player *player;
         switch (event.type) {
+        case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+            player = player_of(event.gsensor.which);
+            if (player && event.gsensor.sensor == SDL_SENSOR_GYRO && player->gyro_count < KEPT_SAMPLES) {
+                SDL_memcpy(player->gyro[player->gyro_count++], event.gsensor.data, sizeof player->gyro[0]);
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
+        case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
+        case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
+            player = player_of(event.gtouchpad.which);
+            if (player && player->touch_count < KEPT_TOUCHES) {
+                player->touch_x[player->touch_count] = event.gtouchpad.x;
+                player->touch_y[player->touch_count++] = event.gtouchpad.y;
+            }
+            break;
         case SDL_EVENT_GAMEPAD_AXIS_MOTION:
             player = player_of(event.gaxis.which);
             if (player) {
@@ -323,8 +425,9 @@ bool floor_seat_players()
     players[0].gamepad = floor_full.gamepad;
     for (int i = 1; i < PLAYERS; ++i) {
         FloorPad *pad = &floor_players[i];
-        pad->id = floor_attach_virtual(true, 0x0002);
+        pad->id = floor_attach_virtual(true, 0x0002, &floor_sends[i]);
         pad->joystick = SDL_OpenJoystick(pad->id);
+        floor_sends[i].joystick = pad->joystick;
     }
     game_fold_events();
     for (int i = 0; i < PLAYERS; ++i) {
@@ -340,13 +443,25 @@ bool floor_seat_players()
     return true;
 }
 
-/* One frame: one button changes on one pad; the game folds the events, reads
- * two sticks, four buttons, the gyroscope and one finger of each pad, and
- * starts one rumble. */
-bool floor_frame4(long frame)
+/* One frame (every part of it, or some): one button changes on one pad, each
+ * pad sends its gyroscope's samples, one pad a touch; the game folds the
+ * events, reads two sticks, four buttons, every gyroscope sample and touch of
+ * each pad, and starts one rumble. */
+bool floor_frame4(long frame, int parts)
 {
-    SDL_SetJoystickVirtualButton(floor_players[frame % PLAYERS].joystick, SDL_GAMEPAD_BUTTON_SOUTH,
-                                 (frame / PLAYERS & 1) == 0);
+    int turn = static_cast<int>(frame % PLAYERS);
+    bool down = (frame / PLAYERS & 1) == 0;
+    if (parts & FRAME_SAMPLES_SENT) {
+        for (FloorSends &sends : floor_sends) {
+            sends.samples += FRAME_SAMPLES;
+        }
+    }
+    if (parts & FRAME_TOUCH) {
+        floor_sends[turn].touch = down ? 1 : 2;
+    }
+    if (parts & FRAME_BUTTON) {
+        SDL_SetJoystickVirtualButton(floor_players[turn].joystick, SDL_GAMEPAD_BUTTON_SOUTH, down);
+    }
     game_fold_events();
     float sum = 0.0f;
     for (const Player &player : players) {
@@ -358,16 +473,15 @@ bool floor_frame4(long frame)
         for (int button = 0; button < FACE_BUTTONS; ++button) {
             sum += (player.buttons >> button) & 1;
         }
-        float gyro[3] = {0.0f, 0.0f, 0.0f};
-        SDL_GetGamepadSensorData(player.gamepad, SDL_SENSOR_GYRO, gyro, 3);
-        sum += gyro[0] + gyro[1] + gyro[2];
-        bool down = false;
-        float x = 0.0f, y = 0.0f, pressure = 0.0f;
-        SDL_GetGamepadTouchpadFinger(player.gamepad, 0, 0, &down, &x, &y, &pressure);
-        sum += down ? x + y : 0.0f;
+        for (int i = 0; i < player.gyro_count; ++i) {
+            sum += player.gyro[i][0] + player.gyro[i][1] + player.gyro[i][2];
+        }
+        for (int i = 0; i < player.touch_count; ++i) {
+            sum += player.touch_x[i] + player.touch_y[i];
+        }
     }
     frame_sink = sum;
-    return SDL_RumbleGamepad(players[frame % PLAYERS].gamepad, 1000, 1000, 100);
+    return !(parts & FRAME_RUMBLE) || SDL_RumbleGamepad(players[turn].gamepad, 1000, 1000, 100);
 }
 
 /* ---- The library, called from C++ ------------------------------------- */
@@ -488,6 +602,13 @@ struct LibraryPlayer {
 LibraryPlayer library_players[PLAYERS];
 FakeIntArray *player_ids;
 
+/* What the tracker's one collect per update fills. */
+FakeIntArray *collect_ints;
+FakeFloatArray *collect_floats;
+FakeLongArray *collect_longs;
+FakeIntArray *open_ids;
+jlong library_sensor_time;
+
 LibraryPlayer *library_player_of(jint id)
 {
     for (LibraryPlayer &player : library_players) {
@@ -544,23 +665,74 @@ bool library_seat_players()
         }
         player_ids->ints.push_back(player.id);
     }
+    collect_ints = new FakeIntArray;
+    collect_ints->ints.assign(COLLECT_HEADER + PLAYERS * PAD_INTS + 1024, 0);
+    collect_floats = new FakeFloatArray;
+    collect_floats->floats.assign(4096, 0.0f);
+    collect_longs = new FakeLongArray;
+    collect_longs->longs.assign(2048, 0);
+    open_ids = new FakeIntArray;
+    open_ids->ints.assign(16, 0);
     return true;
 }
 
 /* The same frame through the natives the Java tracker and pads call: the
- * poll, the check that the pads are still open, each pad's fingers and gyro,
- * and a rumble, each finding its pad by ID. */
-bool library_frame4(long frame)
+ * pretend pads' samples, touch and button; the poll; the one collect of
+ * every pad's samples and touches (and, every 32 updates, the open gamepads);
+ * a rumble. */
+bool library_frame4(long frame, int parts)
 {
-    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(
-        jni->env(), nullptr, library_players[frame % PLAYERS].id, SDL_GAMEPAD_BUTTON_SOUTH,
-        (frame / PLAYERS & 1) == 0 ? JNI_TRUE : JNI_FALSE);
+    JNIEnv *env = jni->env();
+    int turn = static_cast<int>(frame % PLAYERS);
+    bool down = (frame / PLAYERS & 1) == 0;
+    if (parts & FRAME_SAMPLES_SENT) {
+        for (const LibraryPlayer &player : library_players) {
+            for (int i = 0; i < FRAME_SAMPLES; ++i) {
+                library_sensor_time += static_cast<jlong>(SAMPLE_NANOS);
+                Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSample(
+                    env, nullptr, player.id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, 0.01f, 0.02f,
+                    0.03f, library_sensor_time);
+            }
+        }
+    }
+    if (parts & FRAME_TOUCH) {
+        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueTouch(
+            env, nullptr, library_players[turn].id, 0, down ? JNI_TRUE : JNI_FALSE, TOUCH_X, TOUCH_Y, 0.5f, 0);
+    }
+    if (parts & FRAME_BUTTON) {
+        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(
+            env, nullptr, library_players[turn].id, SDL_GAMEPAD_BUTTON_SOUTH, down ? JNI_TRUE : JNI_FALSE);
+    }
     library_fold_records();
-    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(jni->env(), nullptr, jni->ref(*player_ids),
-                                                                     PLAYERS);
+    if (Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(
+            env, nullptr, jni->ref(*player_ids), PLAYERS, jni->ref(*collect_ints), jni->ref(*collect_floats),
+            jni->ref(*collect_longs)) != 0) {
+        return false;
+    }
+    if (frame % 32 == 0) {
+        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(env, nullptr, jni->ref(*open_ids));
+    }
     float sum = 0.0f;
-    for (const LibraryPlayer &player : library_players) {
-        library_fingers_of(player.id);
+    const jint *ints = collect_ints->ints.data();
+    const jfloat *floats = collect_floats->floats.data();
+    int at_float = 0;
+    for (int p = 0; p < PLAYERS; ++p) {
+        const LibraryPlayer &player = library_players[p];
+        const jint *counts = ints + COLLECT_HEADER + p * PAD_INTS;
+        for (int type = 1; type < SENSOR_TYPES; ++type) {
+            int samples = counts[PAD_SAMPLES + type];
+            if (type == net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO) {
+                for (int i = 0; i < samples * SENSOR_VALUES; ++i) {
+                    sum += floats[at_float + i];
+                }
+            }
+            at_float += samples * SENSOR_VALUES;
+        }
+        int touches = counts[PAD_TOUCHES];
+        for (int i = 0; i < touches; ++i) {
+            sum += floats[at_float + i * TOUCH_VALUES] + floats[at_float + i * TOUCH_VALUES + 1];
+        }
+        at_float += touches * TOUCH_VALUES;
         const jint *axes = player.axes;
         sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTX]);
         sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTY]);
@@ -569,12 +741,10 @@ bool library_frame4(long frame)
         for (int button = 0; button < FACE_BUTTONS; ++button) {
             sum += (player.buttons >> button) & 1;
         }
-        library_sensor_of(player.id);
-        sum += floats_array->floats[0] + floats_array->floats[1] + floats_array->floats[2];
     }
     frame_sink = sum;
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(
-        jni->env(), nullptr, library_players[frame % PLAYERS].id, 1000, 1000, 100);
+    return !(parts & FRAME_RUMBLE) || Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(
+                                          env, nullptr, library_players[turn].id, 1000, 1000, 100);
 }
 
 /* ---- The loops, the same for every side -------------------------------- */
@@ -639,12 +809,12 @@ double battery_ns(const Side &side, long iterations)
 /* Four-player frames; ns per frame, or -1 when a rumble was refused. */
 long frames_played;
 
-double frame4_ns(const Side &side, long iterations)
+double frame4_ns(const Side &side, long iterations, int parts)
 {
     long taken = 0;
     Clock::time_point start = Clock::now();
     for (long i = 0; i < iterations; ++i) {
-        taken += side.frame4(frames_played++);
+        taken += side.frame4(frames_played++, parts);
     }
     double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / iterations;
     return taken < iterations ? -1.0 : ns;
@@ -686,7 +856,11 @@ int serve(const Side &side)
         } else if (fields == 1 && std::strcmp(figure, "players") == 0) {
             value = side.seat_players() ? 1.0 : -1.0;
         } else if (fields == 2 && std::strcmp(figure, "frame4") == 0) {
-            value = frame4_ns(side, a);
+            value = frame4_ns(side, a, FRAME_ALL);
+        } else if (fields == 2 && std::strcmp(figure, "samples") == 0) {
+            value = frame4_ns(side, a, FRAME_SAMPLES_SENT);
+        } else if (fields == 2 && std::strcmp(figure, "touches") == 0) {
+            value = frame4_ns(side, a, FRAME_TOUCH);
         } else {
             std::fprintf(stderr, "poll_native: cannot read \"%s\"\n", line);
             return 2;

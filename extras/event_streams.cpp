@@ -444,9 +444,14 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
                                                                   jintArray ints, jfloatArray floats,
                                                                   jlongArray longs)
 {
-    if (!ids || !ints || !floats || !longs || count < 0 || count > MOST_COLLECTED_PADS
-        || count > env->GetArrayLength(ids) || env->GetArrayLength(ints) < COLLECT_HEADER + count * PAD_INTS
-        || env->GetArrayLength(longs) < 1) {
+    if (!ids || !ints || !floats || !longs || count < 0 || count > MOST_COLLECTED_PADS) {
+        return -1;
+    }
+    /* Each length read once: every JNI call changes the thread's state in the VM. */
+    jsize ints_length = env->GetArrayLength(ints);
+    jsize floats_length = env->GetArrayLength(floats);
+    jsize longs_length = env->GetArrayLength(longs);
+    if (count > env->GetArrayLength(ids) || ints_length < COLLECT_HEADER + count * PAD_INTS || longs_length < 1) {
         return -1;
     }
     jint header[COLLECT_HEADER];
@@ -505,8 +510,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
     header[COLLECT_INTS] = int_count;
     header[COLLECT_FLOATS] = float_count;
     header[COLLECT_LONGS] = long_count;
-    if (int_count > env->GetArrayLength(ints) || float_count > env->GetArrayLength(floats)
-        || long_count > env->GetArrayLength(longs) || !scratch_fits(int_count, float_count, long_count)) {
+    if (int_count > ints_length || float_count > floats_length || long_count > longs_length
+        || !scratch_fits(int_count, float_count, long_count)) {
         /* Nothing taken: the caller grows its arrays and asks again. */
         SDL_UnlockMutex(lock);
         header[COLLECT_STATUS] |= STATUS_TOO_SMALL;

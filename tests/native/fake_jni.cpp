@@ -9,6 +9,7 @@ FakeJni::FakeJni()
     functions_.SetIntArrayRegion = set_int_array_region;
     functions_.GetIntArrayRegion = get_int_array_region;
     functions_.SetFloatArrayRegion = set_float_array_region;
+    functions_.SetLongArrayRegion = set_long_array_region;
     functions_.NewStringUTF = new_string_utf;
     functions_.SetObjectArrayElement = set_object_array_element;
     holder_.env.functions = &functions_;
@@ -62,6 +63,19 @@ void JNICALL FakeJni::set_float_array_region(JNIEnv *env, jfloatArray array, jsi
         return;
     }
     std::memcpy(target->floats.data() + start, buf, sizeof(jfloat) * static_cast<size_t>(len));
+}
+
+void JNICALL FakeJni::set_long_array_region(JNIEnv *env, jlongArray array, jsize start, jsize len,
+                                            const jlong *buf)
+{
+    FakeJni *fake = self(env);
+    FakeLongArray *target = static_cast<FakeLongArray *>(reinterpret_cast<FakeArray *>(array));
+    jlong end = static_cast<jlong>(start) + len;
+    if (start < 0 || len < 0 || end > static_cast<jlong>(target->longs.size())) {
+        ++fake->out_of_bounds_writes;
+        return;
+    }
+    std::memcpy(target->longs.data() + start, buf, sizeof(jlong) * static_cast<size_t>(len));
 }
 
 jstring JNICALL FakeJni::new_string_utf(JNIEnv *env, const char *utf)

@@ -3,8 +3,8 @@
  *
  * Its function table holds only GetArrayLength, SetIntArrayRegion and
  * NewStringUTF, the main library's callbacks, and GetIntArrayRegion,
- * SetFloatArrayRegion and SetObjectArrayElement, which the extras library
- * also uses; every other entry
+ * SetFloatArrayRegion, SetLongArrayRegion and SetObjectArrayElement, which
+ * the extras library also uses; every other entry
  * is null, so any other JNI use crashes the test. Arrays and strings are plain C++ objects whose addresses stand in for
  * the references.
  */
@@ -32,6 +32,11 @@ struct FakeFloatArray : FakeArray {
     jsize length() const override { return static_cast<jsize>(floats.size()); }
 };
 
+struct FakeLongArray : FakeArray {
+    std::vector<jlong> longs;
+    jsize length() const override { return static_cast<jsize>(longs.size()); }
+};
+
 struct FakeObjectArray : FakeArray {
     std::vector<jobject> objects;
     jsize length() const override { return static_cast<jsize>(objects.size()); }
@@ -50,6 +55,8 @@ public:
     {
         return reinterpret_cast<jfloatArray>(static_cast<FakeArray *>(&array));
     }
+
+    jlongArray ref(FakeLongArray &array) { return reinterpret_cast<jlongArray>(static_cast<FakeArray *>(&array)); }
 
     jobjectArray ref(FakeObjectArray &array)
     {
@@ -79,6 +86,8 @@ private:
                                              jint *buf);
     static void JNICALL set_float_array_region(JNIEnv *env, jfloatArray array, jsize start, jsize len,
                                                const jfloat *buf);
+    static void JNICALL set_long_array_region(JNIEnv *env, jlongArray array, jsize start, jsize len,
+                                              const jlong *buf);
     static jstring JNICALL new_string_utf(JNIEnv *env, const char *utf);
     static void JNICALL set_object_array_element(JNIEnv *env, jobjectArray array, jsize index, jobject value);
 

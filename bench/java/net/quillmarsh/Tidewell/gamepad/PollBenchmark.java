@@ -113,10 +113,13 @@ public final class PollBenchmark {
             System.out.printf("%-42s %11s %11s %11s %11s %7s %8s%n", "four players (median of " + reps + " rounds)",
                     "Java", "C++ via lib", "C game", "threaded", "ratio", "threaded");
             benchmark.row("15 a four-player frame, ns", "frame4 " + (iterations / 4 + 1), false);
+            benchmark.row("20 four gyro samples of each pad, ns", "samples " + (iterations / 4 + 1), false);
+            benchmark.row("21 a touch of one pad, ns", "touches " + (iterations / 4 + 1), false);
             System.out.printf("%-42s %11.3f%n", "16 Java heap bytes per four-player frame",
                     frameHeapBytes(heapPolls / 10));
-            System.out.println("a frame: one button changes; the tracker's update; two sticks, four buttons, the "
-                    + "gyroscope and one finger of each pad; one rumble");
+            System.out.println("a frame: one button changes, each pad sends " + FRAME_SAMPLES + " gyroscope samples, "
+                    + "one pad a touch; the tracker's update; two sticks, four buttons, every sample and touch of "
+                    + "each pad; one rumble. 20 and 21: a frame of the samples alone, or of the touch alone");
         } finally {
             DesktopGamepads.stop();
         }
@@ -167,7 +170,11 @@ public final class PollBenchmark {
             case "finger":
                 return motionCallNs(Integer.parseInt(words[1]), false);
             case "frame4":
-                return frame4Ns(Integer.parseInt(words[1]));
+                return frame4Ns(Integer.parseInt(words[1]), FRAME_ALL);
+            case "samples":
+                return frame4Ns(Integer.parseInt(words[1]), FRAME_SAMPLES_SENT);
+            case "touches":
+                return frame4Ns(Integer.parseInt(words[1]), FRAME_TOUCH);
             default:
                 throw new IllegalArgumentException(command);
         }
@@ -304,7 +311,19 @@ public final class PollBenchmark {
     private static final GamepadTracker GAME = new GamepadTracker();
     private static final int[] PLAYER_IDS = new int[PLAYERS];
     private static final float[] GYRO = new float[PadSensors.SENSOR_VALUES];
+    /** Gyroscope samples each pad sends a frame: a 250 Hz pad at 60 frames a second. */
+    private static final int FRAME_SAMPLES = 4;
+    private static final long SAMPLE_NANOS = 4_000_000L;
+    private static final float TOUCH_X = 0.25f;
+    private static final float TOUCH_Y = 0.5f;
+    /** The parts of a frame, as the native sides have them. */
+    private static final int FRAME_BUTTON = 1;
+    private static final int FRAME_SAMPLES_SENT = 2;
+    private static final int FRAME_TOUCH = 4;
+    private static final int FRAME_RUMBLE = 8;
+    private static final int FRAME_ALL = 15;
     private static long framesPlayed;
+    private static long sensorNanos;
     private static volatile float frameSink;
 
     /** Four pretend pads of the extras and nothing else, each seated with its gyroscope on. */
@@ -335,24 +354,40 @@ public final class PollBenchmark {
         }
     }
 
-    /** Four-player frames; ns per frame, or -1 when a rumble was refused. */
-    private static double frame4Ns(int iterations) {
+    /** Four-player frames (every part, or some); ns per frame, or -1 when a rumble was refused. */
+    private static double frame4Ns(int iterations, int parts) {
         int taken = 0;
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
-            taken += playFrame(framesPlayed++) ? 1 : 0;
+            taken += playFrame(framesPlayed++, parts) ? 1 : 0;
         }
         double ns = (double) (System.nanoTime() - start) / iterations;
         return taken < iterations ? -1 : ns;
     }
 
     /**
-     * One frame: one button changes on one pad; the tracker's update; two sticks, four buttons, the
-     * gyroscope and one finger of each pad; one rumble.
+     * One frame: one button changes on one pad, each pad sends its gyroscope's samples, one pad a
+     * touch; the tracker's update; two sticks, four buttons, every gyroscope sample and touch of
+     * each pad; one rumble.
      */
-    private static boolean playFrame(long frame) {
+    private static boolean playFrame(long frame, int parts) {
         int turn = (int) (frame % PLAYERS);
-        PretendPads.button(PLAYER_IDS[turn], DesktopGamepads.BUTTON_SOUTH, (frame / PLAYERS & 1) == 0);
+        boolean down = (frame / PLAYERS & 1) == 0;
+        if ((parts & FRAME_SAMPLES_SENT) != 0) {
+            for (int player = 0; player < PLAYERS; player++) {
+                for (int i = 0; i < FRAME_SAMPLES; i++) {
+                    sensorNanos += SAMPLE_NANOS;
+                    PretendPads.queueSample(PLAYER_IDS[player], PadSensors.SENSOR_GYRO, 0.01f, 0.02f, 0.03f,
+                            sensorNanos);
+                }
+            }
+        }
+        if ((parts & FRAME_TOUCH) != 0) {
+            PretendPads.queueTouch(PLAYER_IDS[turn], 0, down, TOUCH_X, TOUCH_Y, 0.5f, 0);
+        }
+        if ((parts & FRAME_BUTTON) != 0) {
+            PretendPads.button(PLAYER_IDS[turn], DesktopGamepads.BUTTON_SOUTH, down);
+        }
         GAME.update();
         float sum = 0f;
         for (int player = 1; player <= PLAYERS; player++) {
@@ -362,31 +397,41 @@ public final class PollBenchmark {
             for (int button = 0; button < FACE_BUTTONS; button++) {
                 sum += pad.isDown(button) ? 1f : 0f;
             }
-            sum += gyroOf(pad);
-            sum += fingerOf(pad);
+            sum += samplesOf(pad);
+            sum += touchesOf(pad);
         }
         frameSink = sum;
-        return GAME.player(turn + 1).rumble(0.015f, 0.015f, 100);
+        return (parts & FRAME_RUMBLE) == 0 || GAME.player(turn + 1).rumble(0.015f, 0.015f, 100);
     }
 
-    /** What the frame takes of the pad's gyroscope: its latest reading. */
-    private static float gyroOf(Gamepad pad) {
-        pad.readSensor(PadSensors.SENSOR_GYRO, GYRO);
-        return GYRO[0] + GYRO[1] + GYRO[2];
+    /** What the frame takes of the pad's gyroscope: every sample of the update. */
+    private static float samplesOf(Gamepad pad) {
+        float sum = 0f;
+        int samples = pad.sampleCount(PadSensors.SENSOR_GYRO);
+        for (int i = 0; i < samples; i++) {
+            sum += pad.sample(PadSensors.SENSOR_GYRO, i, 0) + pad.sample(PadSensors.SENSOR_GYRO, i, 1)
+                    + pad.sample(PadSensors.SENSOR_GYRO, i, 2);
+        }
+        return sum;
     }
 
-    /** What the frame takes of the pad's first finger, as the tracker's update read it. */
-    private static float fingerOf(Gamepad pad) {
-        return pad.fingerDown(0) ? pad.fingerX(0) + pad.fingerY(0) : 0f;
+    /** What the frame takes of the pad's touchpad: every touch of the update. */
+    private static float touchesOf(Gamepad pad) {
+        float sum = 0f;
+        int touches = pad.touchCount();
+        for (int i = 0; i < touches; i++) {
+            sum += pad.touchX(i) + pad.touchY(i);
+        }
+        return sum;
     }
 
     /** Java heap bytes for each of `frames` four-player frames. */
     private static double frameHeapBytes(int frames) {
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
-        frame4Ns(10_000);
+        frame4Ns(10_000, FRAME_ALL);
         long before = threads.getCurrentThreadAllocatedBytes();
-        frame4Ns(frames);
+        frame4Ns(frames, FRAME_ALL);
         return (double) (threads.getCurrentThreadAllocatedBytes() - before) / frames;
     }
 
