@@ -253,11 +253,9 @@ class RealDriversTest {
         // 16 reports at 10, 11, ... 25 degrees a second (16 raw a degree), read in one update.
         int burst = 16;
         fake.forget();
-        long before = System.nanoTime();
         fake.send("burst " + burst + " " + (10 + 16 * 10) + " 16");
         fake.await("the burst", "sent"::equals);
         tracker.update();
-        long after = System.nanoTime();
         int count = pad.sampleCount(gyro);
         StringBuilder seen = new StringBuilder();
         int first = -1;
@@ -268,12 +266,15 @@ class RealDriversTest {
                 first = i;
             }
         }
-        assertTrue(first >= 0 && first + burst <= count, "the burst's " + burst + " samples in one update:" + seen);
+        assertTrue(first >= 0 && first + burst <= count,
+                "the burst's " + burst + " samples in one update:" + seen);
         for (int i = 0; i < burst; i++) {
-            near((float) ((10 + i) * radians), pad.sample(gyro, first + i, 0), 0.0002f, "burst sample " + i + " of" + seen);
+            near((float) ((10 + i) * radians), pad.sample(gyro, first + i, 0), 0.0002f,
+                    "burst sample " + i + " of" + seen);
             if (first + i > 0) {
                 long step = pad.sampleNanos(gyro, first + i) - pad.sampleNanos(gyro, first + i - 1);
-                assertEquals(4_000_000L, step, 1_000L, "the pad's clock from sample " + (first + i - 1) + " to " + (first + i));
+                assertEquals(4_000_000L, step, 1_000L,
+                        "the pad's clock from sample " + (first + i - 1) + " to " + (first + i));
             }
         }
         for (int i = first + burst; i < count; i++) {
@@ -285,11 +286,11 @@ class RealDriversTest {
 
         // A tap inside one update: its press and its release, in order, both in that update.
         fake.forget();
-        before = System.nanoTime();
+        long before = System.nanoTime();
         fake.send("tap 480 " + middleY);
         fake.await("the tap", "sent"::equals);
         tracker.update();
-        after = System.nanoTime();
+        long after = System.nanoTime();
         assertEquals(2, pad.touchCount(), "the tap's touches");
         assertEquals(PadSensors.TOUCH_DOWN, pad.touchKind(0));
         assertEquals(PadSensors.TOUCH_UP, pad.touchKind(1));
@@ -368,7 +369,7 @@ class RealDriversTest {
             assertEquals(0xCC, u8(rumble, 4), 1, "low-frequency (left) motor");
             assertEquals(0x66, u8(rumble, 3), 1, "high-frequency (right) motor");
             output(fake, "the rumble's end", r -> u8(r, 0) == 0x02 && u8(r, 4) == 0 && u8(r, 3) == 0, frame);
-            // After the output reports: its waits forget what the pad printed before.
+            // Last, as it forgets the lines the pad printed before.
             samplesTouchesAndTimes(fake, pad, 535);
         }
         until("the pad disconnects", () -> tracker.player(1) == null);
