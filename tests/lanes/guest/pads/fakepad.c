@@ -14,9 +14,13 @@
  *                        DualSense, 0-941 on a DualShock 4)
  *   battery LEVEL STATE  the PlayStation pads' battery: level 0-10, 0 discharging,
  *                        1 charging
+ *   burst N GX STEP      N reports back to back (PlayStation pads), the gyro's raw x
+ *                        GX, GX + STEP, ...; then gx as it was, for the reports after
+ *   tap X Y              a touch down at X Y and its lift, two reports back to back
  *   quit                 unplugs the pad (so does the end of input)
  * and reads lines on standard output:
  *   ready                the device exists
+ *   sent                 a burst's or a tap's reports are written
  *   rumble STRONG WEAK   a rumble effect uploaded (uinput)
  *   play ID ON           an effect started or stopped (uinput)
  *   output HEX           an output report the driver wrote (uhid), or a packet
@@ -653,6 +657,22 @@ static int command(struct pad *pad, char *line)
         s->touch_x = b;
         s->touch_y = c;
         uhid_send(pad);
+    } else if (sscanf(line, "burst %d %d %d", &a, &b, &c) == 3) {
+        int kept = s->gyro[0];
+        for (int i = 0; i < a; i++) {
+            s->gyro[0] = b + i * c;
+            uhid_send(pad);
+        }
+        s->gyro[0] = kept;
+        say("sent");
+    } else if (sscanf(line, "tap %d %d", &a, &b) == 2) {
+        s->touch_x = a;
+        s->touch_y = b;
+        s->touch_down = 1;
+        uhid_send(pad);
+        s->touch_down = 0;
+        uhid_send(pad);
+        say("sent");
     } else if (sscanf(line, "battery %d %d", &a, &b) == 2) {
         s->battery_level = a;
         s->battery_state = b;

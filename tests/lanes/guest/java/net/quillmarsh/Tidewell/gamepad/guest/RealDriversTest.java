@@ -233,6 +233,95 @@ class RealDriversTest {
         until("the finger lifted", () -> !pad.fingerDown(0));
     }
 
+    /**
+     * The streams of one update against the reports the emulator wrote just before it, all read
+     * in that update: a burst of distinct gyro samples, every one in order, 4 ms apart by the
+     * pad's own clock, and the rotation over them; a tap (down and lift in two reports) as a press
+     * and a release, at SDL's time of the update's reports; and a button's time between the
+     * System.nanoTime before its report was asked for and the one after the update that saw it.
+     * Call with the gyroscope on.
+     */
+    private void samplesTouchesAndTimes(FakePad fake, Gamepad pad, int middleY) throws Exception {
+        int gyro = PadSensors.SENSOR_GYRO;
+        double radians = Math.PI / 180;
+        // Raw 10 is the calibration's bias about x: the reports around the burst turn nothing.
+        fake.send("set gx 10");
+        until("the gyro still about x", () -> pad.sampleCount(gyro) > 0
+                && pad.sample(gyro, pad.sampleCount(gyro) - 1, 0) == 0f);
+        int dropped = pad.droppedSamples(gyro);
+
+        // 16 reports at 10, 11, ... 25 degrees a second (16 raw a degree), read in one update.
+        int burst = 16;
+        fake.forget();
+        fake.send("burst " + burst + " " + (10 + 16 * 10) + " 16");
+        fake.await("the burst", "sent"::equals);
+        tracker.update();
+        int count = pad.sampleCount(gyro);
+        StringBuilder seen = new StringBuilder();
+        int first = -1;
+        for (int i = 0; i < count; i++) {
+            float degrees = (float) (pad.sample(gyro, i, 0) / radians);
+            seen.append(' ').append(degrees);
+            if (first < 0 && Math.abs(degrees - 10f) < 0.01f) {
+                first = i;
+            }
+        }
+        assertTrue(first >= 0 && first + burst <= count,
+                "the burst's " + burst + " samples in one update:" + seen);
+        for (int i = 0; i < burst; i++) {
+            near((float) ((10 + i) * radians), pad.sample(gyro, first + i, 0), 0.0002f,
+                    "burst sample " + i + " of" + seen);
+            if (first + i > 0) {
+                long step = pad.sampleNanos(gyro, first + i) - pad.sampleNanos(gyro, first + i - 1);
+                assertEquals(4_000_000L, step, 1_000L,
+                        "the pad's clock from sample " + (first + i - 1) + " to " + (first + i));
+            }
+        }
+        for (int i = first + burst; i < count; i++) {
+            assertEquals(0f, pad.sample(gyro, i, 0), "after the burst, the gyro still about x again:" + seen);
+        }
+        assertEquals(dropped, pad.droppedSamples(gyro), "samples dropped");
+        // Each sample's rate over the 4 ms since the one before: 4 ms times 10 + 11 + ... + 25 degrees.
+        assertEquals(0.004 * 280 * radians, pad.rotation(0), 0.001 * radians, "the turn about x");
+
+        // A tap inside one update: its press and its release, in order, both in that update.
+        fake.forget();
+        long before = System.nanoTime();
+        fake.send("tap 480 " + middleY);
+        fake.await("the tap", "sent"::equals);
+        tracker.update();
+        long after = System.nanoTime();
+        assertEquals(2, pad.touchCount(), "the tap's touches");
+        assertEquals(PadSensors.TOUCH_DOWN, pad.touchKind(0));
+        assertEquals(PadSensors.TOUCH_UP, pad.touchKind(1));
+        for (int i = 0; i < 2; i++) {
+            assertEquals(0, pad.touchFinger(i), "the first finger");
+            near(0.25f, pad.touchX(i), 0.002f, "touch " + i + " x");
+            near(0.5f, pad.touchY(i), 0.002f, "touch " + i + " y");
+            within(before, after, tracker.toNanoTime(pad.touchNanos(i)), "touch " + i);
+        }
+        assertTrue(pad.touchNanos(0) <= pad.touchNanos(1), "the press before the release");
+        assertFalse(pad.fingerDown(0), "the finger lifted");
+
+        // A press: SDL's time of its report, between the nanoTime before it was asked for and after
+        // the update that saw it.
+        before = System.nanoTime();
+        fake.send("set rs 1");
+        until("right stick's button down", () -> pad.isDown(BUTTON_RIGHT_STICK));
+        after = System.nanoTime();
+        within(before, after, tracker.toNanoTime(pad.buttonNanos(BUTTON_RIGHT_STICK)), "the press");
+    }
+
+    /**
+     * Asserts that a time lies between BEFORE and AFTER (System.nanoTime), give or take how long a
+     * loaded guest may stall between reading SDL's clock and System.nanoTime.
+     */
+    private static void within(long before, long after, long nanos, String what) {
+        long slack = TimeUnit.MILLISECONDS.toNanos(20);
+        assertTrue(nanos >= before - slack && nanos <= after + slack, what + " at " + (nanos - before) / 1000
+                + " us after the nanoTime before it, " + (after - before) / 1000 + " us to the one after");
+    }
+
     @Test
     void dualSenseThroughUhidAndHidapi() throws Exception {
         try (FakePad fake = new FakePad("dualsense")) {
@@ -280,6 +369,8 @@ class RealDriversTest {
             assertEquals(0xCC, u8(rumble, 4), 1, "low-frequency (left) motor");
             assertEquals(0x66, u8(rumble, 3), 1, "high-frequency (right) motor");
             output(fake, "the rumble's end", r -> u8(r, 0) == 0x02 && u8(r, 4) == 0 && u8(r, 3) == 0, frame);
+            // Last, as it forgets the lines the pad printed before.
+            samplesTouchesAndTimes(fake, pad, 535);
         }
         until("the pad disconnects", () -> tracker.player(1) == null);
     }
@@ -315,6 +406,7 @@ class RealDriversTest {
 
             // The touchpad is 942 high; SDL scales by 920.
             batteryMotionAndTouchpad(fake, pad, 460);
+            samplesTouchesAndTimes(fake, pad, 460);
 
             // Output report 0x05, matched by its light-bar bytes (6 to 8) and motor bytes (4 and
             // 5): SDL 3.4 marks what a report changes in byte 1, 3.2 always writes 0x07, as the
