@@ -17,10 +17,12 @@
  *   burst N GX STEP      N reports back to back (PlayStation pads), the gyro's raw x
  *                        GX, GX + STEP, ...; then gx as it was, for the reports after
  *   tap X Y              a touch down at X Y and its lift, two reports back to back
+ *   sync                 nothing; answers synced once every line before it is done
  *   quit                 unplugs the pad (so does the end of input)
  * and reads lines on standard output:
  *   ready                the device exists
  *   sent                 a burst's or a tap's reports are written
+ *   synced               the lines before a sync are done (their reports written)
  *   rumble STRONG WEAK   a rumble effect uploaded (uinput)
  *   play ID ON           an effect started or stopped (uinput)
  *   output HEX           an output report the driver wrote (uhid), or a packet
@@ -673,6 +675,8 @@ static int command(struct pad *pad, char *line)
         s->touch_down = 0;
         uhid_send(pad);
         say("sent");
+    } else if (strcmp(line, "sync") == 0) {
+        say("synced");
     } else if (sscanf(line, "battery %d %d", &a, &b) == 2) {
         s->battery_level = a;
         s->battery_state = b;

@@ -35,7 +35,8 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  * timestamp ({@link PretendPads#queueSample}) and a touch ({@code p} line) as it happened
  * ({@link PretendPads#queueTouch}, timed as it is sent, since the recorded time was on another
  * run's clock), both in their update: the tracker reads the same samples, with the same times, and
- * the same touches. SDL delivers samples only of a sensor that is on, so that the game (or the
+ * the same touches, in the same updates (each sample is committed, since SDL before 3.4 takes one
+ * a poll cycle from a pretend pad). SDL delivers samples only of a sensor that is on, so that the game (or the
  * test) turns its sensors on as it did when recording; the samples of sensors a pretend pad lacks
  * (a Joy-Con pair's left and right ones) are passed over.
  *
@@ -317,6 +318,11 @@ public final class SessionReplay {
             if (stream[at] == 'm') {
                 PretendPads.queueSample(pad.instanceId(), (int) stream[at + 2], bits(stream[at + 4]),
                         bits(stream[at + 5]), bits(stream[at + 6]), stream[at + 3]);
+                // SDL before 3.4 sends one queued sample a joystick update: a commit each sends
+                // all of them in this update, as the recorded pad delivered them.
+                if (session.tracker().find(pad.instanceId()) != null) {
+                    PretendPads.commit();
+                }
             } else {
                 PretendPads.queueTouch(pad.instanceId(), (int) stream[at + 3], stream[at + 2] != PadSensors.TOUCH_UP,
                         bits(stream[at + 5]), bits(stream[at + 6]), bits(stream[at + 7]), 0L);
