@@ -1,11 +1,15 @@
 # The test kit's own tests: the kit on the library, a game's way (its jar and
 # the library's on the class path, JUnit from Debian), under -Xcheck:jni, on
 # this build's natives and SDL and on the jar's own (SDL 3.4); the class that
-# runs in JUnit's parallel mode, ten runs in a row; the kit's javadoc.
+# runs in JUnit's parallel mode, ten runs in a row; the kit's javadoc. Beside
+# them, the monitor's script as its --record wrote it, which the monitor must
+# write again.
 file(GLOB_RECURSE kit_test_sources CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
      "${CMAKE_CURRENT_LIST_DIR}/net/quillmarsh/Tidewell/gamepad/testkit/*.java")
 add_jar(testkit_tests
   SOURCES ${kit_test_sources}
+  RESOURCES NAMESPACE net/quillmarsh/Tidewell/gamepad/testkit
+            net/quillmarsh/Tidewell/gamepad/testkit/pretend-road.session
   INCLUDE_JARS tidewell_gamepad_testkit tidewell_gamepad_jar "${JUNIT_CONSOLE_JAR}")
 get_target_property(testkit_tests_jar testkit_tests JAR_FILE)
 set(kit_class_path "${testkit_tests_jar}:${TIDEWELL_TESTKIT_JAR}:${library_jar}")

@@ -5,14 +5,18 @@ import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.AXIS_RIGHT_TRIGGER
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_EAST;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_NORTH;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_SOUTH;
+import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_ACCEL;
+import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_GYRO;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.io.BufferedReader;
 import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -118,20 +122,117 @@ class ReplayTest {
         }
     }
 
-    @Test
-    void theShippedSessionReplaysAsItWasRecorded(PadSession session) throws IOException {
-        SessionReplay replay = SessionReplay.of(session, example(), "pretend-road.session");
-        List<String> heard = replay(session, replay);
-        List<String> events = new ArrayList<>(heard);
-        events.removeIf("--"::equals);
-        assertEquals(List.of("P1 connected type " + DesktopGamepads.TYPE_XBOX360, "P1 SOUTH down", "P1 SOUTH up",
-                "P1 LEFTX 1.0", "P1 LEFTX 0.0", "P1 RIGHT_TRIGGER 1.0", "P1 RIGHT_TRIGGER 0.0", "P1 disconnected"),
-                events);
-        assertEquals(replay.updates(), heard.size() - events.size());
+    /** The shipped session: recorded from an emulated DualSense through the kernel's and SDL's drivers. */
+    private static final String SHIPPED = "dualsense-over-hidraw.session";
+
+    /** One update of a session file: its time, and its samples and touches as {@link #read} words them. */
+    private record Recorded(long nanos, List<String> samples, List<String> touches) {
+    }
+
+    /** The shipped session's updates, read straight from its lines. */
+    private static List<Recorded> shippedUpdates() throws IOException {
+        List<Recorded> updates = new ArrayList<>();
+        try (BufferedReader lines = new BufferedReader(new InputStreamReader(example(SHIPPED), StandardCharsets.US_ASCII))) {
+            for (String line = lines.readLine(); line != null; line = lines.readLine()) {
+                String[] words = line.split(" ");
+                if (words[0].equals("u")) {
+                    updates.add(new Recorded(Long.parseLong(words[1]), new ArrayList<>(), new ArrayList<>()));
+                } else if (words[0].equals("m")) {
+                    updates.get(updates.size() - 1).samples().add(words[2] + "@" + words[3] + " " + bits(words[4]) + " "
+                            + bits(words[5]) + " " + bits(words[6]));
+                } else if (words[0].equals("p")) {
+                    updates.get(updates.size() - 1).touches().add(words[2] + "/" + words[3] + " " + bits(words[5]) + " "
+                            + bits(words[6]) + " " + bits(words[7]));
+                }
+            }
+        }
+        return updates;
+    }
+
+    private static float bits(String word) {
+        return Float.intBitsToFloat(Integer.parseInt(word));
+    }
+
+    /** What a pad read this update, in the words of {@link #shippedUpdates}: its samples sensor by sensor, its touches. */
+    private static void read(Gamepad pad, List<String> samples, List<String> touches) {
+        for (int sensor : new int[] {SENSOR_ACCEL, SENSOR_GYRO}) {
+            for (int i = 0; i < pad.sampleCount(sensor); i++) {
+                samples.add(sensor + "@" + pad.sampleNanos(sensor, i) + " " + pad.sample(sensor, i, 0) + " "
+                        + pad.sample(sensor, i, 1) + " " + pad.sample(sensor, i, 2));
+            }
+        }
+        for (int i = 0; i < pad.touchCount(); i++) {
+            touches.add(pad.touchKind(i) + "/" + pad.touchFinger(i) + " " + pad.touchX(i) + " " + pad.touchY(i) + " "
+                    + pad.touchPressure(i));
+        }
+    }
+
+    /** Turns the sensors on in the frame a pad connects, as the game that recorded the session did. */
+    private static void sensorsOn(Gamepad pad) {
+        if (pad != null && pad.connected() && !pad.sensorEnabled(SENSOR_GYRO)) {
+            assertTrue(pad.setSensorEnabled(SENSOR_GYRO, true));
+            assertTrue(pad.setSensorEnabled(SENSOR_ACCEL, true));
+        }
+    }
+
+    /** The listener's lines, one list an update. */
+    private static List<List<String>> byUpdate(List<String> heard) {
+        List<List<String>> updates = new ArrayList<>();
+        List<String> update = new ArrayList<>();
+        for (String line : heard) {
+            if (line.equals("--")) {
+                updates.add(update);
+                update = new ArrayList<>();
+            } else {
+                update.add(line);
+            }
+        }
+        return updates;
+    }
+
+    /** Whether one update heard all of LINES. */
+    private static boolean oneUpdateHeard(List<List<String>> updates, String... lines) {
+        return updates.stream().anyMatch(update -> update.containsAll(List.of(lines)));
     }
 
     @Test
-    void theMonitorRecordsTheShippedSessionAgain(PadSession session, @TempDir Path directory) throws Exception {
+    void theShippedSessionReplaysFrameByFrameAsItWasRecorded(PadSession session) throws IOException {
+        List<Recorded> recorded = shippedUpdates();
+        SessionReplay replay = SessionReplay.of(session, example(SHIPPED), SHIPPED);
+        assertEquals(recorded.size(), replay.updates());
+        Heard heard = new Heard(session.tracker());
+        int samples = 0;
+        int touches = 0;
+        for (int i = 0; replay.step(); i++) {
+            heard.update();
+            assertEquals(PadSession.START_NANOS + recorded.get(i).nanos(), session.now(), "update " + i + "'s time");
+            Gamepad pad = session.tracker().player(1);
+            List<String> read = new ArrayList<>();
+            List<String> touched = new ArrayList<>();
+            if (pad != null) {
+                read(pad, read, touched);
+            }
+            sensorsOn(pad);
+            assertEquals(recorded.get(i).samples(), read, "update " + i + "'s samples");
+            assertEquals(recorded.get(i).touches(), touched, "update " + i + "'s touches");
+            samples += read.size();
+            touches += touched.size();
+        }
+        assertTrue(samples > 400, samples + " samples");
+        assertEquals(5, touches, "a finger down, moved and lifted, and a tap");
+
+        List<List<String>> updates = byUpdate(heard.lines);
+        assertEquals(List.of("P1 connected type " + DesktopGamepads.TYPE_PS5), updates.get(0));
+        assertEquals(List.of("P1 disconnected"), updates.get(updates.size() - 1));
+        assertTrue(oneUpdateHeard(updates, "P1 SOUTH down"), heard.lines.toString());
+        assertTrue(oneUpdateHeard(updates, "P1 EAST down", "P1 EAST up"), "circle tapped inside an update");
+        assertTrue(oneUpdateHeard(updates, "P1 DPAD_RIGHT down"), heard.lines.toString());
+        assertTrue(oneUpdateHeard(updates, "P1 LEFTX 1.0"), heard.lines.toString());
+        assertTrue(oneUpdateHeard(updates, "P1 RIGHT_TRIGGER 1.0"), heard.lines.toString());
+    }
+
+    @Test
+    void theMonitorRecordsItsScriptAsBefore(PadSession session, @TempDir Path directory) throws Exception {
         session.close(); // the monitor's JVM has an SDL of its own
         Path file = directory.resolve("monitor.session");
         Process monitor = new ProcessBuilder(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
@@ -139,11 +240,12 @@ class ReplayTest {
                 .redirectErrorStream(true).redirectOutput(directory.resolve("monitor.out").toFile()).start();
         assertTrue(monitor.waitFor(60, TimeUnit.SECONDS), "the monitor did not end");
         assertEquals(0, monitor.exitValue(), Files.readString(directory.resolve("monitor.out")));
-        String shipped;
-        try (InputStream in = example()) {
-            shipped = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
+        String before;
+        try (InputStream in = ReplayTest.class.getResourceAsStream("pretend-road.session")) {
+            assertTrue(in != null, "the tests' jar has no pretend-road.session");
+            before = new String(in.readAllBytes(), StandardCharsets.US_ASCII);
         }
-        assertEquals(withoutTimes(shipped), withoutTimes(Files.readString(file)));
+        assertEquals(withoutTimes(before), withoutTimes(Files.readString(file)));
     }
 
     /** A session's lines but the times of its updates, which differ from run to run. */
@@ -155,25 +257,52 @@ class ReplayTest {
 
     @Test
     void atRecordedSpeedAGameLoopTakesEachUpdateWhenItIsDue(PadSession session) throws IOException {
-        SessionReplay replay = SessionReplay.of(session, example(), "pretend-road.session");
-        Gamepad[] seen = new Gamepad[1];
-        int presses = 0;
+        List<Recorded> recorded = shippedUpdates();
+        SessionReplay replay = SessionReplay.of(session, example(SHIPPED), SHIPPED);
+        // A game loop at 50 Hz on the session's clock, over a session recorded at about 60.
+        long frameNanos = 20_000_000L;
+        session.setFrameNanos(frameNanos);
+        Heard heard = new Heard(session.tracker());
+        Gamepad seen = null;
+        int played = 0;
         int frames = 0;
-        // A game loop at 50 Hz over a session recorded at about 60.
-        for (long elapsed = 0; !replay.done() && frames < 10_000; elapsed += 20_000_000L) {
-            replay.playDue(elapsed);
-            session.advance();
+        int southPresses = 0;
+        while (!replay.done() && frames < 10_000) {
             frames++;
-            Gamepad pad = session.tracker().player(1);
-            if (pad != null) {
-                seen[0] = pad;
-                presses += pad.wasPressed(BUTTON_SOUTH) ? 1 : 0;
+            int from = played;
+            played += replay.playDue(frames * frameNanos);
+            session.advance();
+            heard.update();
+            // What the updates due by this frame recorded, each sensor's samples in order, then the touches.
+            List<String> due = new ArrayList<>();
+            List<String> dueTouches = new ArrayList<>();
+            for (int sensor : new int[] {SENSOR_ACCEL, SENSOR_GYRO}) {
+                for (Recorded update : recorded.subList(from, played)) {
+                    update.samples().stream().filter(sample -> sample.startsWith(sensor + "@")).forEach(due::add);
+                }
             }
+            recorded.subList(from, played).forEach(update -> dueTouches.addAll(update.touches()));
+            for (int at = from; at < played; at++) {
+                assertTrue(recorded.get(at).nanos() <= frames * frameNanos, "update " + at + " played before it was due");
+            }
+            Gamepad pad = session.tracker().player(1);
+            List<String> read = new ArrayList<>();
+            List<String> touched = new ArrayList<>();
+            if (pad != null) {
+                seen = pad;
+                read(pad, read, touched);
+                southPresses += pad.wasPressed(BUTTON_SOUTH) ? 1 : 0;
+            }
+            sensorsOn(pad);
+            assertEquals(due, read, "frame " + frames + "'s samples");
+            assertEquals(dueTouches, touched, "frame " + frames + "'s touches");
         }
-        session.advance();
         assertTrue(replay.done());
-        assertEquals(1, presses);
-        assertFalse(seen[0].connected());
+        long recordedNanos = recorded.get(recorded.size() - 1).nanos();
+        assertEquals((recordedNanos + frameNanos - 1) / frameNanos, frames, "frames over the recorded " + recordedNanos / 1_000_000 + " ms");
+        assertEquals(1, southPresses);
+        assertTrue(oneUpdateHeard(byUpdate(heard.lines), "P1 EAST down", "P1 EAST up"), "circle's tap inside a frame");
+        assertFalse(seen.connected());
     }
 
     @Test
@@ -194,10 +323,10 @@ class ReplayTest {
                 () -> SessionReplay.of(session, stream(SessionRecorder.FORMAT + " 1\nu 0\nr 1 x 0 0\n"), "bad"));
     }
 
-    private static InputStream example() {
-        InputStream in = SessionReplay.class.getResourceAsStream("pretend-road.session");
+    private static InputStream example(String name) {
+        InputStream in = SessionReplay.class.getResourceAsStream(name);
         if (in == null) {
-            throw new AssertionError("the test kit's jar has no pretend-road.session");
+            throw new AssertionError("the test kit's jar has no " + name);
         }
         return in;
     }
