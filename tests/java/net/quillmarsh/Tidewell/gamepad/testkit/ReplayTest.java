@@ -132,7 +132,8 @@ class ReplayTest {
     /** The shipped session's updates, read straight from its lines. */
     private static List<Recorded> shippedUpdates() throws IOException {
         List<Recorded> updates = new ArrayList<>();
-        try (BufferedReader lines = new BufferedReader(new InputStreamReader(example(SHIPPED), StandardCharsets.US_ASCII))) {
+        try (BufferedReader lines = new BufferedReader(
+                new InputStreamReader(example(SHIPPED), StandardCharsets.US_ASCII))) {
             for (String line = lines.readLine(); line != null; line = lines.readLine()) {
                 String[] words = line.split(" ");
                 if (words[0].equals("u")) {
@@ -153,7 +154,7 @@ class ReplayTest {
         return Float.intBitsToFloat(Integer.parseInt(word));
     }
 
-    /** What a pad read this update, in the words of {@link #shippedUpdates}: its samples sensor by sensor, its touches. */
+    /** What a pad read this update, worded as {@link #shippedUpdates} words it: samples sensor by sensor, touches. */
     private static void read(Gamepad pad, List<String> samples, List<String> touches) {
         for (int sensor : new int[] {SENSOR_ACCEL, SENSOR_GYRO}) {
             for (int i = 0; i < pad.sampleCount(sensor); i++) {
@@ -283,7 +284,7 @@ class ReplayTest {
             }
             recorded.subList(from, played).forEach(update -> dueTouches.addAll(update.touches()));
             for (int at = from; at < played; at++) {
-                assertTrue(recorded.get(at).nanos() <= frames * frameNanos, "update " + at + " played before it was due");
+                assertTrue(recorded.get(at).nanos() <= frames * frameNanos, "update " + at + " played early");
             }
             Gamepad pad = session.tracker().player(1);
             List<String> read = new ArrayList<>();
@@ -299,7 +300,8 @@ class ReplayTest {
         }
         assertTrue(replay.done());
         long recordedNanos = recorded.get(recorded.size() - 1).nanos();
-        assertEquals((recordedNanos + frameNanos - 1) / frameNanos, frames, "frames over the recorded " + recordedNanos / 1_000_000 + " ms");
+        assertEquals((recordedNanos + frameNanos - 1) / frameNanos, frames,
+                "frames over the recorded " + recordedNanos / 1_000_000 + " ms");
         assertEquals(1, southPresses);
         assertTrue(oneUpdateHeard(byUpdate(heard.lines), "P1 EAST down", "P1 EAST up"), "circle's tap inside a frame");
         assertFalse(seen.connected());

@@ -3,8 +3,8 @@ package net.quillmarsh.Tidewell.gamepad.guest;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.concurrent.TimeUnit;
-import java.util.function.BooleanSupplier;
 import java.util.concurrent.locks.LockSupport;
+import java.util.function.BooleanSupplier;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
@@ -13,8 +13,8 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
 /**
  * A few seconds of play on the emulated DualSense (uhid, read by SDL's HIDAPI driver through
- * hid-playstation's hidraw node), recorded by a game's tracker at 60 frames a second as a game
- * records (SessionRecorder): the pad plugged in, lying flat, cross held, circle tapped inside a
+ * hid-playstation's hidraw node), recorded as a game records it (its tracker's SessionRecorder),
+ * at 60 frames a second: the pad plugged in, lying flat, cross held, circle tapped inside a
  * frame, both sticks, the right trigger, a turn and a burst of reports on the gyroscope, the
  * D-pad, a finger down, moved and lifted, a tap on the touchpad, and the pad unplugged. The guest
  * lane records it and replays it; run as a program inside the guest it writes the test kit's
@@ -80,10 +80,10 @@ final class DualSenseSession {
 
     /** Sends LINES, waits until the pad has written their reports, then runs FRAMES frames. */
     private void step(int frames, String... lines) throws IOException {
+        fake.forget();
         for (String line : lines) {
             fake.send(line);
         }
-        fake.forget();
         fake.send("sync");
         fake.await("sync", "synced"::equals);
         for (int i = 0; i < frames; i++) {

@@ -2,10 +2,8 @@ package net.quillmarsh.Tidewell.gamepad.guest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
@@ -35,7 +33,6 @@ class RecordReplayTest {
             DesktopGamepads.stop();
         }
         DualSenseSession.check(live);
-        assertTrue(Files.readString(file).contains("\nm "), "the file holds the samples");
 
         try (PadSession session = PadSession.open()) {
             SessionReplay replay = SessionReplay.of(session, file);

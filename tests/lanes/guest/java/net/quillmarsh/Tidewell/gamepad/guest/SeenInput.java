@@ -48,7 +48,8 @@ final class SeenInput implements GamepadListener {
             }
             for (int sensor : new int[] {PadSensors.SENSOR_ACCEL, PadSensors.SENSOR_GYRO}) {
                 for (int at = 0; at < pad.sampleCount(sensor); at++) {
-                    line.append(player).append(" sample ").append(sensor).append(" @").append(pad.sampleNanos(sensor, at));
+                    line.append(player).append(" sample ").append(sensor).append(" @")
+                            .append(pad.sampleNanos(sensor, at));
                     for (int value = 0; value < PadSensors.SENSOR_VALUES; value++) {
                         line.append(' ').append(pad.sample(sensor, at, value));
                     }
