@@ -36,9 +36,9 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  * ({@link PretendPads#queueTouch}, timed as it is sent, since the recorded time was on another
  * run's clock), both in their update: the tracker reads the same samples, with the same times, and
  * the same touches, in the same updates (each sample is committed, since SDL before 3.4 takes one
- * a poll cycle from a pretend pad). SDL delivers samples only of a sensor that is on, so that the game (or the
- * test) turns its sensors on as it did when recording; the samples of sensors a pretend pad lacks
- * (a Joy-Con pair's left and right ones) are passed over.
+ * a poll cycle from a pretend pad). SDL delivers samples only of a sensor that is on, so that the
+ * game (or the test) turns its sensors on as it did when recording; the samples of sensors a
+ * pretend pad lacks (a Joy-Con pair's left and right ones) are passed over.
  *
  * <p>The pretend pads have other instance IDs than the recorded pads: {@link #pad(int)} maps one
  * to the other. A pretend pad cannot take a recorded pad's name, GUID or serial; its type follows
