@@ -4,9 +4,11 @@
  * Wine's own stack (winebus over evdev, then its xinput1_4.dll), and so
  * through SDL's XInput backend, as a wired 360 pad on Windows is.
  *
- * The lane's script starts fakepad and names, in the environment, the FIFO
- * it reads its commands from (TIDEWELL_FAKEPAD_IN) and the file it writes
- * its lines to (TIDEWELL_FAKEPAD_OUT), as Windows paths (Wine's Z: drive).
+ * The lane's script names, in the environment, as Windows paths (Wine's Z:
+ * drive): the file whose creation asks it to start fakepad, so plugging the
+ * pad (TIDEWELL_FAKEPAD_PLUG), the FIFO fakepad reads its commands from
+ * (TIDEWELL_FAKEPAD_IN) and the file it writes its lines to
+ * (TIDEWELL_FAKEPAD_OUT).
  */
 #include "bridge.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
@@ -36,9 +38,15 @@ std::string environment(const char *name)
 /* fakepad's commands in, its lines out. */
 class Fakepad {
 public:
-    Fakepad() : commands_(environment("TIDEWELL_FAKEPAD_IN")), lines_path_(environment("TIDEWELL_FAKEPAD_OUT")) {}
+    Fakepad()
+        : plug_path_(environment("TIDEWELL_FAKEPAD_PLUG")), commands_(environment("TIDEWELL_FAKEPAD_IN")),
+          lines_path_(environment("TIDEWELL_FAKEPAD_OUT"))
+    {
+    }
 
-    bool linked() const { return commands_.is_open() && !lines_path_.empty(); }
+    bool linked() const { return !plug_path_.empty() && commands_.is_open() && !lines_path_.empty(); }
+
+    bool plug() { return std::ofstream(plug_path_).is_open(); }
 
     void send(const std::string &command) { commands_ << command << std::endl; }
 
@@ -62,6 +70,7 @@ public:
     }
 
 private:
+    std::string plug_path_;
     std::ofstream commands_;
     std::string lines_path_;
 };
@@ -88,12 +97,15 @@ bool record_is(const Record &record, Kind kind, jint first, jint second)
     return record.kind == kind && record.first == first && record.second == second;
 }
 
-TEST(WineXInputPad, ThePadComesThroughXInputWithButtonsSticksAndRumbleReachingIt)
+TEST(WineXInputPad, APadPluggedAfterStartComesThroughXInputWithButtonsSticksAndRumbleReachingIt)
 {
     Fakepad fakepad;
-    ASSERT_TRUE(fakepad.linked()) << "TIDEWELL_FAKEPAD_IN and TIDEWELL_FAKEPAD_OUT name fakepad's FIFO and lines";
+    ASSERT_TRUE(fakepad.linked()) << "TIDEWELL_FAKEPAD_PLUG, _IN and _OUT name the plug request and fakepad's FIFO "
+                                     "and lines";
     Bridge bridge;
     ASSERT_FALSE(bridge.start().has_value());
+    ASSERT_TRUE(bridge.drain().empty()) << "no pad before the plug";
+    ASSERT_TRUE(fakepad.plug());
 
     Record added{};
     ASSERT_TRUE(poll_until(bridge, [](const Record &r) { return r.kind == KIND_ADDED; }, &added))

@@ -3,30 +3,29 @@
 # over uinput, and a Windows test program under Wine against it (Wine's
 # winebus over the pad's evdev node, its XInput over that, then the DLLs).
 #
-#   wine-pad.sh FAKEPAD UDEVADM WINE WINEPREFIX PROGRAM
+#   wine-pad.sh FAKEPAD WINE WINEPREFIX PROGRAM
 #
 # WINEPREFIX is made on the host (crash debugger off); here its writes stay
 # in the guest's overlay. Prints how long Wine took to come up.
 set -u
-fakepad=$1 udevadm=$2 wine=$3 prefix=$4 program=$5
+fakepad=$1 wine=$2 prefix=$3 program=$4
 seconds() { cut -d' ' -f1 /proc/uptime; }
 
-# Wine 8's udev bus keeps one device per HID or USB parent, and takes an
-# evdev node with neither (as uinput's) as the parent "": only the first such
-# node is kept. The guest's keyboard, mouse, power button and speaker would
-# come before the pad; their nodes go.
+# Wine 8's udev bus keeps one node per HID or USB parent, and takes a node
+# with neither (as uinput's) as the parent "": only the first such node is
+# kept. The guest's keyboard, mouse, power button and speaker would come
+# before the pad, their nodes go; and so does joydev, whose js node of a pad
+# plugged later comes before its event node, and Wine cannot make a pad of
+# it. udevd would load joydev again for the pad: this guest loads no more
+# modules.
 rm -f /dev/input/event* /dev/input/mouse* /dev/input/mice /dev/input/js*
+rmmod joydev && echo 1 > /proc/sys/kernel/modules_disabled || exit 1
 
+# Held open for reading and writing here, so that neither the program's
+# open nor fakepad's waits for the other.
 mkfifo /tmp/fakepad.in
-"$fakepad" xbox360 < /tmp/fakepad.in > /tmp/fakepad.out 2>&1 &
-exec 3> /tmp/fakepad.in
-i=0
-until grep -q '^ready$' /tmp/fakepad.out; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "FAILED: fakepad did not start:"; cat /tmp/fakepad.out; exit 1; }
-    sleep 0.1
-done
-"$udevadm" settle --timeout=30
+exec 3<> /tmp/fakepad.in
+: > /tmp/fakepad.out
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 start=$(seconds)
@@ -34,10 +33,20 @@ timeout 120 "$(dirname "$wine")/wineserver" -p10 && timeout 120 "$wine" wineboot
 status=$?
 echo "Wine came up in $(awk "BEGIN { print $(seconds) - $start }") s (wineboot's status $status)"
 
+# The program asks for the pad once its runtime is up.
 start=$(seconds)
-TIDEWELL_FAKEPAD_IN=Z:/tmp/fakepad.in TIDEWELL_FAKEPAD_OUT=Z:/tmp/fakepad.out \
-    timeout 150 "$wine" "$program" --gtest_brief=0
+TIDEWELL_FAKEPAD_PLUG=Z:/tmp/fakepad.plug TIDEWELL_FAKEPAD_IN=Z:/tmp/fakepad.in \
+TIDEWELL_FAKEPAD_OUT=Z:/tmp/fakepad.out timeout 150 "$wine" "$program" > /tmp/program.out 2>&1 &
+program_pid=$!
+i=0
+while [ ! -e /tmp/fakepad.plug ] && kill -0 $program_pid 2>/dev/null && [ $i -lt 1200 ]; do
+    i=$((i + 1))
+    sleep 0.1
+done
+[ -e /tmp/fakepad.plug ] && "$fakepad" xbox360 < /tmp/fakepad.in >> /tmp/fakepad.out 2>&1 &
+wait $program_pid
 status=$?
+cat /tmp/program.out
 echo "The program ran $(awk "BEGIN { print $(seconds) - $start }") s"
 echo "What fakepad said:"
 cat /tmp/fakepad.out
