@@ -11,15 +11,15 @@ set -u
 fakepad=$1 wine=$2 prefix=$3 program=$4
 seconds() { cut -d' ' -f1 /proc/uptime; }
 
-# Wine 8's udev bus keeps one node per HID or USB parent, and takes a node
-# with neither (as uinput's) as the parent "": only the first such node is
-# kept. The guest's keyboard, mouse, power button and speaker would come
-# before the pad, their nodes go; and so does joydev, whose js node of a pad
-# plugged later comes before its event node, and Wine cannot make a pad of
-# it. udevd would load joydev again for the pad: this guest loads no more
-# modules.
+# Wine 8's udev bus keeps the first input node of each HID or USB parent,
+# and counts every node with neither (as uinput's) as one parent. So the
+# guest's other nodes go (the power button's would be kept, not the pad's),
+# and so does joydev: a pad's js node is announced before its event node, and
+# Wine makes no working pad of it. udevd would load joydev again for the pad,
+# so this guest loads no more modules.
 rm -f /dev/input/event* /dev/input/mouse* /dev/input/mice /dev/input/js*
-rmmod joydev && echo 1 > /proc/sys/kernel/modules_disabled || exit 1
+rmmod joydev && echo 1 > /proc/sys/kernel/modules_disabled \
+    || { echo "FAILED: joydev could not be unloaded"; exit 1; }
 
 # Held open for reading and writing here, so that neither the program's
 # open nor fakepad's waits for the other.
@@ -29,9 +29,9 @@ exec 3<> /tmp/fakepad.in
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 start=$(seconds)
-timeout 120 "$(dirname "$wine")/wineserver" -p10 && timeout 120 "$wine" wineboot
-status=$?
-echo "Wine came up in $(awk "BEGIN { print $(seconds) - $start }") s (wineboot's status $status)"
+timeout 120 "$(dirname "$wine")/wineserver" -p10 && timeout 120 "$wine" wineboot \
+    || { echo "FAILED: Wine did not come up (wineserver, wineboot)"; exit 1; }
+echo "Wine came up in $(awk "BEGIN { print $(seconds) - $start }") s"
 
 # The program asks for the pad once its runtime is up.
 start=$(seconds)
