@@ -111,7 +111,7 @@ TEST(WineXInputPad, APadPluggedAfterStartComesThroughXInputWithButtonsSticksAndR
     ASSERT_TRUE(poll_until(bridge, [](const Record &r) { return r.kind == KIND_ADDED; }, &added))
         << "no pad within " << WAIT_SECONDS << " s";
     const jint id = added.id;
-    EXPECT_EQ(static_cast<uint32_t>(added.first) >> 16, 0x045eu) << "the vendor XInput stands for";
+    EXPECT_EQ(static_cast<uint32_t>(added.first) >> 16, 0x045eu) << "Microsoft's vendor ID, as SDL's XInput backend gives it";
     EXPECT_EQ(added.second, SDL_GAMEPAD_TYPE_XBOX360);
     std::optional<std::string> name = bridge.name(id);
     ASSERT_TRUE(name.has_value());
