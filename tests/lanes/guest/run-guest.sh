@@ -32,10 +32,13 @@ mkdir -p "$results"
 } > "$results/lane"
 
 status=0
+# smap=off: with SMAP on, every Wine process dies in the guest: at the iretq
+# by which Wine returns from a system call, qemu 7.2's software emulation
+# faults as if the kernel had read the user stack, and the kernel kills it.
 # no_timer_check: on a loaded host the emulated timer can miss the kernel's
 # boot-time check of it, which then panics ("IO-APIC + timer doesn't work").
 timeout --kill-after=10 "$seconds" "$qemu" -nodefaults -no-reboot -display none \
-    -machine q35,accel=tcg -cpu max -smp 1 -m 1024 \
+    -machine q35,accel=tcg -cpu max,smap=off -smp 1 -m 1024 \
     -kernel "$guest_dir/vmlinux" -initrd "$guest_dir/initramfs.cpio" \
     -append "console=ttyS0 quiet loglevel=3 panic=-1 no_timer_check tidewell.inside=$here/inside.sh tidewell.results=$results tidewell.busybox=$guest_root/bin/busybox" \
     -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
