@@ -187,6 +187,18 @@ function(tidewell_build_sdl3 source work prefix fetch_target)
     -DSDL_VIRTUAL_JOYSTICK=ON ${TIDEWELL_SDL3_OPTIONS}
     -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF)
 
+  # SDL's build tree remembers its source: one made from another source (the
+  # build now bundles another SDL) goes, with what it installed.
+  if(EXISTS "${work}/build/CMakeCache.txt")
+    file(STRINGS "${work}/build/CMakeCache.txt" home REGEX "^CMAKE_HOME_DIRECTORY:")
+    string(REGEX REPLACE "^[^=]*=" "" home "${home}")
+    file(REAL_PATH "${source}" real_source)
+    if(NOT home STREQUAL real_source)
+      message(STATUS "SDL 3's build tree was made from ${home}: removed")
+      file(REMOVE_RECURSE "${work}/build" "${work}/ep" "${prefix}")
+    endif()
+  endif()
+
   # A target's baseline sysroot is unpacked before SDL is configured against it.
   set(after ${fetch_target})
   if(TARGET baseline)
