@@ -240,29 +240,46 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jcl
     return JNI_TRUE;
 }
 
+extern "C" JNIEXPORT jlong JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeAddress(JNIEnv *env, jclass, jobject buffer)
+{
+    return buffer ? (jlong)(intptr_t)env->GetDirectBufferAddress(buffer) : 0;
+}
+
+/* Whether `id` is among the `count` IDs at `ids`. */
+static bool listed(const SDL_JoystickID *ids, int count, jint id)
+{
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == (SDL_JoystickID)id) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /*
- * A tracker's whole update in one call, through one array, since each call
- * into the VM (and each array access) costs more than the reads. The array
- * holds, at UPDATE_LAYOUT, `count` joysticks described by JOYSTICK_INTS ints
- * each (ID and the counts of axes, buttons, hats and balls its open
- * answered); this writes at UPDATE_IDS the IDs of the joysticks connected now
- * (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES, for each described
- * joystick, one int that says whether it was read followed by its state (see
- * read_state). Returns how many joysticks are connected, or -1 for a
- * description out of range or an array too short (which also throws).
+ * A tracker's whole update in one call, in memory the tracker keeps for it (a
+ * direct buffer of `capacity` ints at `address`, see nativeAddress), so that
+ * the update makes no call into the VM: each one costs about as much as a
+ * read of SDL's. The memory holds, at UPDATE_LAYOUT, `count` joysticks
+ * described by JOYSTICK_INTS ints each (ID and the counts of axes, buttons,
+ * hats and balls its open answered); this writes at UPDATE_IDS the IDs of the
+ * joysticks connected now (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES,
+ * for each described joystick, one int that says whether it was read (1 when
+ * it is open and connected) followed by its state (see read_state). Returns
+ * how many joysticks are connected, or -1 for a description out of range or
+ * memory too short, which it leaves alone.
  */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, jclass, jintArray buffer,
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jclass, jlong address, jint capacity,
                                                                   jint count)
 {
-    if (!buffer || count < 0 || count > UPDATE_JOYSTICKS) {
+    jint *memory = (jint *)(intptr_t)address;
+    if (!memory || count < 0 || count > UPDATE_JOYSTICKS || capacity < UPDATE_STATES) {
         return -1;
     }
-    /* GetIntArrayRegion and SetIntArrayRegion check the array's bounds: an
-     * array too short returns with ArrayIndexOutOfBoundsException pending. */
-    jint described[UPDATE_JOYSTICKS * JOYSTICK_INTS];
-    env->GetIntArrayRegion(buffer, UPDATE_LAYOUT, count * JOYSTICK_INTS, described);
-    jint length = 0;
+    const jint *described = &memory[UPDATE_LAYOUT];
+    jint length = UPDATE_STATES;
     for (int i = 0; i < count; ++i) {
         const jint *joystick = &described[i * JOYSTICK_INTS];
         if (joystick[1] < 0 || joystick[1] > MOST_AXES || joystick[2] < 0 || joystick[2] > MOST_BUTTONS
@@ -271,28 +288,23 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, j
         }
         length += 1 + state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
     }
-    if (env->ExceptionCheck()) {
+    if (length > capacity) {
         return -1;
     }
 
-    /* The IDs and the states, written back in one piece. */
-    jint answer[UPDATE_JOYSTICKS + UPDATE_JOYSTICKS * (1 + STATE_INTS)];
-    jint connected = 0;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
-        int total = 0;
-        SDL_JoystickID *ids = SDL_GetJoysticks(&total);
-        if (ids) {
-            connected = total;
-            for (int i = 0; i < total && i < UPDATE_JOYSTICKS; ++i) {
-                answer[i] = (jint)ids[i];
-            }
-            SDL_free(ids);
-        }
+    int connected = 0;
+    SDL_JoystickID *ids = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_GetJoysticks(&connected) : NULL;
+    if (ids) {
+        static_assert(sizeof(SDL_JoystickID) == sizeof(jint), "IDs copy as ints");
+        SDL_memcpy(&memory[UPDATE_IDS], ids, sizeof(jint) * (size_t)SDL_min(connected, (int)UPDATE_JOYSTICKS));
+    } else {
+        connected = 0;
     }
-    jint *at = &answer[UPDATE_JOYSTICKS];
+    jint *at = &memory[UPDATE_STATES];
     for (int i = 0; i < count; ++i) {
         const jint *joystick = &described[i * JOYSTICK_INTS];
-        SDL_Joystick *handle = SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]);
+        SDL_Joystick *handle =
+            listed(ids, connected, joystick[0]) ? SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]) : NULL;
         bool present = handle && SDL_JoystickConnected(handle);
         *at++ = present ? 1 : 0;
         jint state = state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
@@ -303,10 +315,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, j
         }
         at += state;
     }
-    for (jint i = connected; i < UPDATE_JOYSTICKS; ++i) {
-        answer[i] = 0;
-    }
-    env->SetIntArrayRegion(buffer, UPDATE_IDS, UPDATE_JOYSTICKS + length, answer);
+    SDL_free(ids);
     return connected;
 }
 
