@@ -25,6 +25,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "pretend_device.h"
+
 enum {
     DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_TYPE,
     DESCRIPTION_VENDOR = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_VENDOR,
@@ -409,14 +411,10 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendPlug(JNIEnv *e
     desc.Rumble = record_joystick_rumble;
     desc.Cleanup = forget_pretend_joystick;
     /* SDL copies the name. */
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    SDL_JoystickID id;
+    pretend->joystick = plug_pretend_device(&desc, &id);
     env->ReleaseStringUTFChars(name, text);
-    if (id == 0) {
-        return 0;
-    }
-    pretend->joystick = SDL_OpenJoystick(id);
     if (!pretend->joystick) {
-        SDL_DetachVirtualJoystick(id);
         return 0;
     }
     pretend->id = id;
@@ -430,10 +428,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendUnplug(JNIEnv 
     if (!pretend) {
         return JNI_FALSE;
     }
-    /* Detaching calls forget_pretend_joystick; close the handle first. */
-    SDL_CloseJoystick(pretend->joystick);
-    pretend->joystick = NULL;
-    SDL_DetachVirtualJoystick((SDL_JoystickID)id);
+    unplug_pretend_device(&pretend->joystick, (SDL_JoystickID)id);
     return JNI_TRUE;
 }
 
