@@ -73,8 +73,8 @@ bool read_frame()
         present = present || ids[i] == wheel_id;
     }
     SDL_free(ids);
-    SDL_Joystick *joystick = SDL_GetJoystickFromID(wheel_id);
-    if (!present || !joystick || !SDL_JoystickConnected(joystick)) {
+    SDL_Joystick *joystick = present ? SDL_GetJoystickFromID(wheel_id) : NULL;
+    if (!joystick) {
         return false;
     }
     long sum = 0;

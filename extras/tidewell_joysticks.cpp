@@ -268,7 +268,7 @@ static bool listed(const SDL_JoystickID *ids, int count, jint id)
  * hats and balls its open answered); this writes at UPDATE_IDS the IDs of the
  * joysticks connected now (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES,
  * for each described joystick, one int that says whether it was read (1 when
- * it is open and connected) followed by its state (see read_state). Returns
+ * it is open and among the connected) followed by its state (see read_state). Returns
  * how many joysticks are connected, or -1 for a description out of range or
  * memory too short, which it leaves alone.
  */
@@ -305,9 +305,11 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jcla
     jint *at = &memory[UPDATE_STATES];
     for (int i = 0; i < count; ++i) {
         const jint *joystick = &described[i * JOYSTICK_INTS];
+        /* Listed is connected: SDL takes a device out of its list before or
+         * as it marks the open joystick detached. */
         SDL_Joystick *handle =
             listed(ids, connected, joystick[0]) ? SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]) : NULL;
-        bool present = handle && SDL_JoystickConnected(handle);
+        bool present = handle != NULL;
         *at++ = present ? 1 : 0;
         jint state = state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
         if (present) {
