@@ -136,7 +136,11 @@ public final class Joystick {
 
     /** Takes in a state read at {@code offset}: this update's, the last one kept for the edges. */
     void take(IntBuffer read, int offset) {
-        read.get(offset, previous, 0, previous.length);
+        // A loop: for a few ints the buffer's bulk get costs more (a copy routine's call).
+        int[] into = previous;
+        for (int i = 0; i < into.length; i++) {
+            into[i] = read.get(offset + i);
+        }
         swap();
     }
 
