@@ -81,8 +81,9 @@ public final class JoystickTracker {
      */
     public void update() {
         int connected = ExtrasNatives.ready() ? readAll() : 0;
-        boolean remap = mappingChanges != GamepadMappings.mappingChanges();
-        mappingChanges = GamepadMappings.mappingChanges();
+        int changes = GamepadMappings.mappingChanges();
+        boolean remap = mappingChanges != changes;
+        mappingChanges = changes;
         int kept = 0;
         int removed = 0;
         int offset = JoystickNatives.UPDATE_STATES;
