@@ -39,7 +39,7 @@ public final class JoystickTracker {
     /** The most joysticks a tracker keeps; more connected than that are not reported. */
     public static final int MOST_JOYSTICKS = JoystickNatives.UPDATE_JOYSTICKS;
 
-    /** The IDs connected, when more than an update's array has room for. */
+    /** The IDs connected, when more than an update's memory has room for. */
     private int[] manyIds = new int[0];
     /**
      * The memory of a native update, made at the first: layout, IDs and states (see
