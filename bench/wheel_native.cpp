@@ -63,9 +63,13 @@ bool read_frame()
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) {
         return false;
     }
+    /* Held across the frame, SDL's joystick lock is taken again by each call
+     * as its owner, more cheaply, as the extras do. */
+    SDL_LockJoysticks();
     int count = 0;
     SDL_JoystickID *ids = SDL_GetJoysticks(&count);
     if (!ids) {
+        SDL_UnlockJoysticks();
         return false;
     }
     bool present = false;
@@ -73,8 +77,9 @@ bool read_frame()
         present = present || ids[i] == wheel_id;
     }
     SDL_free(ids);
-    SDL_Joystick *joystick = SDL_GetJoystickFromID(wheel_id);
-    if (!present || !joystick || !SDL_JoystickConnected(joystick)) {
+    SDL_Joystick *joystick = present ? SDL_GetJoystickFromID(wheel_id) : NULL;
+    if (!joystick) {
+        SDL_UnlockJoysticks();
         return false;
     }
     long sum = 0;
@@ -90,6 +95,7 @@ bool read_frame()
     for (int hat = 0; hat < HATS; ++hat) {
         sum += SDL_GetJoystickHat(joystick, hat);
     }
+    SDL_UnlockJoysticks();
     sink = sum + bits;
     return true;
 }

@@ -23,6 +23,7 @@
 #include <SDL3/SDL.h>
 
 #include "event_streams.h"
+#include "pretend_device.h"
 #include "pretend_streams.h"
 
 enum {
@@ -697,13 +698,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(JNIEnv *, j
     desc.Update = send_pending_samples;
     desc.Cleanup = forget_pretend_pad;
 
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-    if (id == 0) {
-        return 0;
-    }
-    pad->joystick = SDL_OpenJoystick(id);
+    SDL_JoystickID id;
+    pad->joystick = plug_pretend_device(&desc, &id);
     if (!pad->joystick) {
-        SDL_DetachVirtualJoystick(id);
         return 0;
     }
     pad->id = id;
@@ -717,10 +714,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(JNIEnv *,
     if (!pad) {
         return JNI_FALSE;
     }
-    /* Detaching calls forget_pretend_pad; close the handle first. */
-    SDL_CloseJoystick(pad->joystick);
-    pad->joystick = NULL;
-    SDL_DetachVirtualJoystick((SDL_JoystickID)id);
+    unplug_pretend_device(&pad->joystick, (SDL_JoystickID)id);
     pad->id = 0;
     return JNI_TRUE;
 }

@@ -25,6 +25,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "pretend_device.h"
+
 enum {
     DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_TYPE,
     DESCRIPTION_VENDOR = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_VENDOR,
@@ -240,29 +242,47 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jcl
     return JNI_TRUE;
 }
 
+extern "C" JNIEXPORT jlong JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeAddress(JNIEnv *env, jclass, jobject buffer)
+{
+    return buffer ? (jlong)(intptr_t)env->GetDirectBufferAddress(buffer) : 0;
+}
+
+/* Whether `id` is among the `count` IDs at `ids`. */
+static bool listed(const SDL_JoystickID *ids, int count, jint id)
+{
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == (SDL_JoystickID)id) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /*
- * A tracker's whole update in one call, through one array, since each call
- * into the VM (and each array access) costs more than the reads. The array
- * holds, at UPDATE_LAYOUT, `count` joysticks described by JOYSTICK_INTS ints
- * each (ID and the counts of axes, buttons, hats and balls its open
- * answered); this writes at UPDATE_IDS the IDs of the joysticks connected now
- * (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES, for each described
- * joystick, one int that says whether it was read followed by its state (see
- * read_state). Returns how many joysticks are connected, or -1 for a
- * description out of range or an array too short (which also throws).
+ * A tracker's whole update in one call, in memory the tracker keeps for it (a
+ * direct buffer of `capacity` ints at `address`, see nativeAddress), so that
+ * the update makes no call into the VM: each one costs about as much as a
+ * read of SDL's. The memory holds, at UPDATE_LAYOUT, `count` joysticks
+ * described by JOYSTICK_INTS ints each (ID and the counts of axes, buttons,
+ * hats and balls its open answered); this writes at UPDATE_IDS the IDs of the
+ * joysticks connected now (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES,
+ * for each described joystick, one int that says whether it was read (1 when
+ * it is open and among the connected) followed by its state (see
+ * read_state), all under SDL's joystick lock. Returns how many joysticks are
+ * connected, or -1 for a description out of range or memory too short, which
+ * it leaves alone.
  */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, jclass, jintArray buffer,
+Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jclass, jlong address, jint capacity,
                                                                   jint count)
 {
-    if (!buffer || count < 0 || count > UPDATE_JOYSTICKS) {
+    jint *memory = (jint *)(intptr_t)address;
+    if (!memory || count < 0 || count > UPDATE_JOYSTICKS || capacity < UPDATE_STATES) {
         return -1;
     }
-    /* GetIntArrayRegion and SetIntArrayRegion check the array's bounds: an
-     * array too short returns with ArrayIndexOutOfBoundsException pending. */
-    jint described[UPDATE_JOYSTICKS * JOYSTICK_INTS];
-    env->GetIntArrayRegion(buffer, UPDATE_LAYOUT, count * JOYSTICK_INTS, described);
-    jint length = 0;
+    const jint *described = &memory[UPDATE_LAYOUT];
+    jint length = UPDATE_STATES;
     for (int i = 0; i < count; ++i) {
         const jint *joystick = &described[i * JOYSTICK_INTS];
         if (joystick[1] < 0 || joystick[1] > MOST_AXES || joystick[2] < 0 || joystick[2] > MOST_BUTTONS
@@ -271,29 +291,34 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, j
         }
         length += 1 + state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
     }
-    if (env->ExceptionCheck()) {
+    if (length > capacity) {
         return -1;
     }
 
-    /* The IDs and the states, written back in one piece. */
-    jint answer[UPDATE_JOYSTICKS + UPDATE_JOYSTICKS * (1 + STATE_INTS)];
-    jint connected = 0;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
-        int total = 0;
-        SDL_JoystickID *ids = SDL_GetJoysticks(&total);
-        if (ids) {
-            connected = total;
-            for (int i = 0; i < total && i < UPDATE_JOYSTICKS; ++i) {
-                answer[i] = (jint)ids[i];
-            }
-            SDL_free(ids);
-        }
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) {
+        SDL_memset(&memory[UPDATE_STATES], 0, sizeof(jint) * (size_t)(length - UPDATE_STATES));
+        return 0;
     }
-    jint *at = &answer[UPDATE_JOYSTICKS];
+    /* Every call below locks SDL's joystick mutex; held here, each of them
+     * takes it again as its owner, with no atomic operation on the mutex:
+     * a wheel's update costs about a third less. */
+    SDL_LockJoysticks();
+    int connected = 0;
+    SDL_JoystickID *ids = SDL_GetJoysticks(&connected);
+    if (ids) {
+        static_assert(sizeof(SDL_JoystickID) == sizeof(jint), "IDs copy as ints");
+        SDL_memcpy(&memory[UPDATE_IDS], ids, sizeof(jint) * (size_t)SDL_min(connected, (int)UPDATE_JOYSTICKS));
+    } else {
+        connected = 0;
+    }
+    jint *at = &memory[UPDATE_STATES];
     for (int i = 0; i < count; ++i) {
         const jint *joystick = &described[i * JOYSTICK_INTS];
-        SDL_Joystick *handle = SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]);
-        bool present = handle && SDL_JoystickConnected(handle);
+        /* Listed is connected: SDL takes a device out of its list before or
+         * as it marks the open joystick detached. */
+        SDL_Joystick *handle =
+            listed(ids, connected, joystick[0]) ? SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]) : NULL;
+        bool present = handle != NULL;
         *at++ = present ? 1 : 0;
         jint state = state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
         if (present) {
@@ -303,10 +328,8 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *env, j
         }
         at += state;
     }
-    for (jint i = connected; i < UPDATE_JOYSTICKS; ++i) {
-        answer[i] = 0;
-    }
-    env->SetIntArrayRegion(buffer, UPDATE_IDS, UPDATE_JOYSTICKS + length, answer);
+    SDL_UnlockJoysticks();
+    SDL_free(ids);
     return connected;
 }
 
@@ -400,14 +423,10 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendPlug(JNIEnv *e
     desc.Rumble = record_joystick_rumble;
     desc.Cleanup = forget_pretend_joystick;
     /* SDL copies the name. */
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    SDL_JoystickID id;
+    pretend->joystick = plug_pretend_device(&desc, &id);
     env->ReleaseStringUTFChars(name, text);
-    if (id == 0) {
-        return 0;
-    }
-    pretend->joystick = SDL_OpenJoystick(id);
     if (!pretend->joystick) {
-        SDL_DetachVirtualJoystick(id);
         return 0;
     }
     pretend->id = id;
@@ -421,10 +440,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendUnplug(JNIEnv 
     if (!pretend) {
         return JNI_FALSE;
     }
-    /* Detaching calls forget_pretend_joystick; close the handle first. */
-    SDL_CloseJoystick(pretend->joystick);
-    pretend->joystick = NULL;
-    SDL_DetachVirtualJoystick((SDL_JoystickID)id);
+    unplug_pretend_device(&pretend->joystick, (SDL_JoystickID)id);
     return JNI_TRUE;
 }
 

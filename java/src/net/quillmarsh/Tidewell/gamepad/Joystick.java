@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
+import java.nio.IntBuffer;
 
 /**
  * One joystick as a {@link JoystickTracker} sees it, frame by frame: any device SDL's joystick
@@ -125,17 +126,21 @@ public final class Joystick {
     }
 
     /** Writes what a native update needs of it at {@code at}: ID and counts. */
-    void describe(int[] layout, int at) {
-        layout[at] = id;
-        layout[at + 1] = axes;
-        layout[at + 2] = buttons;
-        layout[at + 3] = hats;
-        layout[at + 4] = balls;
+    void describe(IntBuffer layout, int at) {
+        layout.put(at, id);
+        layout.put(at + 1, axes);
+        layout.put(at + 2, buttons);
+        layout.put(at + 3, hats);
+        layout.put(at + 4, balls);
     }
 
     /** Takes in a state read at {@code offset}: this update's, the last one kept for the edges. */
-    void take(int[] read, int offset) {
-        System.arraycopy(read, offset, previous, 0, previous.length);
+    void take(IntBuffer read, int offset) {
+        // A loop: for a few ints the buffer's bulk get costs more (a copy routine's call).
+        int[] into = previous;
+        for (int i = 0; i < into.length; i++) {
+            into[i] = read.get(offset + i);
+        }
         swap();
     }
 

@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
+import java.nio.ByteBuffer;
 
 /**
  * The extras library's joystick natives, called under {@link ExtrasNatives#LOCK}, the main
@@ -48,15 +49,20 @@ final class JoystickNatives {
     /** Axes, button words, hats, then balls' (x, y) motion since the last read. */
     static native boolean nativeRead(int instanceId, int axes, int buttons, int hats, int balls, int[] out);
 
+    /** Where a direct buffer's memory is, for {@link #nativeUpdate}; 0 where the VM cannot say. */
+    static native long nativeAddress(ByteBuffer buffer);
+
     /**
-     * A tracker's update in one call, through one array: from the {@code count} joysticks described
-     * at {@link #UPDATE_LAYOUT}, writes the connected IDs (as many as {@link #UPDATE_JOYSTICKS}) at
-     * {@link #UPDATE_IDS}, and for each described joystick a flag (1 when read) then its state at
-     * {@link #UPDATE_STATES}.
+     * A tracker's update in one call, in the memory of a direct buffer of {@code capacity} ints
+     * (native order) at {@code address}, which it must keep alive: from the {@code count} joysticks
+     * described at {@link #UPDATE_LAYOUT}, writes the connected IDs (as many as
+     * {@link #UPDATE_JOYSTICKS}) at {@link #UPDATE_IDS}, and for each described joystick a flag (1
+     * when read: open and among the connected) then its state at {@link #UPDATE_STATES}.
      *
-     * @return how many joysticks are connected, -1 for an array too short
+     * @return how many joysticks are connected, -1 for a description out of range or memory too
+     *     short
      */
-    static native int nativeUpdate(int[] buffer, int count);
+    static native int nativeUpdate(long address, int capacity, int count);
 
     static native boolean nativeRumble(int instanceId, int low, int high, int millis);
 

@@ -1,5 +1,9 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.IntBuffer;
+
 /**
  * Keeps every connected joystick ({@link Joystick}: wheels, flight sticks, arcade sticks, pads SDL
  * does not map, and gamepads too) frame by frame: call {@link #update()} once a frame, after the
@@ -35,13 +39,19 @@ public final class JoystickTracker {
     /** The most joysticks a tracker keeps; more connected than that are not reported. */
     public static final int MOST_JOYSTICKS = JoystickNatives.UPDATE_JOYSTICKS;
 
-    /** The IDs connected, when more than an update's array has room for. */
+    /** The IDs connected, when more than an update's memory has room for. */
     private int[] manyIds = new int[0];
-    /** The one array of a native update: layout, IDs and states (see JoystickNatives.nativeUpdate). */
-    private int[] buffer = new int[JoystickNatives.UPDATE_STATES];
+    /**
+     * The memory of a native update, made at the first: layout, IDs and states (see
+     * JoystickNatives.nativeUpdate), in a direct buffer so that the update needs no call back into
+     * the VM to reach it. {@code memory} keeps {@code address} valid.
+     */
+    private ByteBuffer memory;
+    private IntBuffer ints;
+    private long address;
     private final Joystick[] joysticks = new Joystick[MOST_JOYSTICKS];
     private final Joystick[] gone = new Joystick[MOST_JOYSTICKS];
-    private boolean layoutChanged;
+    private boolean layoutChanged = true;
     private int count;
     private JoystickListener listener;
     private int mappingChanges = GamepadMappings.mappingChanges();
@@ -71,16 +81,16 @@ public final class JoystickTracker {
      */
     public void update() {
         int connected = ExtrasNatives.ready() ? readAll() : 0;
-        boolean remap = mappingChanges != GamepadMappings.mappingChanges();
-        mappingChanges = GamepadMappings.mappingChanges();
+        int changes = GamepadMappings.mappingChanges();
+        boolean remap = mappingChanges != changes;
+        mappingChanges = changes;
         int kept = 0;
         int removed = 0;
         int offset = JoystickNatives.UPDATE_STATES;
         for (int i = 0; i < count; i++) {
             Joystick joystick = joysticks[i];
-            boolean present = buffer[offset] == 1 && isConnected(joystick.id(), connected);
-            if (present) {
-                joystick.take(buffer, offset + 1);
+            if (connected > 0 && ints.get(offset) == 1) {
+                joystick.take(ints, offset + 1);
                 joysticks[kept++] = joystick;
                 if (remap) {
                     synchronized (ExtrasNatives.LOCK) {
@@ -103,7 +113,8 @@ public final class JoystickTracker {
                 listener.disconnected(joystick);
             }
         }
-        for (int i = 0; i < connected; i++) {
+        // Each joystick kept is among the connected: when they are as many, none is new.
+        for (int i = 0; i < connected && connected != kept; i++) {
             int id = connectedId(i, connected);
             if (find(id) == null) {
                 open(id);
@@ -118,7 +129,7 @@ public final class JoystickTracker {
         }
         int connected;
         synchronized (ExtrasNatives.LOCK) {
-            connected = JoystickNatives.nativeUpdate(buffer, count);
+            connected = JoystickNatives.nativeUpdate(address, ints.capacity(), count);
             if (connected > JoystickNatives.UPDATE_JOYSTICKS) {
                 if (manyIds.length < connected) {
                     manyIds = new int[connected * 2];
@@ -135,27 +146,22 @@ public final class JoystickTracker {
         for (int i = 0; i < count; i++) {
             length += 1 + joysticks[i].stateLength();
         }
-        if (buffer.length < length) {
-            buffer = new int[length];
+        if (ints == null || ints.capacity() < length) {
+            memory = ByteBuffer.allocateDirect(Integer.BYTES * length).order(ByteOrder.nativeOrder());
+            ints = memory.asIntBuffer();
+            synchronized (ExtrasNatives.LOCK) {
+                address = JoystickNatives.nativeAddress(memory);
+            }
         }
         for (int i = 0; i < count; i++) {
-            joysticks[i].describe(buffer, JoystickNatives.UPDATE_LAYOUT + i * JoystickNatives.JOYSTICK_INTS);
+            joysticks[i].describe(ints, JoystickNatives.UPDATE_LAYOUT + i * JoystickNatives.JOYSTICK_INTS);
         }
         layoutChanged = false;
     }
 
     /** The i-th connected ID of the last update. */
     private int connectedId(int i, int connected) {
-        return connected > JoystickNatives.UPDATE_JOYSTICKS ? manyIds[i] : buffer[JoystickNatives.UPDATE_IDS + i];
-    }
-
-    private boolean isConnected(int id, int connected) {
-        for (int i = 0; i < connected; i++) {
-            if (connectedId(i, connected) == id) {
-                return true;
-            }
-        }
-        return false;
+        return connected > JoystickNatives.UPDATE_JOYSTICKS ? manyIds[i] : ints.get(JoystickNatives.UPDATE_IDS + i);
     }
 
     private void open(int id) {
