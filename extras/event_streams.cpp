@@ -32,6 +32,7 @@
  * while it is held, since SDL pushes events while it holds its joystick lock.
  */
 #include "event_streams.h"
+#include "exchange.h"
 
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
@@ -113,11 +114,10 @@ static bool fresh;
 static Uint32 generation;
 static int capacity = DEFAULT_CAPACITY;
 static StreamPad pads[STREAM_PADS];
-/* Where a collect gathers what it hands over, so that it crosses into the VM once an array. */
-static jint *scratch_ints;
+/* Where a read of samples gathers what it hands over, so that it crosses into the VM once an array. */
 static float *scratch_floats;
 static jlong *scratch_longs;
-static int scratch_room[3];
+static int scratch_room[2];
 
 static const char *const FOLLOWING_PROPERTY = "tidewell.gamepad.extras.following";
 
@@ -409,12 +409,12 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
 
 /* ---- Handing them to Java --------------------------------------------- */
 
-static bool scratch_fits(int ints, int floats, int longs)
+static bool scratch_fits(int floats, int longs)
 {
-    int needed[3] = {ints, floats, longs};
-    void **buffers[3] = {(void **)&scratch_ints, (void **)&scratch_floats, (void **)&scratch_longs};
-    size_t sizes[3] = {sizeof(jint), sizeof(float), sizeof(jlong)};
-    for (int i = 0; i < 3; ++i) {
+    int needed[2] = {floats, longs};
+    void **buffers[2] = {(void **)&scratch_floats, (void **)&scratch_longs};
+    size_t sizes[2] = {sizeof(float), sizeof(jlong)};
+    for (int i = 0; i < 2; ++i) {
         if (needed[i] > scratch_room[i]) {
             void *grown = SDL_realloc(*buffers[i], (size_t)needed[i] * sizes[i]);
             if (!grown) {
@@ -435,39 +435,29 @@ static int touch_finger(const StreamPad *pad, Sint32 packed)
 }
 
 /*
- * One call per update: for each of `count` pads, everything kept since the
- * last collect, into the three arrays (ExtrasNatives.nativeCollect says where).
- * Returns the status.
+ * One call per update: for each of `count` pads, whose IDs the exchange's
+ * first ints hold, everything kept since the last collect, into the
+ * exchange (ExtrasNatives.nativeCollect says where). Returns the status.
  */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jclass, jintArray ids, jint count,
-                                                                  jintArray ints, jfloatArray floats,
-                                                                  jlongArray longs)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclass, jint count)
 {
-    if (!ids || !ints || !floats || !longs || count < 0 || count > MOST_COLLECTED_PADS) {
+    jint *header = exchange_ints(COLLECT_HEADER + count * PAD_INTS);
+    jlong *now = exchange_longs(1);
+    if (count < 0 || count > MOST_COLLECTED_PADS || !header || !now) {
         return -1;
-    }
-    /* Each length read once: every JNI call changes the thread's state in the VM. */
-    jsize ints_length = env->GetArrayLength(ints);
-    jsize floats_length = env->GetArrayLength(floats);
-    jsize longs_length = env->GetArrayLength(longs);
-    if (count > env->GetArrayLength(ids) || ints_length < COLLECT_HEADER + count * PAD_INTS || longs_length < 1) {
-        return -1;
-    }
-    jint header[COLLECT_HEADER];
-    SDL_zeroa(header);
-    jlong now = (jlong)SDL_GetTicksNS();
-    if (!streams_follow()) {
-        /* SDL is down: no pad has anything. */
-        jint nothing[COLLECT_HEADER + MOST_COLLECTED_PADS * PAD_INTS];
-        SDL_zeroa(nothing);
-        nothing[COLLECT_GENERATION] = (jint)generation;
-        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER + count * PAD_INTS, nothing);
-        env->SetLongArrayRegion(longs, 0, 1, &now);
-        return 0;
     }
     jint wanted[MOST_COLLECTED_PADS];
-    env->GetIntArrayRegion(ids, 0, count, wanted);
+    SDL_memcpy(wanted, header, (size_t)count * sizeof(jint));
+    SDL_memset(header, 0, (COLLECT_HEADER + (size_t)count * PAD_INTS) * sizeof(jint));
+    *now = (jlong)SDL_GetTicksNS();
+    if (!streams_follow()) {
+        /* SDL is down: no pad has anything. */
+        header[COLLECT_GENERATION] = (jint)generation;
+        header[COLLECT_INTS] = COLLECT_HEADER + count * PAD_INTS;
+        header[COLLECT_LONGS] = 1;
+        return 0;
+    }
     /* Finger numbers need each touchpad's size, which a pad's first look-up
      * reads, outside the lock. */
     SDL_JoystickID unknown[MOST_COLLECTED_PADS];
@@ -510,23 +500,21 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
     header[COLLECT_INTS] = int_count;
     header[COLLECT_FLOATS] = float_count;
     header[COLLECT_LONGS] = long_count;
-    if (int_count > ints_length || float_count > floats_length || long_count > longs_length
-        || !scratch_fits(int_count, float_count, long_count)) {
-        /* Nothing taken: the caller grows its arrays and asks again. */
+    jint *ints = exchange_ints(int_count);
+    float *floats = exchange_floats(float_count);
+    jlong *longs = exchange_longs(long_count);
+    if (!ints || !floats || !longs) {
+        /* Nothing taken: the caller shares more room and asks again. */
         SDL_UnlockMutex(lock);
         header[COLLECT_STATUS] |= STATUS_TOO_SMALL;
-        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER, header);
         return header[COLLECT_STATUS];
     }
     fresh = false;
-    SDL_memcpy(scratch_ints, header, sizeof header);
-    scratch_longs[0] = now;
     int at_int = COLLECT_HEADER + count * PAD_INTS;
     int at_float = 0;
     int at_long = 1;
     for (jint i = 0; i < count; ++i) {
-        jint *counts = &scratch_ints[COLLECT_HEADER + i * PAD_INTS];
-        SDL_memset(counts, 0, PAD_INTS * sizeof(jint));
+        jint *counts = &ints[COLLECT_HEADER + i * PAD_INTS];
         StreamPad *pad = chosen[i];
         if (!pad) {
             continue;
@@ -537,9 +525,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
             counts[PAD_DROPPED + type] = ring->dropped;
             for (int k = 0; k < ring->count; ++k) {
                 const Entry *entry = ring_at(ring, k);
-                SDL_memcpy(&scratch_floats[at_float], entry->values, sizeof entry->values);
+                SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
                 at_float += SENSOR_VALUES;
-                scratch_longs[at_long++] = (jlong)entry->time;
+                longs[at_long++] = (jlong)entry->time;
             }
             ring_take(ring, ring->count);
         }
@@ -548,30 +536,25 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
         counts[PAD_TOUCHES_DROPPED] = touches->dropped;
         for (int k = 0; k < touches->count; ++k) {
             const Entry *entry = ring_at(touches, k);
-            scratch_ints[at_int++] = entry->a;
-            scratch_ints[at_int++] = touch_finger(pad, entry->b);
-            scratch_ints[at_int++] = entry->b >> 16;
-            SDL_memcpy(&scratch_floats[at_float], entry->values, sizeof entry->values);
+            ints[at_int++] = entry->a;
+            ints[at_int++] = touch_finger(pad, entry->b);
+            ints[at_int++] = entry->b >> 16;
+            SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
             at_float += TOUCH_VALUES;
-            scratch_longs[at_long++] = (jlong)entry->time;
+            longs[at_long++] = (jlong)entry->time;
         }
         ring_take(touches, touches->count);
         Ring *changes = &pad->rings[RING_CHANGES];
         counts[PAD_CHANGES] = changes->count;
         for (int k = 0; k < changes->count; ++k) {
             const Entry *entry = ring_at(changes, k);
-            scratch_ints[at_int++] = entry->a;
-            scratch_ints[at_int++] = entry->b;
-            scratch_longs[at_long++] = (jlong)entry->time;
+            ints[at_int++] = entry->a;
+            ints[at_int++] = entry->b;
+            longs[at_long++] = (jlong)entry->time;
         }
         ring_take(changes, changes->count);
     }
     SDL_UnlockMutex(lock);
-    env->SetIntArrayRegion(ints, 0, int_count, scratch_ints);
-    if (float_count > 0) {
-        env->SetFloatArrayRegion(floats, 0, float_count, scratch_floats);
-    }
-    env->SetLongArrayRegion(longs, 0, long_count, scratch_longs);
     return header[COLLECT_STATUS];
 }
 
@@ -594,7 +577,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     Ring *ring = pad ? &pad->rings[sensor] : NULL;
     int taken = ring ? SDL_min(ring->count, (int)room) : 0;
-    if (taken > 0 && !scratch_fits(0, taken * SENSOR_VALUES, taken)) {
+    if (taken > 0 && !scratch_fits(taken * SENSOR_VALUES, taken)) {
         taken = 0;
     }
     for (int k = 0; k < taken; ++k) {
