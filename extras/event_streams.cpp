@@ -28,7 +28,9 @@
  *
  * Threads: the Java side calls in under its one lock, as it calls the poll.
  * SDL may push events from its own threads too (a joystick thread on
- * Windows), so the streams have a lock of their own; no SDL call is made
+ * Windows), so the streams have a lock of their own: a spin lock, since it is
+ * taken for every gamepad event and held only to copy a few values (a mutex
+ * cost the watch more than everything else it does). No SDL call is made
  * while it is held, since SDL pushes events while it holds its joystick lock.
  */
 #include "event_streams.h"
@@ -107,7 +109,7 @@ struct StreamPad {
     Uint32 sampled;
 };
 
-static SDL_Mutex *lock;
+static SDL_SpinLock lock;
 static bool following;
 static bool fresh;
 /* Changes when the gamepads open may have changed; never goes back. */
@@ -137,6 +139,14 @@ static void free_pad(StreamPad *pad)
     SDL_zerop(pad);
 }
 
+/* Where the index-th entry from the start is: a ring's start and count never
+ * pass its capacity, so that no division is needed. */
+static int ring_slot(const Ring *ring, int index)
+{
+    int at = ring->start + index;
+    return at >= ring->capacity ? at - ring->capacity : at;
+}
+
 /* Keeps an entry; a full ring drops its oldest (or, for changes, this one)
  * and counts it. */
 static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_oldest)
@@ -154,31 +164,41 @@ static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_ol
         if (!drop_oldest) {
             return;
         }
-        ring->start = (ring->start + 1) % ring->capacity;
+        ring->start = ring_slot(ring, 1);
         --ring->count;
     }
-    ring->entries[(ring->start + ring->count) % ring->capacity] = *entry;
+    ring->entries[ring_slot(ring, ring->count)] = *entry;
     ++ring->count;
 }
 
 static const Entry *ring_at(const Ring *ring, int index)
 {
-    return &ring->entries[(ring->start + index) % ring->capacity];
+    return &ring->entries[ring_slot(ring, index)];
 }
 
 static void ring_take(Ring *ring, int count)
 {
-    ring->start = ring->capacity ? (ring->start + count) % ring->capacity : 0;
+    ring->start = ring->capacity ? ring_slot(ring, count) : 0;
     ring->count -= count;
 }
 
 /* ---- Pads ------------------------------------------------------------- */
 
+/* Events come in runs of one pad's: the pad found last is tried first. */
+static StreamPad *last_found = &pads[0];
+
 static StreamPad *find_pad(SDL_JoystickID id)
 {
+    if (id == 0) {
+        return NULL;
+    }
+    if (last_found->id == id) {
+        return last_found;
+    }
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
-        if (pads[slot].id == id && id != 0) {
-            return &pads[slot];
+        if (pads[slot].id == id) {
+            last_found = &pads[slot];
+            return last_found;
         }
     }
     return NULL;
@@ -264,7 +284,11 @@ static void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
 
 static bool SDLCALL watch_event(void *, SDL_Event *event)
 {
-    SDL_LockMutex(lock);
+    /* Every event kept is a gamepad event of this range; others pass without the lock. */
+    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
+        return true;
+    }
+    SDL_LockSpinlock(&lock);
     switch (event->type) {
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
         keep_sample(&event->gsensor);
@@ -300,7 +324,7 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
     default:
         break;
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return true;
 }
 
@@ -310,10 +334,6 @@ static void forget_everything(void)
 {
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         free_pad(&pads[slot]);
-    }
-    if (lock) {
-        SDL_DestroyMutex(lock);
-        lock = NULL;
     }
     following = false;
     ++generation;
@@ -337,10 +357,6 @@ bool streams_follow(void)
     }
     if (following) {
         return true;
-    }
-    lock = SDL_CreateMutex();
-    if (!lock) {
-        return false;
     }
     /* If SDL cannot keep it, it calls sdl_quit at once. */
     if (!SDL_SetPointerPropertyWithCleanup(SDL_GetGlobalProperties(), FOLLOWING_PROPERTY, &pads, sdl_quit,
@@ -385,13 +401,13 @@ static SDL_Gamepad *look_up(SDL_JoystickID id)
         bases[touchpad] = bases[touchpad - 1]
                           + (touchpad - 1 < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad - 1) : 0);
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = pad_for(id);
     if (pad) {
         pad->gamepad = gamepad;
         SDL_memcpy(pad->finger_base, bases, sizeof bases);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return gamepad;
 }
 
@@ -400,10 +416,10 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
     if (!streams_follow()) {
         return SDL_GetGamepadFromID(id);
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad(id);
     SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return gamepad ? gamepad : look_up(id);
 }
 
@@ -434,6 +450,21 @@ static int touch_finger(const StreamPad *pad, Sint32 packed)
     return base + (packed & 0xffff);
 }
 
+/* Under the lock: each wanted pad's streams, or null for a gone or unknown
+ * pad; returns how many are not looked up yet, into `unknown`. */
+static int find_wanted(const jint *wanted, jint count, StreamPad **chosen, SDL_JoystickID *unknown)
+{
+    int unknown_count = 0;
+    for (jint i = 0; i < count; ++i) {
+        StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
+        if (!pad || (!pad->gone && !pad->gamepad)) {
+            unknown[unknown_count++] = (SDL_JoystickID)wanted[i];
+        }
+        chosen[i] = pad && !pad->gone ? pad : NULL;
+    }
+    return unknown_count;
+}
+
 /*
  * One call per update: for each of `count` pads, whose IDs the exchange's
  * first ints hold, everything kept since the last collect, into the
@@ -458,31 +489,26 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
         header[COLLECT_LONGS] = 1;
         return 0;
     }
-    /* Finger numbers need each touchpad's size, which a pad's first look-up
-     * reads, outside the lock. */
-    SDL_JoystickID unknown[MOST_COLLECTED_PADS];
-    int unknown_count = 0;
-    SDL_LockMutex(lock);
-    for (jint i = 0; i < count; ++i) {
-        StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
-        if (!pad || (!pad->gone && !pad->gamepad)) {
-            unknown[unknown_count++] = (SDL_JoystickID)wanted[i];
-        }
-    }
-    SDL_UnlockMutex(lock);
-    for (int i = 0; i < unknown_count; ++i) {
-        look_up(unknown[i]);
-    }
-
-    SDL_LockMutex(lock);
     StreamPad *chosen[MOST_COLLECTED_PADS];
+    SDL_JoystickID unknown[MOST_COLLECTED_PADS];
+    SDL_LockSpinlock(&lock);
+    int unknown_count = find_wanted(wanted, count, chosen, unknown);
+    if (unknown_count > 0) {
+        /* Finger numbers need each touchpad's size, which a pad's first
+         * look-up reads, outside the lock. */
+        SDL_UnlockSpinlock(&lock);
+        for (int i = 0; i < unknown_count; ++i) {
+            look_up(unknown[i]);
+        }
+        SDL_LockSpinlock(&lock);
+        find_wanted(wanted, count, chosen, unknown);
+    }
     int int_count = COLLECT_HEADER + count * PAD_INTS;
     int float_count = 0;
     int long_count = 1;
     for (jint i = 0; i < count; ++i) {
-        StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
-        chosen[i] = pad && !pad->gone ? pad : NULL;
-        if (!chosen[i]) {
+        StreamPad *pad = chosen[i];
+        if (!pad) {
             continue;
         }
         for (int type = 1; type < SENSOR_TYPES; ++type) {
@@ -505,7 +531,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     jlong *longs = exchange_longs(long_count);
     if (!ints || !floats || !longs) {
         /* Nothing taken: the caller shares more room and asks again. */
-        SDL_UnlockMutex(lock);
+        SDL_UnlockSpinlock(&lock);
         header[COLLECT_STATUS] |= STATUS_TOO_SMALL;
         return header[COLLECT_STATUS];
     }
@@ -554,7 +580,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
         }
         ring_take(changes, changes->count);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return header[COLLECT_STATUS];
 }
 
@@ -573,7 +599,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (env->GetArrayLength(times) < room) {
         room = env->GetArrayLength(times);
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     Ring *ring = pad ? &pad->rings[sensor] : NULL;
     int taken = ring ? SDL_min(ring->count, (int)room) : 0;
@@ -588,7 +614,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (taken > 0) {
         ring_take(ring, taken);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     if (taken > 0) {
         env->SetFloatArrayRegion(values, 0, taken * SENSOR_VALUES, scratch_floats);
         env->SetLongArrayRegion(times, 0, taken, scratch_longs);
@@ -602,10 +628,10 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     jint dropped = pad ? pad->rings[sensor].dropped : 0;
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return dropped;
 }
 
@@ -617,10 +643,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     if (events < 1 || events > MOST_CAPACITY) {
         return JNI_FALSE;
     }
-    bool locked = streams_follow();
-    if (locked) {
-        SDL_LockMutex(lock);
-    }
+    SDL_LockSpinlock(&lock);
     capacity = events;
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         for (int ring = 1; ring < RINGS; ++ring) {
@@ -629,9 +652,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
             pads[slot].rings[ring].dropped = dropped;
         }
     }
-    if (locked) {
-        SDL_UnlockMutex(lock);
-    }
+    SDL_UnlockSpinlock(&lock);
     return JNI_TRUE;
 }
 
@@ -640,12 +661,12 @@ void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return;
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad(id);
     if (pad) {
         pad->sampled &= ~(1u << sensor);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
 }
 
 int streams_sensor_sampled(SDL_JoystickID id, int sensor)
@@ -653,9 +674,9 @@ int streams_sensor_sampled(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return -1;
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad(id);
     int sampled = pad && !pad->gone && (pad->sampled & (1u << sensor)) ? 1 : 0;
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return sampled;
 }
