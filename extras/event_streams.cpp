@@ -423,6 +423,29 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
     return gamepad ? gamepad : look_up(id);
 }
 
+/* For a read of a sensor: the gamepad as streams_gamepad finds it, and
+ * whether the sensor delivered a sample since it was last turned on, under
+ * one lock where the pad is known (true where this library does not follow
+ * SDL's events). */
+SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled)
+{
+    SDL_Gamepad *gamepad = NULL;
+    if (streams_follow() && sensor > 0 && sensor < SENSOR_TYPES) {
+        SDL_LockSpinlock(&lock);
+        StreamPad *pad = find_pad(id);
+        if (pad && !pad->gone && pad->gamepad) {
+            gamepad = pad->gamepad;
+            *sampled = (pad->sampled & (1u << sensor)) != 0;
+        }
+        SDL_UnlockSpinlock(&lock);
+    }
+    if (!gamepad) {
+        gamepad = streams_gamepad(id);
+        *sampled = streams_sensor_sampled(id, sensor) != 0;
+    }
+    return gamepad;
+}
+
 /* ---- Handing them to Java --------------------------------------------- */
 
 static bool scratch_fits(int floats, int longs)

@@ -362,9 +362,15 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jc
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jclass, jint id, jint type)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
+    bool sampled = false;
+    SDL_Gamepad *gamepad = streams_sensor_gamepad((SDL_JoystickID)id, (int)type, &sampled);
     float *data = exchange_floats(SENSOR_VALUES);
-    if (!gamepad || !data) {
+    if (!gamepad) {
+        SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
+        return answer(false);
+    }
+    if (!data) {
+        SDL_SetError("no exchange to hand the reading over in");
         return answer(false);
     }
     /* SDL answers a sensor that is off with its last data, or zeros. */
@@ -373,7 +379,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jc
         return answer(false);
     }
     /* Before its first sample SDL reads zeros, which would pass for a pad lying still. */
-    if (streams_sensor_sampled((SDL_JoystickID)id, (int)type) == 0) {
+    if (!sampled) {
         SDL_SetError("the gamepad's sensor of type %d has sent no sample since it was turned on", (int)type);
         return answer(false);
     }
