@@ -63,14 +63,19 @@ final class EventStreams {
         for (int i = 0; i < count; i++) {
             int counts = ExtrasNatives.COLLECT_HEADER + i * ExtrasNatives.PAD_INTS;
             Gamepad pad = pads[i];
+            pad.beginStreams(this);
             for (int type = 1; type < SENSOR_TYPES; type++) {
                 int samples = ints[counts + ExtrasNatives.PAD_SAMPLES + type];
-                pad.takeSamples(this, type, atFloat, atLong, samples, ints[counts + ExtrasNatives.PAD_DROPPED + type]);
-                atFloat += samples * PadSensors.SENSOR_VALUES;
-                atLong += samples;
+                if (samples > 0) {
+                    pad.takeSamples(type, atFloat, atLong, samples, ints[counts + ExtrasNatives.PAD_DROPPED + type]);
+                    atFloat += samples * PadSensors.SENSOR_VALUES;
+                    atLong += samples;
+                }
             }
             int touches = ints[counts + ExtrasNatives.PAD_TOUCHES];
-            pad.takeTouches(atInt, atFloat, atLong, touches, ints[counts + ExtrasNatives.PAD_TOUCHES_DROPPED]);
+            if (touches > 0) {
+                pad.takeTouches(atInt, atFloat, atLong, touches, ints[counts + ExtrasNatives.PAD_TOUCHES_DROPPED]);
+            }
             atInt += touches * ExtrasNatives.TOUCH_INTS;
             atFloat += touches * PadSensors.TOUCH_VALUES;
             atLong += touches;
