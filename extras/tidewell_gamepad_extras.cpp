@@ -592,7 +592,9 @@ static void record_player_index(void *userdata, int player_index)
  * in one update writes past the end of the heap block. */
 static int sensor_samples_per_update(void)
 {
-    return SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? PRETEND_SENSORS : 1;
+    /* Asked once: SDL calls the update of every pretend pad at every poll. */
+    static const int samples = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? PRETEND_SENSORS : 1;
+    return samples;
 }
 
 /* Called by SDL at the start of each update of the pad, in the poll: sends
