@@ -5,9 +5,11 @@ import java.nio.IntBuffer;
 /**
  * What a {@link GamepadTracker} takes from the extras library once per update, in one native call:
  * every sensor sample, touch and button or axis time of its pads since the last update, with
- * whether the open gamepads may have changed. Its arrays stay the tracker's: each {@link Gamepad}
- * reads its own part of them in place until the next update, so that nothing is copied or
- * allocated per frame (an array grows only the first time an update brings more than ever).
+ * whether the open gamepads may have changed. The native call writes it into the natives' exchange
+ * ({@link ExtrasNatives}), from which it is copied, still under the lock, into arrays that stay the
+ * tracker's: each {@link Gamepad} reads its own part of them in place until the next update, so
+ * that nothing is allocated per frame (an array grows only the first time an update brings more
+ * than ever).
  */
 final class EventStreams {
     private static final int SENSOR_TYPES = 7;
