@@ -666,6 +666,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     if (events < 1 || events > MOST_CAPACITY) {
         return JNI_FALSE;
     }
+    /* Samples count from here on, as for any call of these streams. */
+    streams_follow();
     SDL_LockSpinlock(&lock);
     capacity = events;
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
