@@ -88,6 +88,9 @@ enum {
     KEPT_TOUCHES = 8,
     /* Where the extras' collect writes each pad's counts (ExtrasNatives says). */
     COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_HEADER,
+    COLLECT_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_INTS,
+    COLLECT_FLOATS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_FLOATS,
+    COLLECT_LONGS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_LONGS,
     PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
     PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
     PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
@@ -502,18 +505,18 @@ int library_battery()
     return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(jni->env(), nullptr, extras_pad);
 }
 
-FakeFloatArray *floats_array;
+/* Where the extras' reads hand back what they read, as the Java side shares it. */
+FakeExchange *exchange;
 
 bool library_sensor_of(jint pad)
 {
     return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(
-        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, jni->ref(*floats_array));
+        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO);
 }
 
 jint library_fingers_of(jint pad)
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(jni->env(), nullptr, pad,
-                                                                           jni->ref(*floats_array));
+    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(jni->env(), nullptr, pad, 2);
 }
 
 bool library_sensor()
@@ -578,8 +581,11 @@ bool library_bring_up()
     jni = new FakeJni;
     records_array = new FakeIntArray;
     records_array->ints.assign(64 * 4, 0);
-    floats_array = new FakeFloatArray;
-    floats_array->floats.assign(2 * FINGER_FLOATS, 0.0f);
+    exchange = new FakeExchange(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_INTS,
+                                net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_FLOATS,
+                                net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_LONGS);
+    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(
+        jni->env(), nullptr, jni->ref(exchange->ints), jni->ref(exchange->floats), jni->ref(exchange->longs));
     if (Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(jni->env(), nullptr)) {
         return false;
     }
@@ -602,10 +608,10 @@ struct LibraryPlayer {
 LibraryPlayer library_players[PLAYERS];
 FakeIntArray *player_ids;
 
-/* What the tracker's one collect per update fills. */
-FakeIntArray *collect_ints;
-FakeFloatArray *collect_floats;
-FakeLongArray *collect_longs;
+/* What the tracker's one collect per update copies out of the exchange. */
+std::vector<jint> collect_ints;
+std::vector<jfloat> collect_floats;
+std::vector<jlong> collect_longs;
 FakeIntArray *open_ids;
 jlong library_sensor_time;
 
@@ -665,12 +671,9 @@ bool library_seat_players()
         }
         player_ids->ints.push_back(player.id);
     }
-    collect_ints = new FakeIntArray;
-    collect_ints->ints.assign(COLLECT_HEADER + PLAYERS * PAD_INTS + 1024, 0);
-    collect_floats = new FakeFloatArray;
-    collect_floats->floats.assign(4096, 0.0f);
-    collect_longs = new FakeLongArray;
-    collect_longs->longs.assign(2048, 0);
+    collect_ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_INTS, 0);
+    collect_floats.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_FLOATS, 0.0f);
+    collect_longs.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_LONGS, 0);
     open_ids = new FakeIntArray;
     open_ids->ints.assign(16, 0);
     return true;
@@ -704,17 +707,23 @@ bool library_frame4(long frame, int parts)
             env, nullptr, library_players[turn].id, SDL_GAMEPAD_BUTTON_SOUTH, down ? JNI_TRUE : JNI_FALSE);
     }
     library_fold_records();
-    if (Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(
-            env, nullptr, jni->ref(*player_ids), PLAYERS, jni->ref(*collect_ints), jni->ref(*collect_floats),
-            jni->ref(*collect_longs)) != 0) {
+    jint *shared_ints = exchange->ints.as<jint>();
+    SDL_memcpy(shared_ints, player_ids->ints.data(), PLAYERS * sizeof(jint));
+    if (Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(env, nullptr, PLAYERS) != 0) {
         return false;
     }
+    /* The tracker copies what the collect wrote into arrays of its own. */
+    SDL_memcpy(collect_ints.data(), shared_ints, static_cast<size_t>(shared_ints[COLLECT_INTS]) * sizeof(jint));
+    SDL_memcpy(collect_floats.data(), exchange->floats.as<jfloat>(),
+               static_cast<size_t>(shared_ints[COLLECT_FLOATS]) * sizeof(jfloat));
+    SDL_memcpy(collect_longs.data(), exchange->longs.as<jlong>(),
+               static_cast<size_t>(shared_ints[COLLECT_LONGS]) * sizeof(jlong));
     if (frame % 32 == 0) {
         Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(env, nullptr, jni->ref(*open_ids));
     }
     float sum = 0.0f;
-    const jint *ints = collect_ints->ints.data();
-    const jfloat *floats = collect_floats->floats.data();
+    const jint *ints = collect_ints.data();
+    const jfloat *floats = collect_floats.data();
     int at_float = 0;
     for (int p = 0; p < PLAYERS; ++p) {
         const LibraryPlayer &player = library_players[p];

@@ -28,10 +28,13 @@
  *
  * Threads: the Java side calls in under its one lock, as it calls the poll.
  * SDL may push events from its own threads too (a joystick thread on
- * Windows), so the streams have a lock of their own; no SDL call is made
+ * Windows), so the streams have a lock of their own: a spin lock, since it is
+ * taken for every gamepad event and held only to copy a few values (a mutex
+ * cost the watch more than everything else it does). No SDL call is made
  * while it is held, since SDL pushes events while it holds its joystick lock.
  */
 #include "event_streams.h"
+#include "exchange.h"
 
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
@@ -106,18 +109,17 @@ struct StreamPad {
     Uint32 sampled;
 };
 
-static SDL_Mutex *lock;
+static SDL_SpinLock lock;
 static bool following;
 static bool fresh;
 /* Changes when the gamepads open may have changed; never goes back. */
 static Uint32 generation;
 static int capacity = DEFAULT_CAPACITY;
 static StreamPad pads[STREAM_PADS];
-/* Where a collect gathers what it hands over, so that it crosses into the VM once an array. */
-static jint *scratch_ints;
+/* Where a read of samples gathers what it hands over, so that it crosses into the VM once an array. */
 static float *scratch_floats;
 static jlong *scratch_longs;
-static int scratch_room[3];
+static int scratch_room[2];
 
 static const char *const FOLLOWING_PROPERTY = "tidewell.gamepad.extras.following";
 
@@ -137,6 +139,14 @@ static void free_pad(StreamPad *pad)
     SDL_zerop(pad);
 }
 
+/* Where the index-th entry from the start is: a ring's start and count never
+ * pass its capacity, so that no division is needed. */
+static int ring_slot(const Ring *ring, int index)
+{
+    int at = ring->start + index;
+    return at >= ring->capacity ? at - ring->capacity : at;
+}
+
 /* Keeps an entry; a full ring drops its oldest (or, for changes, this one)
  * and counts it. */
 static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_oldest)
@@ -154,31 +164,41 @@ static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_ol
         if (!drop_oldest) {
             return;
         }
-        ring->start = (ring->start + 1) % ring->capacity;
+        ring->start = ring_slot(ring, 1);
         --ring->count;
     }
-    ring->entries[(ring->start + ring->count) % ring->capacity] = *entry;
+    ring->entries[ring_slot(ring, ring->count)] = *entry;
     ++ring->count;
 }
 
 static const Entry *ring_at(const Ring *ring, int index)
 {
-    return &ring->entries[(ring->start + index) % ring->capacity];
+    return &ring->entries[ring_slot(ring, index)];
 }
 
 static void ring_take(Ring *ring, int count)
 {
-    ring->start = ring->capacity ? (ring->start + count) % ring->capacity : 0;
+    ring->start = ring->capacity ? ring_slot(ring, count) : 0;
     ring->count -= count;
 }
 
 /* ---- Pads ------------------------------------------------------------- */
 
+/* Events come in runs of one pad's: the pad found last is tried first. */
+static StreamPad *last_found = &pads[0];
+
 static StreamPad *find_pad(SDL_JoystickID id)
 {
+    if (id == 0) {
+        return NULL;
+    }
+    if (last_found->id == id) {
+        return last_found;
+    }
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
-        if (pads[slot].id == id && id != 0) {
-            return &pads[slot];
+        if (pads[slot].id == id) {
+            last_found = &pads[slot];
+            return last_found;
         }
     }
     return NULL;
@@ -264,7 +284,11 @@ static void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
 
 static bool SDLCALL watch_event(void *, SDL_Event *event)
 {
-    SDL_LockMutex(lock);
+    /* Every event kept is a gamepad event of this range; others pass without the lock. */
+    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
+        return true;
+    }
+    SDL_LockSpinlock(&lock);
     switch (event->type) {
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
         keep_sample(&event->gsensor);
@@ -300,7 +324,7 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
     default:
         break;
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return true;
 }
 
@@ -310,10 +334,6 @@ static void forget_everything(void)
 {
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         free_pad(&pads[slot]);
-    }
-    if (lock) {
-        SDL_DestroyMutex(lock);
-        lock = NULL;
     }
     following = false;
     ++generation;
@@ -337,10 +357,6 @@ bool streams_follow(void)
     }
     if (following) {
         return true;
-    }
-    lock = SDL_CreateMutex();
-    if (!lock) {
-        return false;
     }
     /* If SDL cannot keep it, it calls sdl_quit at once. */
     if (!SDL_SetPointerPropertyWithCleanup(SDL_GetGlobalProperties(), FOLLOWING_PROPERTY, &pads, sdl_quit,
@@ -385,13 +401,13 @@ static SDL_Gamepad *look_up(SDL_JoystickID id)
         bases[touchpad] = bases[touchpad - 1]
                           + (touchpad - 1 < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad - 1) : 0);
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = pad_for(id);
     if (pad) {
         pad->gamepad = gamepad;
         SDL_memcpy(pad->finger_base, bases, sizeof bases);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return gamepad;
 }
 
@@ -400,21 +416,44 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
     if (!streams_follow()) {
         return SDL_GetGamepadFromID(id);
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad(id);
     SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return gamepad ? gamepad : look_up(id);
+}
+
+/* For a read of a sensor: the gamepad as streams_gamepad finds it, and
+ * whether the sensor delivered a sample since it was last turned on, under
+ * one lock where the pad is known (true where this library does not follow
+ * SDL's events). */
+SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled)
+{
+    SDL_Gamepad *gamepad = NULL;
+    if (streams_follow() && sensor > 0 && sensor < SENSOR_TYPES) {
+        SDL_LockSpinlock(&lock);
+        StreamPad *pad = find_pad(id);
+        if (pad && !pad->gone && pad->gamepad) {
+            gamepad = pad->gamepad;
+            *sampled = (pad->sampled & (1u << sensor)) != 0;
+        }
+        SDL_UnlockSpinlock(&lock);
+    }
+    if (!gamepad) {
+        gamepad = streams_gamepad(id);
+        *sampled = streams_sensor_sampled(id, sensor) != 0;
+    }
+    return gamepad;
 }
 
 /* ---- Handing them to Java --------------------------------------------- */
 
-static bool scratch_fits(int ints, int floats, int longs)
+static bool scratch_fits(int floats, int longs)
 {
-    int needed[3] = {ints, floats, longs};
-    void **buffers[3] = {(void **)&scratch_ints, (void **)&scratch_floats, (void **)&scratch_longs};
-    size_t sizes[3] = {sizeof(jint), sizeof(float), sizeof(jlong)};
-    for (int i = 0; i < 3; ++i) {
+    int needed[2] = {floats, longs};
+    void **buffers[2] = {(void **)&scratch_floats, (void **)&scratch_longs};
+    size_t sizes[2] = {sizeof(float), sizeof(jlong)};
+    for (int i = 0; i < 2; ++i) {
         if (needed[i] > scratch_room[i]) {
             void *grown = SDL_realloc(*buffers[i], (size_t)needed[i] * sizes[i]);
             if (!grown) {
@@ -434,65 +473,65 @@ static int touch_finger(const StreamPad *pad, Sint32 packed)
     return base + (packed & 0xffff);
 }
 
-/*
- * One call per update: for each of `count` pads, everything kept since the
- * last collect, into the three arrays (ExtrasNatives.nativeCollect says where).
- * Returns the status.
- */
-extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jclass, jintArray ids, jint count,
-                                                                  jintArray ints, jfloatArray floats,
-                                                                  jlongArray longs)
+/* Under the lock: each wanted pad's streams, or null for a gone or unknown
+ * pad; returns how many are not looked up yet, into `unknown`. */
+static int find_wanted(const jint *wanted, jint count, StreamPad **chosen, SDL_JoystickID *unknown)
 {
-    if (!ids || !ints || !floats || !longs || count < 0 || count > MOST_COLLECTED_PADS) {
-        return -1;
-    }
-    /* Each length read once: every JNI call changes the thread's state in the VM. */
-    jsize ints_length = env->GetArrayLength(ints);
-    jsize floats_length = env->GetArrayLength(floats);
-    jsize longs_length = env->GetArrayLength(longs);
-    if (count > env->GetArrayLength(ids) || ints_length < COLLECT_HEADER + count * PAD_INTS || longs_length < 1) {
-        return -1;
-    }
-    jint header[COLLECT_HEADER];
-    SDL_zeroa(header);
-    jlong now = (jlong)SDL_GetTicksNS();
-    if (!streams_follow()) {
-        /* SDL is down: no pad has anything. */
-        jint nothing[COLLECT_HEADER + MOST_COLLECTED_PADS * PAD_INTS];
-        SDL_zeroa(nothing);
-        nothing[COLLECT_GENERATION] = (jint)generation;
-        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER + count * PAD_INTS, nothing);
-        env->SetLongArrayRegion(longs, 0, 1, &now);
-        return 0;
-    }
-    jint wanted[MOST_COLLECTED_PADS];
-    env->GetIntArrayRegion(ids, 0, count, wanted);
-    /* Finger numbers need each touchpad's size, which a pad's first look-up
-     * reads, outside the lock. */
-    SDL_JoystickID unknown[MOST_COLLECTED_PADS];
     int unknown_count = 0;
-    SDL_LockMutex(lock);
     for (jint i = 0; i < count; ++i) {
         StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
         if (!pad || (!pad->gone && !pad->gamepad)) {
             unknown[unknown_count++] = (SDL_JoystickID)wanted[i];
         }
+        chosen[i] = pad && !pad->gone ? pad : NULL;
     }
-    SDL_UnlockMutex(lock);
-    for (int i = 0; i < unknown_count; ++i) {
-        look_up(unknown[i]);
-    }
+    return unknown_count;
+}
 
-    SDL_LockMutex(lock);
+/*
+ * One call per update: for each of `count` pads, whose IDs the exchange's
+ * first ints hold, everything kept since the last collect, into the
+ * exchange (ExtrasNatives.nativeCollect says where). Returns the status.
+ */
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclass, jint count)
+{
+    jint *header = exchange_ints(COLLECT_HEADER + count * PAD_INTS);
+    jlong *now = exchange_longs(1);
+    if (count < 0 || count > MOST_COLLECTED_PADS || !header || !now) {
+        return -1;
+    }
+    jint wanted[MOST_COLLECTED_PADS];
+    SDL_memcpy(wanted, header, (size_t)count * sizeof(jint));
+    SDL_memset(header, 0, (COLLECT_HEADER + (size_t)count * PAD_INTS) * sizeof(jint));
+    *now = (jlong)SDL_GetTicksNS();
+    if (!streams_follow()) {
+        /* SDL is down: no pad has anything. */
+        header[COLLECT_GENERATION] = (jint)generation;
+        header[COLLECT_INTS] = COLLECT_HEADER + count * PAD_INTS;
+        header[COLLECT_LONGS] = 1;
+        return 0;
+    }
     StreamPad *chosen[MOST_COLLECTED_PADS];
+    SDL_JoystickID unknown[MOST_COLLECTED_PADS];
+    SDL_LockSpinlock(&lock);
+    int unknown_count = find_wanted(wanted, count, chosen, unknown);
+    if (unknown_count > 0) {
+        /* Finger numbers need each touchpad's size, which a pad's first
+         * look-up reads, outside the lock. */
+        SDL_UnlockSpinlock(&lock);
+        for (int i = 0; i < unknown_count; ++i) {
+            look_up(unknown[i]);
+        }
+        SDL_LockSpinlock(&lock);
+        find_wanted(wanted, count, chosen, unknown);
+    }
     int int_count = COLLECT_HEADER + count * PAD_INTS;
     int float_count = 0;
     int long_count = 1;
     for (jint i = 0; i < count; ++i) {
-        StreamPad *pad = find_pad((SDL_JoystickID)wanted[i]);
-        chosen[i] = pad && !pad->gone ? pad : NULL;
-        if (!chosen[i]) {
+        StreamPad *pad = chosen[i];
+        if (!pad) {
             continue;
         }
         for (int type = 1; type < SENSOR_TYPES; ++type) {
@@ -510,23 +549,21 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
     header[COLLECT_INTS] = int_count;
     header[COLLECT_FLOATS] = float_count;
     header[COLLECT_LONGS] = long_count;
-    if (int_count > ints_length || float_count > floats_length || long_count > longs_length
-        || !scratch_fits(int_count, float_count, long_count)) {
-        /* Nothing taken: the caller grows its arrays and asks again. */
-        SDL_UnlockMutex(lock);
+    jint *ints = exchange_ints(int_count);
+    float *floats = exchange_floats(float_count);
+    jlong *longs = exchange_longs(long_count);
+    if (!ints || !floats || !longs) {
+        /* Nothing taken: the caller shares more room and asks again. */
+        SDL_UnlockSpinlock(&lock);
         header[COLLECT_STATUS] |= STATUS_TOO_SMALL;
-        env->SetIntArrayRegion(ints, 0, COLLECT_HEADER, header);
         return header[COLLECT_STATUS];
     }
     fresh = false;
-    SDL_memcpy(scratch_ints, header, sizeof header);
-    scratch_longs[0] = now;
     int at_int = COLLECT_HEADER + count * PAD_INTS;
     int at_float = 0;
     int at_long = 1;
     for (jint i = 0; i < count; ++i) {
-        jint *counts = &scratch_ints[COLLECT_HEADER + i * PAD_INTS];
-        SDL_memset(counts, 0, PAD_INTS * sizeof(jint));
+        jint *counts = &ints[COLLECT_HEADER + i * PAD_INTS];
         StreamPad *pad = chosen[i];
         if (!pad) {
             continue;
@@ -537,9 +574,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
             counts[PAD_DROPPED + type] = ring->dropped;
             for (int k = 0; k < ring->count; ++k) {
                 const Entry *entry = ring_at(ring, k);
-                SDL_memcpy(&scratch_floats[at_float], entry->values, sizeof entry->values);
+                SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
                 at_float += SENSOR_VALUES;
-                scratch_longs[at_long++] = (jlong)entry->time;
+                longs[at_long++] = (jlong)entry->time;
             }
             ring_take(ring, ring->count);
         }
@@ -548,30 +585,25 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *env, jc
         counts[PAD_TOUCHES_DROPPED] = touches->dropped;
         for (int k = 0; k < touches->count; ++k) {
             const Entry *entry = ring_at(touches, k);
-            scratch_ints[at_int++] = entry->a;
-            scratch_ints[at_int++] = touch_finger(pad, entry->b);
-            scratch_ints[at_int++] = entry->b >> 16;
-            SDL_memcpy(&scratch_floats[at_float], entry->values, sizeof entry->values);
+            ints[at_int++] = entry->a;
+            ints[at_int++] = touch_finger(pad, entry->b);
+            ints[at_int++] = entry->b >> 16;
+            SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
             at_float += TOUCH_VALUES;
-            scratch_longs[at_long++] = (jlong)entry->time;
+            longs[at_long++] = (jlong)entry->time;
         }
         ring_take(touches, touches->count);
         Ring *changes = &pad->rings[RING_CHANGES];
         counts[PAD_CHANGES] = changes->count;
         for (int k = 0; k < changes->count; ++k) {
             const Entry *entry = ring_at(changes, k);
-            scratch_ints[at_int++] = entry->a;
-            scratch_ints[at_int++] = entry->b;
-            scratch_longs[at_long++] = (jlong)entry->time;
+            ints[at_int++] = entry->a;
+            ints[at_int++] = entry->b;
+            longs[at_long++] = (jlong)entry->time;
         }
         ring_take(changes, changes->count);
     }
-    SDL_UnlockMutex(lock);
-    env->SetIntArrayRegion(ints, 0, int_count, scratch_ints);
-    if (float_count > 0) {
-        env->SetFloatArrayRegion(floats, 0, float_count, scratch_floats);
-    }
-    env->SetLongArrayRegion(longs, 0, long_count, scratch_longs);
+    SDL_UnlockSpinlock(&lock);
     return header[COLLECT_STATUS];
 }
 
@@ -590,11 +622,11 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (env->GetArrayLength(times) < room) {
         room = env->GetArrayLength(times);
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     Ring *ring = pad ? &pad->rings[sensor] : NULL;
     int taken = ring ? SDL_min(ring->count, (int)room) : 0;
-    if (taken > 0 && !scratch_fits(0, taken * SENSOR_VALUES, taken)) {
+    if (taken > 0 && !scratch_fits(taken * SENSOR_VALUES, taken)) {
         taken = 0;
     }
     for (int k = 0; k < taken; ++k) {
@@ -605,7 +637,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (taken > 0) {
         ring_take(ring, taken);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     if (taken > 0) {
         env->SetFloatArrayRegion(values, 0, taken * SENSOR_VALUES, scratch_floats);
         env->SetLongArrayRegion(times, 0, taken, scratch_longs);
@@ -619,10 +651,10 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     jint dropped = pad ? pad->rings[sensor].dropped : 0;
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return dropped;
 }
 
@@ -634,10 +666,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     if (events < 1 || events > MOST_CAPACITY) {
         return JNI_FALSE;
     }
-    bool locked = streams_follow();
-    if (locked) {
-        SDL_LockMutex(lock);
-    }
+    /* Samples count from here on, as for any call of these streams. */
+    streams_follow();
+    SDL_LockSpinlock(&lock);
     capacity = events;
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         for (int ring = 1; ring < RINGS; ++ring) {
@@ -646,9 +677,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
             pads[slot].rings[ring].dropped = dropped;
         }
     }
-    if (locked) {
-        SDL_UnlockMutex(lock);
-    }
+    SDL_UnlockSpinlock(&lock);
     return JNI_TRUE;
 }
 
@@ -657,12 +686,12 @@ void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return;
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad(id);
     if (pad) {
         pad->sampled &= ~(1u << sensor);
     }
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
 }
 
 int streams_sensor_sampled(SDL_JoystickID id, int sensor)
@@ -670,9 +699,9 @@ int streams_sensor_sampled(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return -1;
     }
-    SDL_LockMutex(lock);
+    SDL_LockSpinlock(&lock);
     StreamPad *pad = find_pad(id);
     int sampled = pad && !pad->gone && (pad->sampled & (1u << sensor)) ? 1 : 0;
-    SDL_UnlockMutex(lock);
+    SDL_UnlockSpinlock(&lock);
     return sampled;
 }

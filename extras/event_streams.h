@@ -23,3 +23,9 @@ void streams_sensor_turned_on(SDL_JoystickID id, int sensor);
 /* Whether the pad's sensor delivered a sample since it was last turned on: 1
  * or 0, or -1 when this library does not follow SDL's events. */
 int streams_sensor_sampled(SDL_JoystickID id, int sensor);
+
+/* The open gamepad with this instance ID, as streams_gamepad, and into
+ * `sampled` whether its sensor delivered a sample since it was last turned on
+ * (true where this library does not follow SDL's events): a sensor read's
+ * look-ups in one. */
+SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled);

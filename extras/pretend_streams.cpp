@@ -82,11 +82,14 @@ static void push_touch(SDL_JoystickID id, PretendQueues *queue, const QueuedTouc
 int pretend_streams_send(int slot, SDL_Joystick *joystick, SDL_JoystickID id, int budget)
 {
     PretendQueues *queue = &queues[slot];
+    if (queue->touch_count == 0 && queue->sample_count == 0) {
+        return budget;
+    }
     for (int i = 0; i < queue->touch_count; ++i) {
         push_touch(id, queue, &queue->touches[i]);
     }
     queue->touch_count = 0;
-    bool any_number = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0);
+    static const bool any_number = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0);
     while (queue->sample_count > 0 && (any_number || budget > 0)) {
         const QueuedSample *sample = &queue->samples[queue->sample_start];
         SDL_SendJoystickVirtualSensorData(joystick, sample->type, sample->time, sample->values, SENSOR_VALUES);

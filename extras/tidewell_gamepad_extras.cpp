@@ -23,6 +23,7 @@
 #include <SDL3/SDL.h>
 
 #include "event_streams.h"
+#include "exchange.h"
 #include "pretend_device.h"
 #include "pretend_streams.h"
 
@@ -358,30 +359,32 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jc
     return gamepad ? SDL_GetGamepadSensorDataRate(gamepad, (SDL_SensorType)type) : 0.0f;
 }
 
+/* The reading goes to the exchange's first three floats. */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *env, jclass, jint id, jint type,
-                                                                     jfloatArray out)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jclass, jint id, jint type)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
-    if (!gamepad || !out || env->GetArrayLength(out) < SENSOR_VALUES) {
+    bool sampled = false;
+    SDL_Gamepad *gamepad = streams_sensor_gamepad((SDL_JoystickID)id, (int)type, &sampled);
+    float *data = exchange_floats(SENSOR_VALUES);
+    if (!gamepad) {
+        SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
+        return answer(false);
+    }
+    if (!data) {
+        SDL_SetError("no exchange to hand the reading over in");
         return answer(false);
     }
     /* SDL answers a sensor that is off with its last data, or zeros. */
-    float data[SENSOR_VALUES] = {0.0f, 0.0f, 0.0f};
     if (!SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type)) {
         SDL_SetError("the gamepad's sensor of type %d is off or missing", (int)type);
         return answer(false);
     }
     /* Before its first sample SDL reads zeros, which would pass for a pad lying still. */
-    if (streams_sensor_sampled((SDL_JoystickID)id, (int)type) == 0) {
+    if (!sampled) {
         SDL_SetError("the gamepad's sensor of type %d has sent no sample since it was turned on", (int)type);
         return answer(false);
     }
-    if (!SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)type, data, SENSOR_VALUES)) {
-        return answer(false);
-    }
-    env->SetFloatArrayRegion(out, 0, SENSOR_VALUES, data);
-    return JNI_TRUE;
+    return answer(SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)type, data, SENSOR_VALUES));
 }
 
 /* How many fingers all of the pad's touchpads have together. */
@@ -438,21 +441,19 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, j
     return JNI_TRUE;
 }
 
+/* Up to `room` fingers go to the exchange's floats, FINGER_FLOATS each. */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *env, jclass, jint id, jfloatArray out)
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *, jclass, jint id, jint room)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
-    if (!gamepad || !out) {
-        return 0;
-    }
-    /* Gathered here and handed over in one call: each crossing into the VM
-     * costs more than the copy. */
     enum { MOST_FINGERS = 8 };
-    jint room = env->GetArrayLength(out) / FINGER_FLOATS;
     if (room > MOST_FINGERS) {
         room = MOST_FINGERS;
     }
-    float states[MOST_FINGERS * FINGER_FLOATS];
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    float *states = exchange_floats(room * FINGER_FLOATS);
+    if (!gamepad || !states) {
+        return 0;
+    }
     jint written = 0;
     int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
     for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
@@ -466,9 +467,6 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *env, jc
             }
             ++written;
         }
-    }
-    if (written > 0) {
-        env->SetFloatArrayRegion(out, 0, written * FINGER_FLOATS, states);
     }
     return written;
 }
@@ -595,7 +593,9 @@ static void record_player_index(void *userdata, int player_index)
  * in one update writes past the end of the heap block. */
 static int sensor_samples_per_update(void)
 {
-    return SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? PRETEND_SENSORS : 1;
+    /* Asked once: SDL calls the update of every pretend pad at every poll. */
+    static const int samples = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? PRETEND_SENSORS : 1;
+    return samples;
 }
 
 /* Called by SDL at the start of each update of the pad, in the poll: sends

@@ -8,6 +8,7 @@
 #include "net_quillmarsh_Tidewell_gamepad_PadState.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -298,15 +299,35 @@ TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
 
 namespace {
 
+/* An exchange shared with the extras library for the life of a test, then taken back. */
+struct SharedExchange {
+    SharedExchange(JNIEnv *env, FakeJni &jni, size_t ints, size_t floats, size_t longs)
+        : env(env), buffers(ints, floats, longs),
+          shared(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(
+              env, nullptr, jni.ref(buffers.ints), jni.ref(buffers.floats), jni.ref(buffers.longs)))
+    {
+    }
+    ~SharedExchange()
+    {
+        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(env, nullptr, nullptr, nullptr,
+                                                                                nullptr);
+    }
+    JNIEnv *env;
+    FakeExchange buffers;
+    bool shared;
+};
+
 TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
 {
     jint id = plug(0x054c, 0x0ce6);
     const jint accel = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL;
-    FakeFloatArray reading;
-    reading.floats.assign(3, -7.0f);
+    // Reads hand back what they read in the exchange the Java side shares.
+    SharedExchange exchange(env(), bridge.jni, 16, 3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, 1);
+    ASSERT_TRUE(exchange.shared);
+    jfloat *shared = exchange.buffers.floats.as<jfloat>();
+    auto reading = [shared] { return std::vector<jfloat>(shared, shared + 3); };
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, id, accel));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel,
-                                                                                      bridge.jni.ref(reading)))
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel))
         << "off until asked";
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, accel,
                                                                                            JNI_TRUE));
@@ -323,38 +344,32 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
     // SDL before 3.4 takes one sample a poll cycle: the sensors take turns.
     bridge.drain();
     bridge.drain();
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel,
-                                                                                     bridge.jni.ref(reading)));
-    EXPECT_EQ(reading.floats, (std::vector<jfloat>{1.0f, 2.0f, 3.0f}));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro,
-                                                                                     bridge.jni.ref(reading)));
-    EXPECT_EQ(reading.floats, (std::vector<jfloat>{4.0f, 5.0f, 6.0f}));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel));
+    EXPECT_EQ(reading(), (std::vector<jfloat>{1.0f, 2.0f, 3.0f}));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
+    EXPECT_EQ(reading(), (std::vector<jfloat>{4.0f, 5.0f, 6.0f}));
     EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(env(), nullptr, id, gyro),
                     float(net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE));
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
         env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_R, JNI_TRUE));
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
                                                                                            JNI_FALSE));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro,
-                                                                                      bridge.jni.ref(reading)));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
 
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(env(), nullptr, id), 2);
-    FakeFloatArray fingers;
-    fingers.floats.assign(3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, -7.0f);
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id,
-                                                                                bridge.jni.ref(fingers)),
-              2);
-    EXPECT_EQ(fingers.floats, (std::vector<jfloat>{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -7.0f, -7.0f,
-                                                   -7.0f, -7.0f}))
-        << "two fingers, and the rest of the array untouched";
+    std::fill(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, -7.0f);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 3), 2);
+    EXPECT_EQ(std::vector<jfloat>(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS),
+              (std::vector<jfloat>{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -7.0f, -7.0f, -7.0f, -7.0f}))
+        << "two fingers, and the rest of the room untouched";
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 4), 0)
+        << "room for more fingers than the exchange holds is refused";
     EXPECT_EQ(bridge.jni.out_of_bounds_writes, 0);
 
     bridge.pretend_plug(0x045e, 0x028e);
     jint plain = of_kind(bridge.drain(), KIND_ADDED).at(0).id;
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, plain, accel));
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, plain,
-                                                                                bridge.jni.ref(fingers)),
-              0);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, plain, 3), 0);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ FakeJni::FakeJni()
     functions_.SetLongArrayRegion = set_long_array_region;
     functions_.NewStringUTF = new_string_utf;
     functions_.SetObjectArrayElement = set_object_array_element;
+    functions_.GetDirectBufferAddress = get_direct_buffer_address;
+    functions_.GetDirectBufferCapacity = get_direct_buffer_capacity;
     holder_.env.functions = &functions_;
     holder_.owner = this;
 }
@@ -96,4 +98,14 @@ void JNICALL FakeJni::set_object_array_element(JNIEnv *env, jobjectArray array, 
         return;
     }
     target->objects[static_cast<size_t>(index)] = value;
+}
+
+void *JNICALL FakeJni::get_direct_buffer_address(JNIEnv *, jobject buffer)
+{
+    return reinterpret_cast<FakeDirectBuffer *>(buffer)->storage.data();
+}
+
+jlong JNICALL FakeJni::get_direct_buffer_capacity(JNIEnv *, jobject buffer)
+{
+    return static_cast<jlong>(reinterpret_cast<FakeDirectBuffer *>(buffer)->bytes);
 }

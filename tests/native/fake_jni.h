@@ -3,8 +3,9 @@
  *
  * Its function table holds only GetArrayLength, SetIntArrayRegion and
  * NewStringUTF, the main library's callbacks, and GetIntArrayRegion,
- * SetFloatArrayRegion, SetLongArrayRegion and SetObjectArrayElement, which
- * the extras library also uses; every other entry
+ * SetFloatArrayRegion, SetLongArrayRegion, SetObjectArrayElement,
+ * GetDirectBufferAddress and GetDirectBufferCapacity, which the extras
+ * library also uses; every other entry
  * is null, so any other JNI use crashes the test. Arrays and strings are plain C++ objects whose addresses stand in for
  * the references.
  */
@@ -42,6 +43,26 @@ struct FakeObjectArray : FakeArray {
     jsize length() const override { return static_cast<jsize>(objects.size()); }
 };
 
+/* A direct ByteBuffer: its bytes, aligned for any element. */
+struct FakeDirectBuffer {
+    explicit FakeDirectBuffer(size_t bytes) : storage((bytes + sizeof(jlong) - 1) / sizeof(jlong)), bytes(bytes) {}
+    std::vector<jlong> storage;
+    size_t bytes;
+    template <typename T> T *as() { return reinterpret_cast<T *>(storage.data()); }
+};
+
+/* The extras library's exchange, of as many ints, floats and longs as the
+ * Java side shares. */
+struct FakeExchange {
+    FakeExchange(size_t ints, size_t floats, size_t longs)
+        : ints(ints * sizeof(jint)), floats(floats * sizeof(jfloat)), longs(longs * sizeof(jlong))
+    {
+    }
+    FakeDirectBuffer ints;
+    FakeDirectBuffer floats;
+    FakeDirectBuffer longs;
+};
+
 class FakeJni {
 public:
     FakeJni();
@@ -57,6 +78,8 @@ public:
     }
 
     jlongArray ref(FakeLongArray &array) { return reinterpret_cast<jlongArray>(static_cast<FakeArray *>(&array)); }
+
+    jobject ref(FakeDirectBuffer &buffer) { return reinterpret_cast<jobject>(&buffer); }
 
     jobjectArray ref(FakeObjectArray &array)
     {
@@ -90,6 +113,8 @@ private:
                                               const jlong *buf);
     static jstring JNICALL new_string_utf(JNIEnv *env, const char *utf);
     static void JNICALL set_object_array_element(JNIEnv *env, jobjectArray array, jsize index, jobject value);
+    static void *JNICALL get_direct_buffer_address(JNIEnv *env, jobject buffer);
+    static jlong JNICALL get_direct_buffer_capacity(JNIEnv *env, jobject buffer);
 
     /* The library's JNIEnv* points here and leads back to the owner. */
     struct EnvHolder {

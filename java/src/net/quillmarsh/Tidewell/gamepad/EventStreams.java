@@ -1,22 +1,22 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-import java.util.Arrays;
+import java.nio.IntBuffer;
 
 /**
  * What a {@link GamepadTracker} takes from the extras library once per update, in one native call:
  * every sensor sample, touch and button or axis time of its pads since the last update, with
- * whether the open gamepads may have changed. Its arrays stay the tracker's: each {@link Gamepad}
- * reads its own part of them in place until the next update, so that nothing is copied or
- * allocated per frame (an array grows only the first time an update brings more than ever).
+ * whether the open gamepads may have changed. The native call writes it into the natives' exchange
+ * ({@link ExtrasNatives}), from which it is copied, still under the lock, into arrays that stay the
+ * tracker's: each {@link Gamepad} reads its own part of them in place until the next update, so
+ * that nothing is allocated per frame (an array grows only the first time an update brings more
+ * than ever).
  */
 final class EventStreams {
     private static final int SENSOR_TYPES = 7;
 
-    private final int[] ids = new int[ExtrasNatives.MOST_COLLECTED_PADS];
-    int[] ints = new int[ExtrasNatives.COLLECT_HEADER
-            + ExtrasNatives.MOST_COLLECTED_PADS * ExtrasNatives.PAD_INTS + 1024];
-    float[] floats = new float[4096];
-    long[] longs = new long[2048];
+    int[] ints = new int[ExtrasNatives.EXCHANGE_INTS];
+    float[] floats = new float[ExtrasNatives.EXCHANGE_FLOATS];
+    long[] longs = new long[ExtrasNatives.EXCHANGE_LONGS];
     /** Changes whenever the gamepads SDL has open may have changed. */
     int generation;
     /** The extras library began following SDL's events at this collect: times of before are unknown. */
@@ -35,17 +35,21 @@ final class EventStreams {
         if (!GamepadLibrary.extrasAvailable()) {
             return false;
         }
-        for (int i = 0; i < count; i++) {
-            ids[i] = pads[i].instanceId();
-        }
         int status;
         synchronized (ExtrasNatives.LOCK) {
             while (true) {
-                status = ExtrasNatives.nativeCollect(ids, count, ints, floats, longs);
+                IntBuffer exchange = ExtrasNatives.exchangeInts;
+                for (int i = 0; i < count; i++) {
+                    exchange.put(i, pads[i].instanceId());
+                }
+                status = ExtrasNatives.nativeCollect(count);
                 if (status < 0 || (status & ExtrasNatives.STATUS_TOO_SMALL) == 0) {
                     break;
                 }
-                grow();
+                growExchange();
+            }
+            if (status >= 0) {
+                take();
             }
         }
         systemNanos = System.nanoTime();
@@ -61,14 +65,19 @@ final class EventStreams {
         for (int i = 0; i < count; i++) {
             int counts = ExtrasNatives.COLLECT_HEADER + i * ExtrasNatives.PAD_INTS;
             Gamepad pad = pads[i];
+            pad.beginStreams(this);
             for (int type = 1; type < SENSOR_TYPES; type++) {
                 int samples = ints[counts + ExtrasNatives.PAD_SAMPLES + type];
-                pad.takeSamples(this, type, atFloat, atLong, samples, ints[counts + ExtrasNatives.PAD_DROPPED + type]);
-                atFloat += samples * PadSensors.SENSOR_VALUES;
-                atLong += samples;
+                if (samples > 0) {
+                    pad.takeSamples(type, atFloat, atLong, samples, ints[counts + ExtrasNatives.PAD_DROPPED + type]);
+                    atFloat += samples * PadSensors.SENSOR_VALUES;
+                    atLong += samples;
+                }
             }
             int touches = ints[counts + ExtrasNatives.PAD_TOUCHES];
-            pad.takeTouches(atInt, atFloat, atLong, touches, ints[counts + ExtrasNatives.PAD_TOUCHES_DROPPED]);
+            if (touches > 0) {
+                pad.takeTouches(atInt, atFloat, atLong, touches, ints[counts + ExtrasNatives.PAD_TOUCHES_DROPPED]);
+            }
             atInt += touches * ExtrasNatives.TOUCH_INTS;
             atFloat += touches * PadSensors.TOUCH_VALUES;
             atLong += touches;
@@ -80,13 +89,14 @@ final class EventStreams {
         return true;
     }
 
-    /** Room for what the native said it holds, and some. */
-    private void grow() {
-        int needInts = ints[ExtrasNatives.COLLECT_INTS];
-        int needFloats = ints[ExtrasNatives.COLLECT_FLOATS];
-        int needLongs = ints[ExtrasNatives.COLLECT_LONGS];
+    /** Copies what the collect wrote out of the exchange, into arrays with room for it. */
+    private void take() {
+        IntBuffer exchange = ExtrasNatives.exchangeInts;
+        int needInts = exchange.get(ExtrasNatives.COLLECT_INTS);
+        int needFloats = exchange.get(ExtrasNatives.COLLECT_FLOATS);
+        int needLongs = exchange.get(ExtrasNatives.COLLECT_LONGS);
         if (needInts > ints.length) {
-            ints = Arrays.copyOf(ints, Math.max(needInts, ints.length * 2));
+            ints = new int[Math.max(needInts, ints.length * 2)];
         }
         if (needFloats > floats.length) {
             floats = new float[Math.max(needFloats, floats.length * 2)];
@@ -94,5 +104,19 @@ final class EventStreams {
         if (needLongs > longs.length) {
             longs = new long[Math.max(needLongs, longs.length * 2)];
         }
+        exchange.get(0, ints, 0, needInts);
+        if (needFloats > 0) {
+            ExtrasNatives.exchangeFloats.get(0, floats, 0, needFloats);
+        }
+        ExtrasNatives.exchangeLongs.get(0, longs, 0, needLongs);
+    }
+
+    /** An exchange with room for what the native said it holds, and some. */
+    private static void growExchange() {
+        IntBuffer header = ExtrasNatives.exchangeInts;
+        ExtrasNatives.shareExchange(
+                Math.max(header.get(ExtrasNatives.COLLECT_INTS), header.capacity() * 2),
+                Math.max(header.get(ExtrasNatives.COLLECT_FLOATS), ExtrasNatives.exchangeFloats.capacity() * 2),
+                Math.max(header.get(ExtrasNatives.COLLECT_LONGS), ExtrasNatives.exchangeLongs.capacity() * 2));
     }
 }

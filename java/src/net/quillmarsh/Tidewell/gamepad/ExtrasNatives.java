@@ -1,5 +1,10 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
+import java.nio.IntBuffer;
+import java.nio.LongBuffer;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 
 /**
@@ -11,6 +16,10 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
  * and {@code stop}. {@link #ready()} says whether to call at all: false where only the extras
  * library is missing (a caller then answers as for a pad that is not open), an
  * {@link UnsatisfiedLinkError} with the reason where the natives did not load.
+ *
+ * <p>Reads hand back what they read through the exchange: three direct buffers shared with the
+ * natives once, which the caller reads under the lock right after the call. That spares each read
+ * the VM's array functions, which cost more than the call itself.
  */
 final class ExtrasNatives {
     /** The lock every native of the extras library is called under: the main library's. */
@@ -62,6 +71,24 @@ final class ExtrasNatives {
     /** Whether the natives did not load at all (not just the extras library missing). */
     static final boolean LOAD_FAILED = !AVAILABLE && !NativeLoader.loadQuietly();
 
+    /** What the exchange holds unless a collect needs more. */
+    static final int EXCHANGE_INTS = COLLECT_HEADER + MOST_COLLECTED_PADS * PAD_INTS + 1024;
+    static final int EXCHANGE_FLOATS = 4096;
+    static final int EXCHANGE_LONGS = 2048;
+
+    /** The exchange, read and replaced only under {@link #LOCK}. */
+    static IntBuffer exchangeInts;
+    static FloatBuffer exchangeFloats;
+    static LongBuffer exchangeLongs;
+
+    static {
+        if (AVAILABLE) {
+            synchronized (LOCK) {
+                shareExchange(EXCHANGE_INTS, EXCHANGE_FLOATS, EXCHANGE_LONGS);
+            }
+        }
+    }
+
     private ExtrasNatives() {
     }
 
@@ -91,6 +118,18 @@ final class ExtrasNatives {
         } catch (UnsatisfiedLinkError e) {
             return false;
         }
+    }
+
+    /** Gives the natives an exchange of this many ints, floats and longs; under {@link #LOCK}. */
+    static void shareExchange(int ints, int floats, int longs) {
+        ByteBuffer intBytes = ByteBuffer.allocateDirect(ints * Integer.BYTES).order(ByteOrder.nativeOrder());
+        ByteBuffer floatBytes = ByteBuffer.allocateDirect(floats * Float.BYTES).order(ByteOrder.nativeOrder());
+        ByteBuffer longBytes = ByteBuffer.allocateDirect(longs * Long.BYTES).order(ByteOrder.nativeOrder());
+        // A view keeps its buffer, and so the memory the natives write, alive.
+        exchangeInts = intBytes.asIntBuffer();
+        exchangeFloats = floatBytes.asFloatBuffer();
+        exchangeLongs = longBytes.asLongBuffer();
+        nativeShareExchange(intBytes, floatBytes, longBytes);
     }
 
     static String missingReason() {
@@ -243,11 +282,13 @@ final class ExtrasNatives {
 
     static native float nativeSensorRate(int instanceId, int sensor);
 
-    static native boolean nativeSensorData(int instanceId, int sensor, float[] out);
+    /** Into the exchange's first three floats; false leaves them undefined. */
+    static native boolean nativeSensorData(int instanceId, int sensor);
 
     static native int nativeFingerCount(int instanceId);
 
-    static native int nativeFingers(int instanceId, float[] out);
+    /** At most {@code room} fingers into the exchange's floats; returns how many. */
+    static native int nativeFingers(int instanceId, int room);
 
     static native boolean nativePretendSensor(int instanceId, int sensor, float x, float y, float z);
 
@@ -255,15 +296,16 @@ final class ExtrasNatives {
             float pressure);
 
     /**
-     * Everything the library kept of the first {@code count} pads of {@code ids} since the last
-     * collect, in one call, taking it: into {@code ints} the COLLECT_* header and PAD_INTS counts
-     * per pad, then each pad's touches (TOUCH_INTS) and changes (CHANGE_INTS); into {@code floats}
-     * each pad's samples (x, y, z; sensor types in order), then its touches (x, y, pressure); into
-     * {@code longs} SDL's clock now, then the samples', touches' and changes' times in that order.
+     * Everything the library kept of {@code count} pads, whose IDs the exchange's first ints hold,
+     * since the last collect, in one call, taking it: into the exchange's ints the COLLECT_* header
+     * and PAD_INTS counts per pad, then each pad's touches (TOUCH_INTS) and changes (CHANGE_INTS);
+     * into its floats each pad's samples (x, y, z; sensor types in order), then its touches (x, y,
+     * pressure); into its longs SDL's clock now, then the samples', touches' and changes' times in
+     * that order. With STATUS_TOO_SMALL only the header is written.
      *
-     * @return the status bits; -1 for arrays it cannot use
+     * @return the status bits; -1 for a count or an exchange it cannot use
      */
-    static native int nativeCollect(int[] ids, int count, int[] ints, float[] floats, long[] longs);
+    static native int nativeCollect(int count);
 
     static native int nativeReadSamples(int instanceId, int sensor, float[] values, long[] times);
 
@@ -280,4 +322,6 @@ final class ExtrasNatives {
     static native void nativePretendCommit();
 
     static native boolean nativeHeldInput(int instanceId, int[] out);
+
+    static native boolean nativeShareExchange(ByteBuffer ints, ByteBuffer floats, ByteBuffer longs);
 }

@@ -90,6 +90,8 @@ public final class Gamepad {
     // Streams: this update's part of the tracker's EventStreams, valid while streamFrame is the update.
     private EventStreams streams;
     private int streamFrame;
+    /** The sensor types that delivered samples in the update: bit n for type n. */
+    private int sampleTypes;
     private final int[] sampleFloat = new int[SENSOR_TYPES];
     private final int[] sampleLong = new int[SENSOR_TYPES];
     private final int[] sampleCount = new int[SENSOR_TYPES];
@@ -842,7 +844,8 @@ public final class Gamepad {
      * @return 0 or more; 0 without the extras library
      */
     public int sampleCount(int sensor) {
-        return streamFrame == settings.frame && sensor > 0 && sensor < SENSOR_TYPES ? sampleCount[sensor] : 0;
+        return streamFrame == settings.frame && sensor > 0 && sensor < SENSOR_TYPES && (sampleTypes & 1 << sensor) != 0
+                ? sampleCount[sensor] : 0;
     }
 
     /**
@@ -904,7 +907,7 @@ public final class Gamepad {
         if (axis < 0 || axis >= PadSensors.SENSOR_VALUES) {
             throw new IndexOutOfBoundsException("axis " + axis + " of the gyroscope's " + PadSensors.SENSOR_VALUES);
         }
-        return streamFrame == settings.frame ? rotation[axis] : 0.0;
+        return streamFrame == settings.frame && (sampleTypes & 1 << PadSensors.SENSOR_GYRO) != 0 ? rotation[axis] : 0.0;
     }
 
     /**
@@ -1120,11 +1123,19 @@ public final class Gamepad {
         return playerIndex;
     }
 
-    // What the tracker hands over from EventStreams.collect, in this order, every update.
+    // What the tracker hands over from EventStreams.collect, in this order, every update: the
+    // start, then only the sensor types and touches that brought something (the counts of dropped
+    // ones change only then).
 
-    void takeSamples(EventStreams from, int sensor, int atFloat, int atLong, int count, int dropped) {
+    void beginStreams(EventStreams from) {
         streams = from;
         streamFrame = settings.frame;
+        sampleTypes = 0;
+        touchCount = 0;
+    }
+
+    void takeSamples(int sensor, int atFloat, int atLong, int count, int dropped) {
+        sampleTypes |= 1 << sensor;
         sampleFloat[sensor] = atFloat;
         sampleLong[sensor] = atLong;
         sampleCount[sensor] = count;

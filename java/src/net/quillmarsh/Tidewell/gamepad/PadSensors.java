@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
+import java.nio.FloatBuffer;
 
 /**
  * An open gamepad's motion sensors ({@link #readSensor accelerometer and gyroscope}) and
@@ -152,8 +153,15 @@ public final class PadSensors {
             return false;
         }
         synchronized (ExtrasNatives.LOCK) {
-            return ExtrasNatives.nativeSensorData(instanceId, sensor, out);
+            if (!ExtrasNatives.nativeSensorData(instanceId, sensor)) {
+                return false;
+            }
+            FloatBuffer reading = ExtrasNatives.exchangeFloats;
+            out[0] = reading.get(0);
+            out[1] = reading.get(1);
+            out[2] = reading.get(2);
         }
+        return true;
     }
 
     /**
@@ -188,8 +196,14 @@ public final class PadSensors {
         if (!ExtrasNatives.ready()) {
             return 0;
         }
+        int room = out.length / FINGER_FLOATS;
         synchronized (ExtrasNatives.LOCK) {
-            return ExtrasNatives.nativeFingers(instanceId, out);
+            int written = ExtrasNatives.nativeFingers(instanceId, room);
+            FloatBuffer states = ExtrasNatives.exchangeFloats;
+            for (int i = 0, floats = written * FINGER_FLOATS; i < floats; i++) {
+                out[i] = states.get(i);
+            }
+            return written;
         }
     }
 
