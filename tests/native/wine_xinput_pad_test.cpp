@@ -14,6 +14,7 @@
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 
 #include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_version.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -109,7 +110,9 @@ TEST(WineXInputPad, APadPluggedAfterStartComesThroughXInputWithButtonsSticksAndR
 
     Record added{};
     ASSERT_TRUE(poll_until(bridge, [](const Record &r) { return r.kind == KIND_ADDED; }, &added))
-        << "no pad within " << WAIT_SECONDS << " s";
+        << "no pad within " << WAIT_SECONDS << " s on SDL " << SDL_VERSIONNUM_MAJOR(SDL_GetVersion()) << '.'
+        << SDL_VERSIONNUM_MINOR(SDL_GetVersion()) << '.' << SDL_VERSIONNUM_MICRO(SDL_GetVersion())
+        << " (the bundled 3.4 release sees it; Debian's 3.2.10 saw none here)";
     const jint id = added.id;
     EXPECT_EQ(static_cast<uint32_t>(added.first) >> 16, 0x045eu) << "Microsoft's vendor ID, as SDL's XInput backend gives it";
     EXPECT_EQ(added.second, SDL_GAMEPAD_TYPE_XBOX360);
