@@ -116,17 +116,19 @@ static PretendQueues *sample_queue(jint id, jint type)
     return &queues[slot];
 }
 
-static bool queue_sample(PretendQueues *queue, jint type, const float *values, jlong time)
+/* Queues as many of count samples as there is room for; returns how many. */
+static int queue_samples(PretendQueues *queue, jint type, const float *values, const jlong *times, int count)
 {
-    if (queue->sample_count == PRETEND_QUEUE) {
-        return false;
+    int room = PRETEND_QUEUE - queue->sample_count;
+    int queued = count < room ? count : room;
+    for (int i = 0; i < queued; ++i) {
+        QueuedSample *sample = &queue->samples[(queue->sample_start + queue->sample_count + i) % PRETEND_QUEUE];
+        sample->type = (SDL_SensorType)type;
+        sample->time = (Uint64)times[i];
+        SDL_memcpy(sample->values, &values[i * SENSOR_VALUES], sizeof(sample->values));
     }
-    QueuedSample *sample = &queue->samples[(queue->sample_start + queue->sample_count) % PRETEND_QUEUE];
-    sample->type = (SDL_SensorType)type;
-    sample->time = (Uint64)time;
-    SDL_memcpy(sample->values, values, sizeof(sample->values));
-    ++queue->sample_count;
-    return true;
+    queue->sample_count += queued;
+    return queued;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -136,7 +138,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSample(JNIE
 {
     PretendQueues *queue = sample_queue(id, type);
     const float values[SENSOR_VALUES] = {x, y, z};
-    return queue && queue_sample(queue, type, values, time) ? JNI_TRUE : JNI_FALSE;
+    return queue && queue_samples(queue, type, values, &time, 1) == 1 ? JNI_TRUE : JNI_FALSE;
 }
 
 /* Samples the Java side wrote into the exchange: count times three values in
@@ -146,16 +148,14 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(JNI
                                                                               jint count)
 {
     PretendQueues *queue = sample_queue(id, type);
+    /* No more than a queue holds is read (nor could be queued). */
+    count = SDL_min(count, (jint)PRETEND_QUEUE);
     const float *values = exchange_floats(count * SENSOR_VALUES);
     const jlong *times = exchange_longs(count);
     if (!queue || !values || !times) {
         return 0;
     }
-    jint queued = 0;
-    while (queued < count && queue_sample(queue, type, &values[queued * SENSOR_VALUES], times[queued])) {
-        ++queued;
-    }
-    return queued;
+    return queue_samples(queue, type, values, times, count);
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
