@@ -689,13 +689,19 @@ bool library_frame4(long frame, int parts)
     int turn = static_cast<int>(frame % PLAYERS);
     bool down = (frame / PLAYERS & 1) == 0;
     if (parts & FRAME_SAMPLES_SENT) {
+        /* One call a pad, the samples in the exchange, as PretendPads.queueSamples. */
+        jfloat *values = exchange->floats.as<jfloat>();
+        jlong *times = exchange->longs.as<jlong>();
         for (const LibraryPlayer &player : library_players) {
             for (int i = 0; i < FRAME_SAMPLES; ++i) {
                 library_sensor_time += static_cast<jlong>(SAMPLE_NANOS);
-                Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSample(
-                    env, nullptr, player.id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, 0.01f, 0.02f,
-                    0.03f, library_sensor_time);
+                values[i * 3] = 0.01f;
+                values[i * 3 + 1] = 0.02f;
+                values[i * 3 + 2] = 0.03f;
+                times[i] = library_sensor_time;
             }
+            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(
+                env, nullptr, player.id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, FRAME_SAMPLES);
         }
     }
     if (parts & FRAME_TOUCH) {

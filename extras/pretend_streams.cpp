@@ -14,6 +14,8 @@
  */
 #include "pretend_streams.h"
 
+#include "exchange.h"
+
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
@@ -79,12 +81,14 @@ static void push_touch(SDL_JoystickID id, PretendQueues *queue, const QueuedTouc
     SDL_PushEvent(&event);
 }
 
+bool pretend_streams_queued(int slot)
+{
+    return queues[slot].touch_count > 0 || queues[slot].sample_count > 0;
+}
+
 int pretend_streams_send(int slot, SDL_Joystick *joystick, SDL_JoystickID id, int budget)
 {
     PretendQueues *queue = &queues[slot];
-    if (queue->touch_count == 0 && queue->sample_count == 0) {
-        return budget;
-    }
     for (int i = 0; i < queue->touch_count; ++i) {
         push_touch(id, queue, &queue->touches[i]);
     }
@@ -102,27 +106,56 @@ int pretend_streams_send(int slot, SDL_Joystick *joystick, SDL_JoystickID id, in
     return budget;
 }
 
+/* The queue of a pretend pad's sensor, or null for another ID or sensor. */
+static PretendQueues *sample_queue(jint id, jint type)
+{
+    int slot = pretend_pad_slot((SDL_JoystickID)id);
+    if (slot < 0 || (type != SDL_SENSOR_ACCEL && type != SDL_SENSOR_GYRO)) {
+        return NULL;
+    }
+    return &queues[slot];
+}
+
+/* Queues as many of count samples as there is room for; returns how many. */
+static int queue_samples(PretendQueues *queue, jint type, const float *values, const jlong *times, int count)
+{
+    int room = PRETEND_QUEUE - queue->sample_count;
+    int queued = count < room ? count : room;
+    for (int i = 0; i < queued; ++i) {
+        QueuedSample *sample = &queue->samples[(queue->sample_start + queue->sample_count + i) % PRETEND_QUEUE];
+        sample->type = (SDL_SensorType)type;
+        sample->time = (Uint64)times[i];
+        SDL_memcpy(sample->values, &values[i * SENSOR_VALUES], sizeof(sample->values));
+    }
+    queue->sample_count += queued;
+    return queued;
+}
+
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSample(JNIEnv *, jclass, jint id, jint type,
                                                                              jfloat x, jfloat y, jfloat z,
                                                                              jlong time)
 {
-    int slot = pretend_pad_slot((SDL_JoystickID)id);
-    if (slot < 0 || (type != SDL_SENSOR_ACCEL && type != SDL_SENSOR_GYRO)) {
-        return JNI_FALSE;
+    PretendQueues *queue = sample_queue(id, type);
+    const float values[SENSOR_VALUES] = {x, y, z};
+    return queue && queue_samples(queue, type, values, &time, 1) == 1 ? JNI_TRUE : JNI_FALSE;
+}
+
+/* Samples the Java side wrote into the exchange: count times three values in
+ * its floats, count times in its longs. */
+extern "C" JNIEXPORT jint JNICALL
+Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(JNIEnv *, jclass, jint id, jint type,
+                                                                              jint count)
+{
+    PretendQueues *queue = sample_queue(id, type);
+    /* No more than a queue holds is read (nor could be queued). */
+    count = SDL_min(count, (jint)PRETEND_QUEUE);
+    const float *values = exchange_floats(count * SENSOR_VALUES);
+    const jlong *times = exchange_longs(count);
+    if (!queue || !values || !times) {
+        return 0;
     }
-    PretendQueues *queue = &queues[slot];
-    if (queue->sample_count == PRETEND_QUEUE) {
-        return JNI_FALSE;
-    }
-    QueuedSample *sample = &queue->samples[(queue->sample_start + queue->sample_count) % PRETEND_QUEUE];
-    sample->type = (SDL_SensorType)type;
-    sample->time = (Uint64)time;
-    sample->values[0] = x;
-    sample->values[1] = y;
-    sample->values[2] = z;
-    ++queue->sample_count;
-    return JNI_TRUE;
+    return queue_samples(queue, type, values, times, count);
 }
 
 extern "C" JNIEXPORT jboolean JNICALL

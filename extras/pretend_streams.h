@@ -14,6 +14,9 @@ int pretend_pad_slot(SDL_JoystickID id);
 /* Empties a slot's queues, for a pad plugged into it. */
 void pretend_streams_clear(int slot);
 
+/* Whether a slot has queued samples or touches to send. */
+bool pretend_streams_queued(int slot);
+
 /* From the pad's update callback: pushes its queued touches and sends as many
  * queued samples as `budget` allows (every one on an SDL that takes any
  * number); returns what is left of the budget. */

@@ -598,13 +598,29 @@ static int sensor_samples_per_update(void)
     return samples;
 }
 
+static bool any_pending(const PretendPad *pad)
+{
+    for (int sensor = 0; sensor < PRETEND_SENSORS; ++sensor) {
+        if (pad->pending[sensor]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /* Called by SDL at the start of each update of the pad, in the poll: sends
  * the pending samples, as many as this SDL takes, the sensors taking turns. */
 static void send_pending_samples(void *userdata)
 {
     PretendPad *pad = (PretendPad *)userdata;
-    int budget = pretend_streams_send((int)(pad - pretend_pads), pad->joystick, pad->id,
-                                      sensor_samples_per_update());
+    int slot = (int)(pad - pretend_pads);
+    /* SDL calls this for every pad at every poll: most have nothing to send. */
+    bool queued = pretend_streams_queued(slot);
+    if (!queued && !any_pending(pad)) {
+        return;
+    }
+    int budget = queued ? pretend_streams_send(slot, pad->joystick, pad->id, sensor_samples_per_update())
+                        : sensor_samples_per_update();
     int first = pad->next_sensor;
     for (int i = 0; i < PRETEND_SENSORS && budget > 0; ++i) {
         int sensor = (first + i) % PRETEND_SENSORS;

@@ -324,6 +324,9 @@ public final class PollBenchmark {
     private static final int FRAME_ALL = 15;
     private static long framesPlayed;
     private static long sensorNanos;
+    /** A frame's samples of one pad, as a game's test hands them over. */
+    private static final float[] FRAME_VALUES = new float[FRAME_SAMPLES * PadSensors.SENSOR_VALUES];
+    private static final long[] FRAME_NANOS = new long[FRAME_SAMPLES];
     private static volatile float frameSink;
 
     /** Four pretend pads of the extras and nothing else, each seated with its gyroscope on. */
@@ -377,9 +380,13 @@ public final class PollBenchmark {
             for (int player = 0; player < PLAYERS; player++) {
                 for (int i = 0; i < FRAME_SAMPLES; i++) {
                     sensorNanos += SAMPLE_NANOS;
-                    PretendPads.queueSample(PLAYER_IDS[player], PadSensors.SENSOR_GYRO, 0.01f, 0.02f, 0.03f,
-                            sensorNanos);
+                    FRAME_VALUES[i * 3] = 0.01f;
+                    FRAME_VALUES[i * 3 + 1] = 0.02f;
+                    FRAME_VALUES[i * 3 + 2] = 0.03f;
+                    FRAME_NANOS[i] = sensorNanos;
                 }
+                PretendPads.queueSamples(PLAYER_IDS[player], PadSensors.SENSOR_GYRO, FRAME_VALUES, FRAME_NANOS,
+                        FRAME_SAMPLES);
             }
         }
         if ((parts & FRAME_TOUCH) != 0) {

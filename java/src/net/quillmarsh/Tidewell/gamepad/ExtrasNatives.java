@@ -316,6 +316,9 @@ final class ExtrasNatives {
     static native boolean nativePretendQueueSample(int instanceId, int sensor, float x, float y, float z,
             long sensorNanos);
 
+    /** {@code count} samples from the exchange (three floats, one long each); returns how many it queued. */
+    static native int nativePretendQueueSamples(int instanceId, int sensor, int count);
+
     static native boolean nativePretendQueueTouch(int instanceId, int finger, boolean down, float x, float y,
             float pressure, long nanos);
 

@@ -305,6 +305,38 @@ public final class PretendPads {
     }
 
     /**
+     * Queues several samples of one sensor at once, as {@link #queueSample} queues each, in one
+     * call rather than one a sample (250 Hz of gyroscope from a test's recording, say), allocating
+     * nothing: sample {@code i} is {@code values[3 * i]} to {@code values[3 * i + 2]} with the time
+     * {@code sensorNanos[i]}.
+     *
+     * @param instanceId what {@link #plug} returned
+     * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
+     * @param values at least {@code 3 * count} floats, three a sample
+     * @param sensorNanos at least {@code count} times on the pad's clock, nanoseconds (rising)
+     * @param count how many samples, from the arrays' starts
+     * @return how many it queued, in order from the first: 0 for another ID or a sensor it lacks,
+     *     fewer than {@code count} where {@link #PRETEND_QUEUE} samples are queued already
+     * @throws IllegalArgumentException if count is negative or an array is null or too short
+     */
+    public static int queueSamples(int instanceId, int sensor, float[] values, long[] sensorNanos, int count) {
+        if (count < 0 || values == null || sensorNanos == null || values.length / PadSensors.SENSOR_VALUES < count
+                || sensorNanos.length < count) {
+            throw new IllegalArgumentException("queueSamples needs " + count + " samples: three values and a time each");
+        }
+        if (!ExtrasNatives.ready()) {
+            return 0;
+        }
+        // More than a queue holds would be refused anyway; the exchange has room for a queue's worth.
+        int sent = Math.min(count, PRETEND_QUEUE);
+        synchronized (ExtrasNatives.LOCK) {
+            ExtrasNatives.exchangeFloats.put(0, values, 0, sent * PadSensors.SENSOR_VALUES);
+            ExtrasNatives.exchangeLongs.put(0, sensorNanos, 0, sent);
+            return ExtrasNatives.nativePretendQueueSamples(instanceId, sensor, sent);
+        }
+    }
+
+    /**
      * Queues a finger's touch, move or lift with its time, delivered at the pad's next poll cycle
      * after those queued before it as SDL's touchpad event (down, motion or up, by whether the
      * finger was down): a touch shorter than a frame, or a lift and a new touch in one, reaches a

@@ -11,6 +11,7 @@ import static net.quillmarsh.Tidewell.gamepad.PadSensors.TOUCH_UP;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.lang.management.ManagementFactory;
@@ -182,6 +183,51 @@ class EventStreamsTest {
         }
         assertEquals(12, pad.droppedSamples(SENSOR_GYRO), "the others counted");
         assertEquals(12, PadSensors.droppedSamples(pad.instanceId(), SENSOR_GYRO));
+    }
+
+    @Test
+    void samplesQueuedTogetherArriveInOrderWithThoseQueuedOneByOne() {
+        Gamepad pad = plug(true);
+        int id = pad.instanceId();
+        int count = PretendPads.PRETEND_QUEUE + 3;
+        float[] values = new float[count * PadSensors.SENSOR_VALUES];
+        long[] times = new long[count];
+        for (int sample = 0; sample < count; sample++) {
+            values[sample * 3] = sample + 1;
+            values[sample * 3 + 2] = -sample;
+            times[sample] = START + (sample + 1) * PERIOD;
+        }
+        assertTrue(PretendPads.queueSample(id, SENSOR_GYRO, 0f, 0f, 0f, START));
+        assertEquals(5, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, 5));
+        assertTrue(PretendPads.queueSample(id, SENSOR_GYRO, 6f, 0f, -5f, START + 6 * PERIOD));
+        // SDL before 3.4 takes one sample a poll cycle.
+        int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
+        for (int cycle = 0; cycle < 7; cycle++) {
+            DesktopGamepads.poll(records);
+        }
+        pads.update();
+        assertEquals(7, pad.sampleCount(SENSOR_GYRO));
+        for (int i = 0; i < 7; i++) {
+            assertEquals(i, pad.sample(SENSOR_GYRO, i, 0), "sample " + i + " in the order queued");
+            assertEquals(0f, pad.sample(SENSOR_GYRO, i, 1));
+            assertEquals(i == 0 ? 0 : 1 - i, pad.sample(SENSOR_GYRO, i, 2));
+            assertEquals(START + i * PERIOD, pad.sampleNanos(SENSOR_GYRO, i));
+        }
+
+        assertEquals(0, PretendPads.queueSamples(id + 1000, SENSOR_GYRO, values, times, 5), "another ID");
+        assertEquals(0, PretendPads.queueSamples(id, 99, values, times, 5), "a sensor it lacks");
+        assertEquals(0, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, 0));
+        assertEquals(PretendPads.PRETEND_QUEUE, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, count),
+                "as many as the queue holds, from the first");
+        assertEquals(0, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, 1), "the queue is full");
+        assertFalse(PretendPads.queueSample(id, SENSOR_GYRO, 0f, 0f, 0f, START));
+
+        assertThrows(IllegalArgumentException.class, () -> PretendPads.queueSamples(id, SENSOR_GYRO, values, times, -1));
+        assertThrows(IllegalArgumentException.class,
+                () -> PretendPads.queueSamples(id, SENSOR_GYRO, new float[5], times, 2), "two samples need six values");
+        assertThrows(IllegalArgumentException.class,
+                () -> PretendPads.queueSamples(id, SENSOR_GYRO, values, new long[1], 2));
+        assertThrows(IllegalArgumentException.class, () -> PretendPads.queueSamples(id, SENSOR_GYRO, null, times, 0));
     }
 
     @Test
