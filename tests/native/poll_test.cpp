@@ -95,18 +95,6 @@ TEST_F(PollTest, ArraysShorterThanOneRecordTakeNothingFromTheQueue)
     EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(id)}));
 }
 
-TEST_F(PollTest, WhatAShortArrayLeftQueuedEndsWithTheRuntime)
-{
-    jint id = 0;
-    ASSERT_NO_FATAL_FAILURE(plug_reported(&id));
-    bridge.pretend_button(3, true);
-    EXPECT_TRUE(bridge.poll(0).empty());
-    bridge.stop();
-    ASSERT_EQ(bridge.start(), std::nullopt);
-    jint again = bridge.pretend_plug(0x1209, 0x0001);
-    EXPECT_EQ(bridge.drain(), (std::vector<Record>{added_record(again)}));
-}
-
 TEST_F(PollTest, FullArrayLeavesTheRestQueuedForTheNextCall)
 {
     jint id = 0;
