@@ -92,11 +92,6 @@ static_assert(net_quillmarsh_Tidewell_gamepad_DesktopGamepads_TYPE_GAMECUBE == S
 static SDL_Gamepad *gamepad_slots[MAX_GAMEPADS];
 static SDL_Joystick *pretend_joystick;
 
-/* An event a poll took from SDL for an array with no room for a record: the
- * next poll's first, as if still queued. */
-static SDL_Event held_event;
-static bool holding_event;
-
 /* ---- Runtime lifecycle ------------------------------------------------ */
 
 extern "C" JNIEXPORT jstring JNICALL
@@ -123,7 +118,6 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_stop(JNIEnv *, jclass)
     /* SDL_Quit closes the pretend joystick and removes its device, so the
      * handle must not outlive it. */
     pretend_joystick = NULL;
-    holding_event = false;
     SDL_Quit();
 }
 
@@ -232,16 +226,6 @@ static jint write_records(JNIEnv *env, jintArray out, jint written, const jint *
     return written + count;
 }
 
-static bool next_event(SDL_Event *event)
-{
-    if (holding_event) {
-        *event = held_event;
-        holding_event = false;
-        return true;
-    }
-    return SDL_PollEvent(event);
-}
-
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, jintArray out)
 {
@@ -249,18 +233,7 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, j
     if (!out) {
         return 0;
     }
-    /* Most polls find nothing: the array's length, a call into the VM, is
-     * asked only once there is an event. */
-    SDL_Event event;
-    if (!next_event(&event)) {
-        return 0;
-    }
     jint capacity = env->GetArrayLength(out) / RECORD_INTS;
-    if (capacity == 0) {
-        held_event = event;
-        holding_event = true;
-        return 0;
-    }
     jint written = 0;
     /* Records gather on the stack and reach the array in as few
      * SetIntArrayRegion calls as the buffer allows: each call crosses into
@@ -268,7 +241,11 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, j
     jint buffer[RECORD_BUFFER_RECORDS * RECORD_INTS];
     jint buffered = 0;
 
-    do {
+    while (written + buffered < capacity) {
+        SDL_Event event;
+        if (!SDL_PollEvent(&event)) {
+            break;
+        }
         if (handle_event(&event, &buffer[buffered * RECORD_INTS])) {
             ++buffered;
             if (buffered == RECORD_BUFFER_RECORDS) {
@@ -276,7 +253,7 @@ Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_poll(JNIEnv *env, jclass, j
                 buffered = 0;
             }
         }
-    } while (written + buffered < capacity && next_event(&event));
+    }
     if (buffered > 0) {
         written = write_records(env, out, written, buffer, buffered);
     }
