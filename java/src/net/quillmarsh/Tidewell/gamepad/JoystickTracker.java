@@ -89,8 +89,9 @@ public final class JoystickTracker {
         int offset = JoystickNatives.UPDATE_STATES;
         for (int i = 0; i < count; i++) {
             Joystick joystick = joysticks[i];
-            if (connected > 0 && ints.get(offset) == 1) {
-                joystick.take(ints, offset + 1);
+            int read = connected > 0 ? ints.get(offset) : 0;
+            if (read != 0) {
+                joystick.take(ints, offset + 1, read == JoystickNatives.READ_SAME);
                 joysticks[kept++] = joystick;
                 if (remap) {
                     synchronized (ExtrasNatives.LOCK) {
