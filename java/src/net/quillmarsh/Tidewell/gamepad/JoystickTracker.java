@@ -104,6 +104,17 @@ public final class JoystickTracker {
             offset += 1 + joystick.stateLength();
         }
         count = kept;
+        if (removed > 0) {
+            letGo(removed);
+        }
+        // Each joystick kept is among the connected: when they are as many, none is new.
+        if (connected != kept) {
+            openNew(connected);
+        }
+    }
+
+    /** Closes the first {@code removed} of {@code gone} and tells the listener. */
+    private void letGo(int removed) {
         for (int i = 0; i < removed; i++) {
             Joystick joystick = gone[i];
             gone[i] = null;
@@ -114,8 +125,11 @@ public final class JoystickTracker {
                 listener.disconnected(joystick);
             }
         }
-        // Each joystick kept is among the connected: when they are as many, none is new.
-        for (int i = 0; i < connected && connected != kept; i++) {
+    }
+
+    /** Opens each of the {@code connected} IDs that it does not hold yet. */
+    private void openNew(int connected) {
+        for (int i = 0; i < connected; i++) {
             int id = connectedId(i, connected);
             if (find(id) == null) {
                 open(id);
