@@ -53,6 +53,8 @@ enum {
     UPDATE_LAYOUT = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_LAYOUT,
     UPDATE_IDS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_IDS,
     UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_STATES,
+    READ_CHANGED = net_quillmarsh_Tidewell_gamepad_JoystickNatives_READ_CHANGED,
+    READ_SAME = net_quillmarsh_Tidewell_gamepad_JoystickNatives_READ_SAME,
     PRETEND_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_PRETEND_JOYSTICKS,
     RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_LOW,
     RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_HIGH,
@@ -186,11 +188,15 @@ static jint state_length(jint axes, jint buttons, jint hats, jint balls)
 
 /* Reads a joystick's axes (raw), buttons (32 to an int, button i at bit
  * i % 32), hats (SDL_HAT_* bits) and balls' motion since the last read (x
- * then y) into `at`, the counts being within the MOST_* limits. */
-static void read_state(SDL_Joystick *joystick, jint axes, jint buttons, jint hats, jint balls, jint *at)
+ * then y) into `at`, the counts being within the MOST_* limits; whether any
+ * int differs from what `at` held. */
+static bool read_state(SDL_Joystick *joystick, jint axes, jint buttons, jint hats, jint balls, jint *at)
 {
+    jint differs = 0;
     for (int axis = 0; axis < axes; ++axis) {
-        *at++ = SDL_GetJoystickAxis(joystick, axis);
+        jint value = SDL_GetJoystickAxis(joystick, axis);
+        differs |= *at ^ value;
+        *at++ = value;
     }
     for (int word = 0; word < (buttons + 31) / 32; ++word) {
         Uint32 bits = 0;
@@ -199,18 +205,23 @@ static void read_state(SDL_Joystick *joystick, jint axes, jint buttons, jint hat
                 bits |= 1u << bit;
             }
         }
+        differs |= *at ^ (jint)bits;
         *at++ = (jint)bits;
     }
     for (int hat = 0; hat < hats; ++hat) {
-        *at++ = SDL_GetJoystickHat(joystick, hat);
+        jint value = SDL_GetJoystickHat(joystick, hat);
+        differs |= *at ^ value;
+        *at++ = value;
     }
     for (int ball = 0; ball < balls; ++ball) {
         int dx = 0;
         int dy = 0;
         SDL_GetJoystickBall(joystick, ball, &dx, &dy);
+        differs |= (*at ^ dx) | (at[1] ^ dy);
         *at++ = dx;
         *at++ = dy;
     }
+    return differs != 0;
 }
 
 /*
@@ -234,7 +245,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jcl
     if (!joystick || !SDL_JoystickConnected(joystick)) {
         return JNI_FALSE;
     }
-    jint state[STATE_INTS];
+    jint state[STATE_INTS] = {0};
     read_state(joystick, axes, buttons, hats, balls, state);
     if (length > 0) {
         env->SetIntArrayRegion(out, 0, length, state);
@@ -267,8 +278,9 @@ static bool listed(const SDL_JoystickID *ids, int count, jint id)
  * described by JOYSTICK_INTS ints each (ID and the counts of axes, buttons,
  * hats and balls its open answered); this writes at UPDATE_IDS the IDs of the
  * joysticks connected now (as many as UPDATE_JOYSTICKS) and at UPDATE_STATES,
- * for each described joystick, one int that says whether it was read (1 when
- * it is open and among the connected) followed by its state (see
+ * for each described joystick, one int that says whether it was read (0 when
+ * it is not open or not among the connected, else READ_CHANGED, or READ_SAME
+ * when its state is the one the memory held) followed by its state (see
  * read_state), all under SDL's joystick lock. Returns how many joysticks are
  * connected, or -1 for a description out of range or memory too short, which
  * it leaves alone.
@@ -318,15 +330,14 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jcla
          * as it marks the open joystick detached. */
         SDL_Joystick *handle =
             listed(ids, connected, joystick[0]) ? SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]) : NULL;
-        bool present = handle != NULL;
-        *at++ = present ? 1 : 0;
         jint state = state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
-        if (present) {
-            read_state(handle, joystick[1], joystick[2], joystick[3], joystick[4], at);
+        if (handle) {
+            bool changed = read_state(handle, joystick[1], joystick[2], joystick[3], joystick[4], &at[1]);
+            at[0] = changed ? READ_CHANGED : READ_SAME;
         } else {
-            SDL_memset(at, 0, sizeof(jint) * (size_t)state);
+            SDL_memset(at, 0, sizeof(jint) * (size_t)(1 + state));
         }
-        at += state;
+        at += 1 + state;
     }
     SDL_UnlockJoysticks();
     SDL_free(ids);

@@ -80,6 +80,10 @@ public final class Joystick {
     private final int wordsAt;
     private final int hatsAt;
     private final int ballsAt;
+    /** Whether the state is the one the update's memory holds where it reads this joystick. */
+    private boolean taken;
+    /** Whether, besides, the last state is that one too: an update that reads it again changes nothing. */
+    private boolean settled;
 
     Joystick(int id, int[] description, String[] texts) {
         this.id = id;
@@ -125,8 +129,10 @@ public final class Joystick {
         return state.length;
     }
 
-    /** Writes what a native update needs of it at {@code at}: ID and counts. */
+    /** Writes what a native update needs of it at {@code at}: ID and counts; its state moves. */
     void describe(IntBuffer layout, int at) {
+        taken = false;
+        settled = false;
         layout.put(at, id);
         layout.put(at + 1, axes);
         layout.put(at + 2, buttons);
@@ -134,14 +140,24 @@ public final class Joystick {
         layout.put(at + 4, balls);
     }
 
-    /** Takes in a state read at {@code offset}: this update's, the last one kept for the edges. */
-    void take(IntBuffer read, int offset) {
+    /**
+     * Takes in a state read at {@code offset}: this update's, the last one kept for the edges.
+     * {@code same} says the read found the state the memory held: then nothing is to be done once
+     * the last state, this one and the memory agree.
+     */
+    void take(IntBuffer read, int offset, boolean same) {
+        if (same && settled) {
+            return;
+        }
         // A loop: for a few ints the buffer's bulk get costs more (a copy routine's call).
         int[] into = previous;
         for (int i = 0; i < into.length; i++) {
             into[i] = read.get(offset + i);
         }
         swap();
+        // The memory held this state, and the last one was taken from it: the two are equal.
+        settled = same && taken;
+        taken = true;
     }
 
     /** The state read into {@code previous} becomes this update's; this update's the last one. */

@@ -32,6 +32,10 @@ final class JoystickNatives {
     @Native static final int UPDATE_LAYOUT = 0;
     @Native static final int UPDATE_IDS = UPDATE_JOYSTICKS * JOYSTICK_INTS;
     @Native static final int UPDATE_STATES = UPDATE_IDS + UPDATE_JOYSTICKS;
+    /** An update's flag before a joystick's state: read, and it differs from what the memory held. */
+    @Native static final int READ_CHANGED = 1;
+    /** Read, and the same as what the memory held (0: not read). */
+    @Native static final int READ_SAME = 2;
 
     private JoystickNatives() {
     }
@@ -56,8 +60,9 @@ final class JoystickNatives {
      * A tracker's update in one call, in the memory of a direct buffer of {@code capacity} ints
      * (native order) at {@code address}, which it must keep alive: from the {@code count} joysticks
      * described at {@link #UPDATE_LAYOUT}, writes the connected IDs (as many as
-     * {@link #UPDATE_JOYSTICKS}) at {@link #UPDATE_IDS}, and for each described joystick a flag (1
-     * when read: open and among the connected) then its state at {@link #UPDATE_STATES}.
+     * {@link #UPDATE_JOYSTICKS}) at {@link #UPDATE_IDS}, and for each described joystick a flag (0
+     * when not read, else {@link #READ_CHANGED} or {@link #READ_SAME}: open and among the
+     * connected) then its state at {@link #UPDATE_STATES}.
      *
      * @return how many joysticks are connected, -1 for a description out of range or memory too
      *     short

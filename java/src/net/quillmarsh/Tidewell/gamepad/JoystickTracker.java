@@ -89,8 +89,9 @@ public final class JoystickTracker {
         int offset = JoystickNatives.UPDATE_STATES;
         for (int i = 0; i < count; i++) {
             Joystick joystick = joysticks[i];
-            if (connected > 0 && ints.get(offset) == 1) {
-                joystick.take(ints, offset + 1);
+            int read = connected > 0 ? ints.get(offset) : 0;
+            if (read != 0) {
+                joystick.take(ints, offset + 1, read == JoystickNatives.READ_SAME);
                 joysticks[kept++] = joystick;
                 if (remap) {
                     synchronized (ExtrasNatives.LOCK) {
@@ -103,6 +104,17 @@ public final class JoystickTracker {
             offset += 1 + joystick.stateLength();
         }
         count = kept;
+        if (removed > 0) {
+            letGo(removed);
+        }
+        // Each joystick kept is among the connected: when they are as many, none is new.
+        if (connected != kept) {
+            openNew(connected);
+        }
+    }
+
+    /** Closes the first {@code removed} of {@code gone} and tells the listener. */
+    private void letGo(int removed) {
         for (int i = 0; i < removed; i++) {
             Joystick joystick = gone[i];
             gone[i] = null;
@@ -113,8 +125,11 @@ public final class JoystickTracker {
                 listener.disconnected(joystick);
             }
         }
-        // Each joystick kept is among the connected: when they are as many, none is new.
-        for (int i = 0; i < connected && connected != kept; i++) {
+    }
+
+    /** Opens each of the {@code connected} IDs that it does not hold yet. */
+    private void openNew(int connected) {
+        for (int i = 0; i < connected; i++) {
             int id = connectedId(i, connected);
             if (find(id) == null) {
                 open(id);

@@ -135,6 +135,43 @@ class JoysticksTest {
         assertThrows(IndexOutOfBoundsException.class, () -> joystick.axisRaw(3));
     }
 
+    /**
+     * An update skips a joystick whose state did not change since the last one: its edges still
+     * end, and one that moves up in the tracker's memory, onto the cleared place of one gone, takes
+     * its own state there even where that is the cleared one.
+     */
+    @Test
+    void unchangedFramesEndTheEdgesAndAJoystickThatMovesUpReadsItsOwnState() {
+        int first = PretendJoysticks.plugWheel();
+        int second = PretendJoysticks.plugWheel();
+        Joystick leaving = plugged(first);
+        Joystick staying = sticks.find(second);
+        assertEquals(leaving, sticks.joystick(0), "the first is read first");
+        assertTrue(PretendJoysticks.button(second, 1, true));
+        assertTrue(PretendJoysticks.hat(second, 0, Joystick.HAT_UP));
+        frame();
+        assertTrue(staying.wasPressed(1) && staying.hatPressed(0, Joystick.HAT_UP));
+        for (int i = 0; i < 3; i++) {
+            frame();
+            assertTrue(staying.button(1) && !staying.wasPressed(1), "held, frame " + i);
+            assertEquals(Joystick.HAT_UP, staying.hat(0));
+            assertFalse(staying.hatPressed(0, Joystick.HAT_UP), "frame " + i);
+        }
+
+        assertTrue(PretendJoysticks.unplug(first));
+        frame();
+        assertFalse(leaving.connected());
+        assertTrue(staying.button(1) && !staying.wasPressed(1));
+        // Now read where the first was, which the update cleared: the same as its state from now.
+        assertTrue(PretendJoysticks.button(second, 1, false));
+        assertTrue(PretendJoysticks.hat(second, 0, Joystick.HAT_CENTERED));
+        frame();
+        assertFalse(staying.button(1));
+        assertTrue(staying.wasReleased(1) && staying.hatReleased(0, Joystick.HAT_UP));
+        frame();
+        assertFalse(staying.wasReleased(1) || staying.hatReleased(0, Joystick.HAT_UP), "released once");
+    }
+
     @Test
     void severalComeAndGoByIdAndAStopTakesThemAll() {
         int first = PretendJoysticks.plugWheel();
