@@ -12,12 +12,16 @@ import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.HexFormat;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadMappings;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.Joystick;
+import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.MappingCapture;
 import net.quillmarsh.Tidewell.gamepad.PadOutput;
 import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PadState;
@@ -464,6 +468,97 @@ class RealDriversTest {
             expect(fake, "lx 32767", "left stick right", () -> pad.rawAxis(AXIS_LEFTX) > 32000);
             expect(fake, "ly -32768", "left stick up", () -> pad.rawAxis(AXIS_LEFTY) < -32000);
             expect(fake, "hx -1", "hat left", () -> pad.isDown(BUTTON_DPAD_LEFT));
+        }
+        until("the pad disconnects", () -> tracker.player(1) == null);
+    }
+
+    /** What the player does on the unknown joystick for each step it has: the move, then its end. */
+    private static final Map<String, String[]> CAPTURE_MOVES = Map.ofEntries(
+            Map.entry("a", new String[] {"a 1", "a 0"}), Map.entry("b", new String[] {"b 1", "b 0"}),
+            Map.entry("x", new String[] {"x 1", "x 0"}), Map.entry("y", new String[] {"y 1", "y 0"}),
+            Map.entry("back", new String[] {"back 1", "back 0"}),
+            Map.entry("start", new String[] {"start 1", "start 0"}),
+            Map.entry("leftshoulder", new String[] {"lb 1", "lb 0"}),
+            Map.entry("rightshoulder", new String[] {"rb 1", "rb 0"}),
+            Map.entry("dpup", new String[] {"hy -1", "hy 0"}), Map.entry("dpdown", new String[] {"hy 1", "hy 0"}),
+            Map.entry("dpleft", new String[] {"hx -1", "hx 0"}), Map.entry("dpright", new String[] {"hx 1", "hx 0"}),
+            Map.entry("-leftx", new String[] {"lx -32768", "lx 0"}),
+            Map.entry("+leftx", new String[] {"lx 32767", "lx 0"}),
+            Map.entry("-lefty", new String[] {"ly -32768", "ly 0"}),
+            Map.entry("+lefty", new String[] {"ly 32767", "ly 0"}),
+            Map.entry("-rightx", new String[] {"rx -32768", "rx 0"}),
+            Map.entry("+rightx", new String[] {"rx 32767", "rx 0"}),
+            Map.entry("-righty", new String[] {"ry -32768", "ry 0"}),
+            Map.entry("+righty", new String[] {"ry 32767", "ry 0"}));
+
+    private static boolean atRest(Joystick joystick) {
+        for (int button = 0; button < joystick.buttonCount(); button++) {
+            if (joystick.button(button)) {
+                return false;
+            }
+        }
+        for (int axis = 0; axis < joystick.axisCount(); axis++) {
+            if (Math.abs(joystick.axisRaw(axis)) > 4096) {
+                return false;
+            }
+        }
+        return joystick.hatCount() == 0 || joystick.hat(0) == 0;
+    }
+
+    @Test
+    void aMappingCapturedOnTheUnknownJoystickMakesItAGamepad() throws Exception {
+        try (FakePad fake = new FakePad("generic")) {
+            JoystickTracker joysticks = new JoystickTracker();
+            until("the joystick appears", () -> {
+                joysticks.update();
+                return joysticks.count() == 1;
+            });
+            Joystick device = joysticks.joystick(0);
+            assertEquals(8, device.buttonCount(), device.toString());
+            assertEquals(4, device.axisCount(), device.toString());
+            MappingCapture capture = new MappingCapture(device);
+            boolean undone = false;
+            while (!capture.done()) {
+                String element = MappingCapture.element(capture.step());
+                if (element.equals("x") && !undone) {
+                    // The player took back EAST: it is asked again, and taken again.
+                    assertTrue(capture.undo());
+                    undone = true;
+                    continue;
+                }
+                String[] move = CAPTURE_MOVES.get(element);
+                if (move == null) {
+                    capture.skip(); // guide, the sticks' buttons, the triggers: it has none
+                    continue;
+                }
+                int step = capture.step();
+                fake.send("set " + move[0]);
+                until("the capture takes " + element + " from 'set " + move[0] + "'", () -> {
+                    joysticks.update();
+                    capture.update();
+                    return capture.step() > step;
+                });
+                fake.send("set " + move[1]);
+                until("the joystick at rest after 'set " + move[1] + "'", () -> {
+                    joysticks.update();
+                    capture.update();
+                    return atRest(device);
+                });
+            }
+            String mapping = capture.mapping();
+            assertTrue(mapping.startsWith(device.guid() + ","), mapping);
+            for (String binding : List.of(",a:b0,", ",b:b1,", ",back:b6,", ",start:b7,", ",leftshoulder:b4,",
+                    ",dpup:h0.1,", ",dpleft:h0.8,", ",leftx:a0,", ",righty:a3,", ",platform:Linux,")) {
+                assertTrue(mapping.contains(binding), binding + " in " + mapping);
+            }
+            capture.apply();
+
+            Gamepad pad = connected();
+            assertEquals(device.id(), pad.instanceId());
+            expect(fake, "b 1", "east down", () -> pad.isDown(BUTTON_EAST));
+            expect(fake, "rb 1", "right shoulder down", () -> pad.isDown(BUTTON_RIGHT_SHOULDER));
+            expect(fake, "hy 1", "D-pad down", () -> pad.isDown(BUTTON_DPAD_DOWN));
+            expect(fake, "rx -32768", "right stick left", () -> pad.rawAxis(AXIS_RIGHTX) < -32000);
         }
         until("the pad disconnects", () -> tracker.player(1) == null);
     }
