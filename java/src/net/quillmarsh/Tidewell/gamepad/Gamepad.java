@@ -1323,7 +1323,9 @@ public final class Gamepad {
                 nextRepeat[button] = nextRepeatAfter(nextRepeat[button], now);
             }
         }
-        stickDirections = stickDirections(stickDirections);
+        if (!stickNearCentre()) {
+            stickDirections = stickDirections(stickDirections);
+        }
         int menu = ((down >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickDirections;
         // A tap of the D-pad or a flick of the stick that let go within the update still counts.
         int taken = ((edges(pressed) >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickTaken | (menu & ~menuHeld);
@@ -1353,14 +1355,18 @@ public final class Gamepad {
 
     /** After a left stick record: the directions it took, kept for this update's menu. */
     void stickMoved() {
-        // A deadzone only shrinks the stick's values: a stick this near its centre takes nothing.
-        if (stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= settings.stickPressRaw
-                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= settings.stickPressRaw) {
+        if (stickNearCentre()) {
             return;
         }
         int directions = stickDirections(stickDirections);
         stickTaken |= directions & ~stickDirections;
         stickDirections = directions;
+    }
+
+    /** No direction held, and none to take: a deadzone only shrinks the stick's values. */
+    private boolean stickNearCentre() {
+        return stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= settings.stickPressRaw
+                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= settings.stickPressRaw;
     }
 
     /** After a trigger record: the trigger as a button, with hysteresis. */
