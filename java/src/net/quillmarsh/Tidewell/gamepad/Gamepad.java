@@ -71,6 +71,8 @@ public final class Gamepad {
     private int menuRepeated;
     private final long[] downSince = new long[DesktopGamepads.BUTTON_COUNT];
     private final long[] nextRepeat = new long[DesktopGamepads.BUTTON_COUNT];
+    /** No held button repeats before this: at most the earliest of their nextRepeat (a release leaves it early). */
+    private long firstRepeat = Long.MAX_VALUE;
     /** Menu directions held (bit 0 up, 1 down, 2 left, 3 right): D-pad or left stick. */
     private int menuHeld;
     private int stickDirections;
@@ -1287,6 +1289,7 @@ public final class Gamepad {
             repeated |= bit;
             downSince[button] = settings.now;
             nextRepeat[button] = settings.now + settings.repeatDelayNanos;
+            firstRepeat = Math.min(firstRepeat, nextRepeat[button]);
         } else {
             down &= ~bit;
             released |= bit;
@@ -1316,12 +1319,8 @@ public final class Gamepad {
     void finishUpdate() {
         long now = settings.now;
         endExpiredRumbles(now);
-        for (int button = 0; down >>> button != 0; button++) {
-            if (isSet(down, button) && now >= nextRepeat[button]) {
-                touchEdges();
-                repeated |= 1 << button;
-                nextRepeat[button] = nextRepeatAfter(nextRepeat[button], now);
-            }
+        if (down != 0 && now >= firstRepeat) {
+            repeatHeldButtons(now);
         }
         if (!stickNearCentre()) {
             stickDirections = stickDirections(stickDirections);
@@ -1342,6 +1341,22 @@ public final class Gamepad {
         }
         stickTaken = 0;
         menuHeld = menu;
+    }
+
+    /** Key repeat of the held buttons that are due, then when the next one is. */
+    private void repeatHeldButtons(long now) {
+        long first = Long.MAX_VALUE;
+        for (int button = 0; down >>> button != 0; button++) {
+            if (isSet(down, button)) {
+                if (now >= nextRepeat[button]) {
+                    touchEdges();
+                    repeated |= 1 << button;
+                    nextRepeat[button] = nextRepeatAfter(nextRepeat[button], now);
+                }
+                first = Math.min(first, nextRepeat[button]);
+            }
+        }
+        firstRepeat = first;
     }
 
     /**
