@@ -71,6 +71,8 @@ public final class Gamepad {
     private int menuRepeated;
     private final long[] downSince = new long[DesktopGamepads.BUTTON_COUNT];
     private final long[] nextRepeat = new long[DesktopGamepads.BUTTON_COUNT];
+    /** No held button repeats before this: at most the earliest of their nextRepeat (a release leaves it early). */
+    private long firstRepeat = Long.MAX_VALUE;
     /** Menu directions held (bit 0 up, 1 down, 2 left, 3 right): D-pad or left stick. */
     private int menuHeld;
     private int stickDirections;
@@ -1287,6 +1289,7 @@ public final class Gamepad {
             repeated |= bit;
             downSince[button] = settings.now;
             nextRepeat[button] = settings.now + settings.repeatDelayNanos;
+            firstRepeat = Math.min(firstRepeat, nextRepeat[button]);
         } else {
             down &= ~bit;
             released |= bit;
@@ -1316,14 +1319,12 @@ public final class Gamepad {
     void finishUpdate() {
         long now = settings.now;
         endExpiredRumbles(now);
-        for (int button = 0; down >>> button != 0; button++) {
-            if (isSet(down, button) && now >= nextRepeat[button]) {
-                touchEdges();
-                repeated |= 1 << button;
-                nextRepeat[button] = nextRepeatAfter(nextRepeat[button], now);
-            }
+        if (down != 0 && now >= firstRepeat) {
+            repeatHeldButtons(now);
         }
-        stickDirections = stickDirections(stickDirections);
+        if (!stickNearCentre()) {
+            stickDirections = stickDirections(stickDirections);
+        }
         int menu = ((down >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickDirections;
         // A tap of the D-pad or a flick of the stick that let go within the update still counts.
         int taken = ((edges(pressed) >>> DesktopGamepads.BUTTON_DPAD_UP) & 0xf) | stickTaken | (menu & ~menuHeld);
@@ -1342,6 +1343,22 @@ public final class Gamepad {
         menuHeld = menu;
     }
 
+    /** Key repeat of the held buttons that are due, then when the next one is. */
+    private void repeatHeldButtons(long now) {
+        long first = Long.MAX_VALUE;
+        for (int button = 0; down >>> button != 0; button++) {
+            if (isSet(down, button)) {
+                if (now >= nextRepeat[button]) {
+                    touchEdges();
+                    repeated |= 1 << button;
+                    nextRepeat[button] = nextRepeatAfter(nextRepeat[button], now);
+                }
+                first = Math.min(first, nextRepeat[button]);
+            }
+        }
+        firstRepeat = first;
+    }
+
     /**
      * The first repeat after now, on the grid of the press time + delay + k * interval, so that
      * repeats keep their pace whatever the frame rate (a frame late for one is not late for all).
@@ -1353,14 +1370,18 @@ public final class Gamepad {
 
     /** After a left stick record: the directions it took, kept for this update's menu. */
     void stickMoved() {
-        // A deadzone only shrinks the stick's values: a stick this near its centre takes nothing.
-        if (stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= settings.stickPressRaw
-                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= settings.stickPressRaw) {
+        if (stickNearCentre()) {
             return;
         }
         int directions = stickDirections(stickDirections);
         stickTaken |= directions & ~stickDirections;
         stickDirections = directions;
+    }
+
+    /** No direction held, and none to take: a deadzone only shrinks the stick's values. */
+    private boolean stickNearCentre() {
+        return stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= settings.stickPressRaw
+                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= settings.stickPressRaw;
     }
 
     /** After a trigger record: the trigger as a button, with hysteresis. */

@@ -359,6 +359,37 @@ class GamepadTrackerTest {
     }
 
     @Test
+    void eachHeldButtonRepeatsAtItsOwnPaceWhenAnotherIsReleased() {
+        long[] nanos = {0};
+        tracker.setClock(() -> nanos[0]);
+        tracker.setRepeat(400, 80);
+        feed(added(7));
+        Gamepad pad = tracker.find(7);
+        int south = DesktopGamepads.BUTTON_SOUTH;
+        int east = DesktopGamepads.BUTTON_EAST;
+        // South held from 0 to 450 ms: its press and 400. East from 100 ms on: its press, then
+        // 500, 580, ... 980 ms, whatever south's release did.
+        int southSteps = 0;
+        int eastSteps = 0;
+        for (int frame = 0; frame <= 100; frame++) {
+            nanos[0] = frame * 10_000_000L;
+            if (frame == 0) {
+                feed(button(7, south, 1));
+            } else if (frame == 10) {
+                feed(button(7, east, 1));
+            } else if (frame == 45) {
+                feed(button(7, south, 0));
+            } else {
+                feed();
+            }
+            southSteps += pad.wasRepeated(south) ? 1 : 0;
+            eastSteps += pad.wasRepeated(east) ? 1 : 0;
+        }
+        assertEquals(2, southSteps);
+        assertEquals(8, eastSteps);
+    }
+
+    @Test
     void deadzoneChangesAreHeardAtTheNextUpdatePerStickAndPerPad() {
         feed(added(7), added(8));
         Gamepad one = tracker.find(7);
