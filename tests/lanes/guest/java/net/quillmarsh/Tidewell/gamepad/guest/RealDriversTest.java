@@ -516,6 +516,12 @@ class RealDriversTest {
             Joystick device = joysticks.joystick(0);
             assertEquals(8, device.buttonCount(), device.toString());
             assertEquals(4, device.axisCount(), device.toString());
+            // Until its first report the kernel holds its axes at the bottom of their range: the
+            // capture takes where they rest once the device has said so.
+            until("the joystick's first report", () -> {
+                joysticks.update();
+                return atRest(device);
+            });
             MappingCapture capture = new MappingCapture(device);
             boolean undone = false;
             while (!capture.done()) {
