@@ -39,6 +39,8 @@
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 
+#include <atomic>
+
 enum {
     COLLECT_GENERATION = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_GENERATION,
     COLLECT_STATUS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_STATUS,
@@ -105,11 +107,27 @@ struct StreamPad {
     /* Where each touchpad's fingers start in the pad's numbering of them all. */
     int finger_base[MOST_TOUCHPADS];
     Ring rings[RINGS];
+    /* Bit n: ring n holds something. */
+    Uint32 filled;
     /* Bit n: sensor type n delivered a sample since it was last turned on. */
     Uint32 sampled;
 };
 
-static SDL_SpinLock lock;
+/* The streams' own spin lock, inline rather than SDL's (a call through SDL's
+ * jump table each way): the watch takes it for every event it keeps. */
+static std::atomic_flag lock = ATOMIC_FLAG_INIT;
+
+static void lock_streams(void)
+{
+    while (lock.test_and_set(std::memory_order_acquire)) {
+        SDL_CPUPauseInstruction();
+    }
+}
+
+static void unlock_streams(void)
+{
+    lock.clear(std::memory_order_release);
+}
 static bool following;
 static bool fresh;
 /* Changes when the gamepads open may have changed; never goes back. */
@@ -147,28 +165,32 @@ static int ring_slot(const Ring *ring, int index)
     return at >= ring->capacity ? at - ring->capacity : at;
 }
 
-/* Keeps an entry; a full ring drops its oldest (or, for changes, this one)
- * and counts it. */
-static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_oldest)
+/* The entry to fill with a new event of the pad's ring, or null when there
+ * is none: a full ring drops its oldest (or, for changes, the new one) and
+ * counts it, as it counts one it had no memory for. */
+static Entry *keep(StreamPad *pad, int which, int ring_capacity, bool drop_oldest)
 {
+    Ring *ring = &pad->rings[which];
     if (!ring->entries) {
         ring->entries = (Entry *)SDL_malloc((size_t)ring_capacity * sizeof(Entry));
         if (!ring->entries) {
             ++ring->dropped;
-            return;
+            return NULL;
         }
         ring->capacity = ring_capacity;
     }
     if (ring->count == ring->capacity) {
         ++ring->dropped;
         if (!drop_oldest) {
-            return;
+            return NULL;
         }
         ring->start = ring_slot(ring, 1);
         --ring->count;
     }
-    ring->entries[ring_slot(ring, ring->count)] = *entry;
+    Entry *entry = &ring->entries[ring_slot(ring, ring->count)];
     ++ring->count;
+    pad->filled |= 1u << which;
+    return entry;
 }
 
 static const Entry *ring_at(const Ring *ring, int index)
@@ -176,10 +198,14 @@ static const Entry *ring_at(const Ring *ring, int index)
     return &ring->entries[ring_slot(ring, index)];
 }
 
-static void ring_take(Ring *ring, int count)
+static void ring_take(StreamPad *pad, int which, int count)
 {
+    Ring *ring = &pad->rings[which];
     ring->start = ring->capacity ? ring_slot(ring, count) : 0;
     ring->count -= count;
+    if (ring->count == 0) {
+        pad->filled &= ~(1u << which);
+    }
 }
 
 /* ---- Pads ------------------------------------------------------------- */
@@ -238,48 +264,48 @@ static void keep_sample(const SDL_GamepadSensorEvent *event)
     if (!pad) {
         return;
     }
-    Entry entry;
-    /* The sensor's own clock where the driver has one, else the event's. */
-    entry.time = event->sensor_timestamp ? event->sensor_timestamp : event->timestamp;
-    for (int i = 0; i < SENSOR_VALUES; ++i) {
-        entry.values[i] = event->data[i];
-    }
-    entry.a = entry.b = 0;
-    push(&pad->rings[event->sensor], &entry, capacity, true);
     pad->sampled |= 1u << event->sensor;
+    Entry *entry = keep(pad, event->sensor, capacity, true);
+    if (!entry) {
+        return;
+    }
+    /* The sensor's own clock where the driver has one, else the event's. */
+    entry->time = event->sensor_timestamp ? event->sensor_timestamp : event->timestamp;
+    for (int i = 0; i < SENSOR_VALUES; ++i) {
+        entry->values[i] = event->data[i];
+    }
+    entry->a = entry->b = 0;
 }
 
 static void keep_touch(const SDL_GamepadTouchpadEvent *event)
 {
     StreamPad *pad = pad_for(event->which);
-    if (!pad) {
+    Entry *entry = pad ? keep(pad, RING_TOUCHES, capacity, true) : NULL;
+    if (!entry) {
         return;
     }
-    Entry entry;
-    entry.time = event->timestamp;
-    entry.values[0] = event->x;
-    entry.values[1] = event->y;
-    entry.values[2] = event->pressure;
-    entry.a = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN   ? TOUCH_DOWN
-              : event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? TOUCH_UP
-                                                             : TOUCH_MOTION;
+    entry->time = event->timestamp;
+    entry->values[0] = event->x;
+    entry->values[1] = event->y;
+    entry->values[2] = event->pressure;
+    entry->a = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN   ? TOUCH_DOWN
+               : event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? TOUCH_UP
+                                                              : TOUCH_MOTION;
     /* The touchpad rides in the high bits until a collect numbers the finger. */
-    entry.b = (event->touchpad << 16) | (event->finger & 0xffff);
-    push(&pad->rings[RING_TOUCHES], &entry, capacity, true);
+    entry->b = (event->touchpad << 16) | (event->finger & 0xffff);
 }
 
 static void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
 {
     StreamPad *pad = pad_for(id);
-    if (!pad) {
+    Entry *entry = pad ? keep(pad, RING_CHANGES, CHANGE_CAPACITY, false) : NULL;
+    if (!entry) {
         return;
     }
-    Entry entry;
-    entry.time = time;
-    entry.values[0] = entry.values[1] = entry.values[2] = 0.0f;
-    entry.a = control;
-    entry.b = value;
-    push(&pad->rings[RING_CHANGES], &entry, CHANGE_CAPACITY, false);
+    entry->time = time;
+    entry->values[0] = entry->values[1] = entry->values[2] = 0.0f;
+    entry->a = control;
+    entry->b = value;
 }
 
 static bool SDLCALL watch_event(void *, SDL_Event *event)
@@ -288,7 +314,7 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
     if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
         return true;
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     switch (event->type) {
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
         keep_sample(&event->gsensor);
@@ -324,7 +350,7 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
     default:
         break;
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return true;
 }
 
@@ -401,13 +427,13 @@ static SDL_Gamepad *look_up(SDL_JoystickID id)
         bases[touchpad] = bases[touchpad - 1]
                           + (touchpad - 1 < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad - 1) : 0);
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = pad_for(id);
     if (pad) {
         pad->gamepad = gamepad;
         SDL_memcpy(pad->finger_base, bases, sizeof bases);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return gamepad;
 }
 
@@ -416,10 +442,10 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
     if (!streams_follow()) {
         return SDL_GetGamepadFromID(id);
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = find_pad(id);
     SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return gamepad ? gamepad : look_up(id);
 }
 
@@ -431,13 +457,13 @@ SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled
 {
     SDL_Gamepad *gamepad = NULL;
     if (streams_follow() && sensor > 0 && sensor < SENSOR_TYPES) {
-        SDL_LockSpinlock(&lock);
+        lock_streams();
         StreamPad *pad = find_pad(id);
         if (pad && !pad->gone && pad->gamepad) {
             gamepad = pad->gamepad;
             *sampled = (pad->sampled & (1u << sensor)) != 0;
         }
-        SDL_UnlockSpinlock(&lock);
+        unlock_streams();
     }
     if (!gamepad) {
         gamepad = streams_gamepad(id);
@@ -514,32 +540,30 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     }
     StreamPad *chosen[MOST_COLLECTED_PADS];
     SDL_JoystickID unknown[MOST_COLLECTED_PADS];
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     int unknown_count = find_wanted(wanted, count, chosen, unknown);
     if (unknown_count > 0) {
         /* Finger numbers need each touchpad's size, which a pad's first
          * look-up reads, outside the lock. */
-        SDL_UnlockSpinlock(&lock);
+        unlock_streams();
         for (int i = 0; i < unknown_count; ++i) {
             look_up(unknown[i]);
         }
-        SDL_LockSpinlock(&lock);
+        lock_streams();
         find_wanted(wanted, count, chosen, unknown);
     }
     int int_count = COLLECT_HEADER + count * PAD_INTS;
     int float_count = 0;
     int long_count = 1;
     for (jint i = 0; i < count; ++i) {
-        StreamPad *pad = chosen[i];
-        if (!pad) {
-            continue;
-        }
-        for (int type = 1; type < SENSOR_TYPES; ++type) {
+        const StreamPad *pad = chosen[i];
+        Uint32 filled = pad ? pad->filled : 0;
+        for (int type = 1; type < SENSOR_TYPES && filled >> type; ++type) {
             float_count += pad->rings[type].count * SENSOR_VALUES;
             long_count += pad->rings[type].count;
         }
-        int touches = pad->rings[RING_TOUCHES].count;
-        int changes = pad->rings[RING_CHANGES].count;
+        int touches = pad && filled & (1u << RING_TOUCHES) ? pad->rings[RING_TOUCHES].count : 0;
+        int changes = pad && filled & (1u << RING_CHANGES) ? pad->rings[RING_CHANGES].count : 0;
         int_count += touches * TOUCH_INTS + changes * CHANGE_INTS;
         float_count += touches * TOUCH_VALUES;
         long_count += touches + changes;
@@ -554,7 +578,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     jlong *longs = exchange_longs(long_count);
     if (!ints || !floats || !longs) {
         /* Nothing taken: the caller shares more room and asks again. */
-        SDL_UnlockSpinlock(&lock);
+        unlock_streams();
         header[COLLECT_STATUS] |= STATUS_TOO_SMALL;
         return header[COLLECT_STATUS];
     }
@@ -562,14 +586,17 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     int at_int = COLLECT_HEADER + count * PAD_INTS;
     int at_float = 0;
     int at_long = 1;
+    /* Only the rings that hold something; the counts of the others (and
+     * their dropped ones) stay 0. */
     for (jint i = 0; i < count; ++i) {
         jint *counts = &ints[COLLECT_HEADER + i * PAD_INTS];
         StreamPad *pad = chosen[i];
-        if (!pad) {
-            continue;
-        }
-        for (int type = 1; type < SENSOR_TYPES; ++type) {
+        Uint32 filled = pad ? pad->filled : 0;
+        for (int type = 1; type < SENSOR_TYPES && filled >> type; ++type) {
             Ring *ring = &pad->rings[type];
+            if (ring->count == 0) {
+                continue;
+            }
             counts[PAD_SAMPLES + type] = ring->count;
             counts[PAD_DROPPED + type] = ring->dropped;
             for (int k = 0; k < ring->count; ++k) {
@@ -578,32 +605,36 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
                 at_float += SENSOR_VALUES;
                 longs[at_long++] = (jlong)entry->time;
             }
-            ring_take(ring, ring->count);
+            ring_take(pad, type, ring->count);
         }
-        Ring *touches = &pad->rings[RING_TOUCHES];
-        counts[PAD_TOUCHES] = touches->count;
-        counts[PAD_TOUCHES_DROPPED] = touches->dropped;
-        for (int k = 0; k < touches->count; ++k) {
-            const Entry *entry = ring_at(touches, k);
-            ints[at_int++] = entry->a;
-            ints[at_int++] = touch_finger(pad, entry->b);
-            ints[at_int++] = entry->b >> 16;
-            SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
-            at_float += TOUCH_VALUES;
-            longs[at_long++] = (jlong)entry->time;
+        if (filled & (1u << RING_TOUCHES)) {
+            Ring *touches = &pad->rings[RING_TOUCHES];
+            counts[PAD_TOUCHES] = touches->count;
+            counts[PAD_TOUCHES_DROPPED] = touches->dropped;
+            for (int k = 0; k < touches->count; ++k) {
+                const Entry *entry = ring_at(touches, k);
+                ints[at_int++] = entry->a;
+                ints[at_int++] = touch_finger(pad, entry->b);
+                ints[at_int++] = entry->b >> 16;
+                SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
+                at_float += TOUCH_VALUES;
+                longs[at_long++] = (jlong)entry->time;
+            }
+            ring_take(pad, RING_TOUCHES, touches->count);
         }
-        ring_take(touches, touches->count);
-        Ring *changes = &pad->rings[RING_CHANGES];
-        counts[PAD_CHANGES] = changes->count;
-        for (int k = 0; k < changes->count; ++k) {
-            const Entry *entry = ring_at(changes, k);
-            ints[at_int++] = entry->a;
-            ints[at_int++] = entry->b;
-            longs[at_long++] = (jlong)entry->time;
+        if (filled & (1u << RING_CHANGES)) {
+            Ring *changes = &pad->rings[RING_CHANGES];
+            counts[PAD_CHANGES] = changes->count;
+            for (int k = 0; k < changes->count; ++k) {
+                const Entry *entry = ring_at(changes, k);
+                ints[at_int++] = entry->a;
+                ints[at_int++] = entry->b;
+                longs[at_long++] = (jlong)entry->time;
+            }
+            ring_take(pad, RING_CHANGES, changes->count);
         }
-        ring_take(changes, changes->count);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return header[COLLECT_STATUS];
 }
 
@@ -622,7 +653,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (env->GetArrayLength(times) < room) {
         room = env->GetArrayLength(times);
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     Ring *ring = pad ? &pad->rings[sensor] : NULL;
     int taken = ring ? SDL_min(ring->count, (int)room) : 0;
@@ -635,9 +666,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
         scratch_longs[k] = (jlong)entry->time;
     }
     if (taken > 0) {
-        ring_take(ring, taken);
+        ring_take(pad, sensor, taken);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     if (taken > 0) {
         env->SetFloatArrayRegion(values, 0, taken * SENSOR_VALUES, scratch_floats);
         env->SetLongArrayRegion(times, 0, taken, scratch_longs);
@@ -651,10 +682,10 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     jint dropped = pad ? pad->rings[sensor].dropped : 0;
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return dropped;
 }
 
@@ -668,7 +699,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     }
     /* Samples count from here on, as for any call of these streams. */
     streams_follow();
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     capacity = events;
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         for (int ring = 1; ring < RINGS; ++ring) {
@@ -676,8 +707,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
             free_ring(&pads[slot].rings[ring]);
             pads[slot].rings[ring].dropped = dropped;
         }
+        pads[slot].filled &= 1u << RING_CHANGES;
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return JNI_TRUE;
 }
 
@@ -686,12 +718,12 @@ void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return;
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = find_pad(id);
     if (pad) {
         pad->sampled &= ~(1u << sensor);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
 }
 
 int streams_sensor_sampled(SDL_JoystickID id, int sensor)
@@ -699,9 +731,9 @@ int streams_sensor_sampled(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return -1;
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = find_pad(id);
     int sampled = pad && !pad->gone && (pad->sampled & (1u << sensor)) ? 1 : 0;
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return sampled;
 }
