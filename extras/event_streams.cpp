@@ -514,6 +514,17 @@ static int find_wanted(const jint *wanted, jint count, StreamPad **chosen, SDL_J
     return unknown_count;
 }
 
+/* Zeroes the header and each pad's counts, a pad at a time: a fixed size
+ * the compiler writes in a few stores, where a whole run of variable length
+ * took a string instruction slower to start than the stores it spares. */
+static void clear_counts(jint *header, jint count)
+{
+    SDL_memset(header, 0, COLLECT_HEADER * sizeof(jint));
+    for (jint i = 0; i < count; ++i) {
+        SDL_memset(&header[COLLECT_HEADER + i * PAD_INTS], 0, PAD_INTS * sizeof(jint));
+    }
+}
+
 /*
  * One call per update: for each of `count` pads, whose IDs the exchange's
  * first ints hold, everything kept since the last collect, into the
@@ -529,7 +540,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     }
     jint wanted[MOST_COLLECTED_PADS];
     SDL_memcpy(wanted, header, (size_t)count * sizeof(jint));
-    SDL_memset(header, 0, (COLLECT_HEADER + (size_t)count * PAD_INTS) * sizeof(jint));
+    clear_counts(header, count);
     *now = (jlong)SDL_GetTicksNS();
     if (!streams_follow()) {
         /* SDL is down: no pad has anything. */
