@@ -28,10 +28,11 @@
  *
  * Threads: the Java side calls in under its one lock, as it calls the poll.
  * SDL may push events from its own threads too (a joystick thread on
- * Windows), so the streams have a lock of their own: a spin lock, since it is
- * taken for every gamepad event and held only to copy a few values (a mutex
- * cost the watch more than everything else it does). No SDL call is made
- * while it is held, since SDL pushes events while it holds its joystick lock.
+ * Windows), and so may another user of SDL in the process that pumps its
+ * events, so the rings and pads have a lock of their own: a spin lock, held
+ * only to copy a few values, which the watch takes only for additions,
+ * removals and a full queue (see "The watch"). No SDL call is made while it
+ * is held, since SDL pushes events while it holds its joystick lock.
  */
 #include "event_streams.h"
 #include "exchange.h"
@@ -253,104 +254,218 @@ static StreamPad *pad_for(SDL_JoystickID id)
     return pad;
 }
 
-/* ---- The watch -------------------------------------------------------- */
+/* ---- Keeping events --------------------------------------------------- */
 
-static void keep_sample(const SDL_GamepadSensorEvent *event)
+/* An event the watch passed on, with what the rings keep of it: a sample (a
+ * the sensor), a touch (a the touchpad, b the finger) or a change (a the
+ * control, b the value). */
+struct Pending {
+    Uint32 type;
+    SDL_JoystickID which;
+    Uint64 time;
+    float values[SENSOR_VALUES];
+    Sint32 a;
+    Sint32 b;
+};
+
+static void keep_sample(const Pending *event)
 {
-    if (event->sensor <= 0 || event->sensor >= SENSOR_TYPES) {
+    if (event->a <= 0 || event->a >= SENSOR_TYPES) {
         return;
     }
     StreamPad *pad = pad_for(event->which);
     if (!pad) {
         return;
     }
-    pad->sampled |= 1u << event->sensor;
-    Entry *entry = keep(pad, event->sensor, capacity, true);
+    pad->sampled |= 1u << event->a;
+    Entry *entry = keep(pad, event->a, capacity, true);
     if (!entry) {
         return;
     }
-    /* The sensor's own clock where the driver has one, else the event's. */
-    entry->time = event->sensor_timestamp ? event->sensor_timestamp : event->timestamp;
+    entry->time = event->time;
     for (int i = 0; i < SENSOR_VALUES; ++i) {
-        entry->values[i] = event->data[i];
+        entry->values[i] = event->values[i];
     }
     entry->a = entry->b = 0;
 }
 
-static void keep_touch(const SDL_GamepadTouchpadEvent *event)
+static void keep_touch(const Pending *event)
 {
     StreamPad *pad = pad_for(event->which);
     Entry *entry = pad ? keep(pad, RING_TOUCHES, capacity, true) : NULL;
     if (!entry) {
         return;
     }
-    entry->time = event->timestamp;
-    entry->values[0] = event->x;
-    entry->values[1] = event->y;
-    entry->values[2] = event->pressure;
+    entry->time = event->time;
+    for (int i = 0; i < SENSOR_VALUES; ++i) {
+        entry->values[i] = event->values[i];
+    }
     entry->a = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN   ? TOUCH_DOWN
                : event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? TOUCH_UP
                                                               : TOUCH_MOTION;
     /* The touchpad rides in the high bits until a collect numbers the finger. */
-    entry->b = (event->touchpad << 16) | (event->finger & 0xffff);
+    entry->b = (event->a << 16) | (event->b & 0xffff);
 }
 
-static void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
+static void keep_change(const Pending *event, int control)
 {
-    StreamPad *pad = pad_for(id);
+    StreamPad *pad = pad_for(event->which);
     Entry *entry = pad ? keep(pad, RING_CHANGES, CHANGE_CAPACITY, false) : NULL;
     if (!entry) {
         return;
     }
-    entry->time = time;
+    entry->time = event->time;
     entry->values[0] = entry->values[1] = entry->values[2] = 0.0f;
     entry->a = control;
-    entry->b = value;
+    entry->b = event->b;
 }
 
-static bool SDLCALL watch_event(void *, SDL_Event *event)
+static void keep_pending(const Pending *event)
 {
-    /* Every event kept is a gamepad event of this range; others pass without the lock. */
-    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
-        return true;
-    }
-    lock_streams();
     switch (event->type) {
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
-        keep_sample(&event->gsensor);
+        keep_sample(event);
         break;
     case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
     case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
     case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
-        keep_touch(&event->gtouchpad);
+        keep_touch(event);
         break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_UP:
-        keep_change(event->gbutton.which, event->gbutton.timestamp, event->gbutton.button,
-                    event->gbutton.down ? 1 : 0);
+        keep_change(event, event->a);
         break;
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
-        keep_change(event->gaxis.which, event->gaxis.timestamp, CONTROL_AXIS + event->gaxis.axis,
-                    event->gaxis.value);
+        keep_change(event, CONTROL_AXIS + event->a);
         break;
-    case SDL_EVENT_GAMEPAD_ADDED:
-        ++generation;
-        pad_for(event->gdevice.which);
-        break;
-    case SDL_EVENT_GAMEPAD_REMOVED: {
-        ++generation;
-        StreamPad *pad = find_pad(event->gdevice.which);
-        if (pad) {
-            /* The poll closes it once it takes this event: never use it again. */
-            pad->gone = true;
-            pad->gamepad = NULL;
-        }
-        break;
-    }
     default:
         break;
     }
-    unlock_streams();
+}
+
+/* ---- The watch -------------------------------------------------------- */
+
+/*
+ * The watch hands samples, touches and changes to the rings through a queue
+ * of its own rather than taking the lock for each one (an atomic exchange
+ * each, most of what the watch cost): it writes an event and then publishes
+ * the count written; whoever holds the lock moves what is published into the
+ * rings and publishes the count moved. That takes one writer, and SDL calls
+ * its event watches one at a time, under the lock of its list of watches
+ * (SDL_DispatchEventWatchList, in 3.2 and 3.4; the native tests check it of
+ * the SDL they run on). Whatever reads the rings first moves what is queued,
+ * under the lock. A full queue (nothing read the rings for a long while) is
+ * moved by the watch itself, under the lock; an addition or a removal is
+ * taken under the lock after everything queued before it, so that the rings
+ * see every event in SDL's order.
+ */
+enum {
+    /* A power of two: the counts run freely and index it by their low bits. */
+    PENDING_EVENTS = 1024
+};
+
+static Pending pending[PENDING_EVENTS];
+static std::atomic<Uint32> pending_written;
+static std::atomic<Uint32> pending_moved;
+
+/* Under the lock: moves what the watch published into the rings. */
+static void move_pending(void)
+{
+    Uint32 written = pending_written.load(std::memory_order_acquire);
+    Uint32 moved = pending_moved.load(std::memory_order_relaxed);
+    for (; moved != written; ++moved) {
+        keep_pending(&pending[moved & (PENDING_EVENTS - 1)]);
+    }
+    pending_moved.store(moved, std::memory_order_release);
+}
+
+/* Takes the lock, with everything the watch published moved into the rings. */
+static void lock_moved(void)
+{
+    lock_streams();
+    move_pending();
+}
+
+/* What the rings keep of a sample, touch or change; false for other events. */
+static bool to_pending(const SDL_Event *event, Pending *out)
+{
+    out->type = event->type;
+    out->a = out->b = 0;
+    switch (event->type) {
+    case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+        out->which = event->gsensor.which;
+        /* The sensor's own clock where the driver has one, else the event's. */
+        out->time = event->gsensor.sensor_timestamp ? event->gsensor.sensor_timestamp : event->gsensor.timestamp;
+        out->values[0] = event->gsensor.data[0];
+        out->values[1] = event->gsensor.data[1];
+        out->values[2] = event->gsensor.data[2];
+        out->a = event->gsensor.sensor;
+        return true;
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
+        out->which = event->gtouchpad.which;
+        out->time = event->gtouchpad.timestamp;
+        out->values[0] = event->gtouchpad.x;
+        out->values[1] = event->gtouchpad.y;
+        out->values[2] = event->gtouchpad.pressure;
+        out->a = event->gtouchpad.touchpad;
+        out->b = event->gtouchpad.finger;
+        return true;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        out->which = event->gbutton.which;
+        out->time = event->gbutton.timestamp;
+        out->a = event->gbutton.button;
+        out->b = event->gbutton.down ? 1 : 0;
+        return true;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        out->which = event->gaxis.which;
+        out->time = event->gaxis.timestamp;
+        out->a = event->gaxis.axis;
+        out->b = event->gaxis.value;
+        return true;
+    default:
+        return false;
+    }
+}
+
+/* Under the lock, after everything before it: a pad added or removed. */
+static void keep_device(const SDL_Event *event)
+{
+    ++generation;
+    if (event->type == SDL_EVENT_GAMEPAD_ADDED) {
+        pad_for(event->gdevice.which);
+        return;
+    }
+    StreamPad *pad = find_pad(event->gdevice.which);
+    if (pad) {
+        /* The poll closes it once it takes this event: never use it again. */
+        pad->gone = true;
+        pad->gamepad = NULL;
+    }
+}
+
+static bool SDLCALL watch_event(void *, SDL_Event *event)
+{
+    /* Every event kept is a gamepad event of this range. */
+    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
+        return true;
+    }
+    if (event->type == SDL_EVENT_GAMEPAD_ADDED || event->type == SDL_EVENT_GAMEPAD_REMOVED) {
+        lock_moved();
+        keep_device(event);
+        unlock_streams();
+        return true;
+    }
+    Uint32 written = pending_written.load(std::memory_order_relaxed);
+    if (written - pending_moved.load(std::memory_order_acquire) == PENDING_EVENTS) {
+        lock_moved();
+        unlock_streams();
+    }
+    if (to_pending(event, &pending[written & (PENDING_EVENTS - 1)])) {
+        pending_written.store(written + 1, std::memory_order_release);
+    }
     return true;
 }
 
@@ -358,6 +473,8 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
 
 static void forget_everything(void)
 {
+    /* What the watch published of this session goes too. */
+    pending_moved.store(pending_written.load(std::memory_order_acquire), std::memory_order_release);
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         free_pad(&pads[slot]);
     }
@@ -457,7 +574,7 @@ SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled
 {
     SDL_Gamepad *gamepad = NULL;
     if (streams_follow() && sensor > 0 && sensor < SENSOR_TYPES) {
-        lock_streams();
+        lock_moved();
         StreamPad *pad = find_pad(id);
         if (pad && !pad->gone && pad->gamepad) {
             gamepad = pad->gamepad;
@@ -551,7 +668,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     }
     StreamPad *chosen[MOST_COLLECTED_PADS];
     SDL_JoystickID unknown[MOST_COLLECTED_PADS];
-    lock_streams();
+    lock_moved();
     int unknown_count = find_wanted(wanted, count, chosen, unknown);
     if (unknown_count > 0) {
         /* Finger numbers need each touchpad's size, which a pad's first
@@ -560,7 +677,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
         for (int i = 0; i < unknown_count; ++i) {
             look_up(unknown[i]);
         }
-        lock_streams();
+        lock_moved();
         find_wanted(wanted, count, chosen, unknown);
     }
     int int_count = COLLECT_HEADER + count * PAD_INTS;
@@ -664,7 +781,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (env->GetArrayLength(times) < room) {
         room = env->GetArrayLength(times);
     }
-    lock_streams();
+    lock_moved();
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     Ring *ring = pad ? &pad->rings[sensor] : NULL;
     int taken = ring ? SDL_min(ring->count, (int)room) : 0;
@@ -693,7 +810,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
     }
-    lock_streams();
+    lock_moved();
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     jint dropped = pad ? pad->rings[sensor].dropped : 0;
     unlock_streams();
@@ -710,7 +827,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     }
     /* Samples count from here on, as for any call of these streams. */
     streams_follow();
-    lock_streams();
+    lock_moved();
     capacity = events;
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         for (int ring = 1; ring < RINGS; ++ring) {
@@ -729,7 +846,7 @@ void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return;
     }
-    lock_streams();
+    lock_moved();
     StreamPad *pad = find_pad(id);
     if (pad) {
         pad->sampled &= ~(1u << sensor);
@@ -742,7 +859,7 @@ int streams_sensor_sampled(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return -1;
     }
-    lock_streams();
+    lock_moved();
     StreamPad *pad = find_pad(id);
     int sampled = pad && !pad->gone && (pad->sampled & (1u << sensor)) ? 1 : 0;
     unlock_streams();
