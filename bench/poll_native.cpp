@@ -31,6 +31,7 @@
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
+#include "idle_thread.h"
 #include "start_hints.h"
 
 #include <SDL3/SDL.h>
@@ -41,12 +42,9 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -980,18 +978,6 @@ extern "C" void *realloc(void *pointer, size_t size)
 extern "C" void free(void *pointer)
 {
     __libc_free(pointer);
-}
-
-/* One more thread, which only waits: C and C++ runtimes take cheaper paths
- * (locks among them) in a process of one thread, which a JVM never is. */
-static void start_idle_thread()
-{
-    std::thread([] {
-        std::mutex mutex;
-        std::condition_variable never;
-        std::unique_lock<std::mutex> lock(mutex);
-        never.wait(lock, [] { return false; });
-    }).detach();
 }
 
 int main(int argc, char **argv)
