@@ -31,6 +31,7 @@
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
+#include "idle_thread.h"
 #include "start_hints.h"
 
 #include <SDL3/SDL.h>
@@ -41,12 +42,9 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -201,26 +199,26 @@ void floor_updates(void *userdata)
     }
 }
 
-/* The extras' read of a battery or a rumble finds the gamepad by its ID
- * first; so does the floor. */
+/* The extras keep each open pad's SDL_Gamepad, as a game in C keeps the
+ * ones it opened: the floor's reads make the same SDL calls as theirs on the
+ * pointer it opened. */
 bool floor_rumble()
 {
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
+    SDL_Gamepad *gamepad = floor_full.gamepad;
     return gamepad && SDL_RumbleGamepad(gamepad, 1000, 1000, 100);
 }
 
 int floor_battery()
 {
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
+    SDL_Gamepad *gamepad = floor_full.gamepad;
     return gamepad ? SDL_GetGamepadPowerInfo(gamepad, NULL) : SDL_POWERSTATE_ERROR;
 }
 
-/* The same SDL calls as the extras library's read of a sensor: find the
- * gamepad by its ID, check that the sensor is on, read it. */
+/* A sensor read: check that the sensor is on, read it. */
 bool floor_sensor()
 {
     float data[3];
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
+    SDL_Gamepad *gamepad = floor_full.gamepad;
     return gamepad && SDL_GamepadSensorEnabled(gamepad, SDL_SENSOR_GYRO) &&
            SDL_GetGamepadSensorData(gamepad, SDL_SENSOR_GYRO, data, 3);
 }
@@ -228,7 +226,7 @@ bool floor_sensor()
 /* And of every finger of every touchpad. */
 bool floor_finger()
 {
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(floor_full.id);
+    SDL_Gamepad *gamepad = floor_full.gamepad;
     int read = 0;
     int touchpads = gamepad ? SDL_GetNumGamepadTouchpads(gamepad) : 0;
     for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
@@ -998,21 +996,21 @@ int main(int argc, char **argv)
         return floor_bring_up() ? serve(floor) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "threaded-floor") == 0) {
-        std::thread([] {
-            std::mutex mutex;
-            std::condition_variable never;
-            std::unique_lock<std::mutex> lock(mutex);
-            never.wait(lock, [] { return false; });
-        }).detach();
+        start_idle_thread();
         return floor_bring_up() ? serve(floor) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "library") == 0) {
+        return library_bring_up() ? serve(library) : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "threaded-library") == 0) {
+        start_idle_thread();
         return library_bring_up() ? serve(library) : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "allocations") == 0 && std::atol(argv[2]) > 0) {
         return count_allocations(std::atol(argv[2]));
     }
     std::fprintf(stderr,
-                 "usage: poll_native --version | floor | threaded-floor | library | allocations POLLS\n");
+                 "usage: poll_native --version | floor | threaded-floor | library | threaded-library\n"
+                 "       | allocations POLLS\n");
     return 2;
 }

@@ -8,6 +8,7 @@
  *   wheel_native floor       reads lines "wheel N" from stdin and answers each
  *                            with the ns per frame over N frames
  */
+#include "idle_thread.h"
 #include "start_hints.h"
 
 #include <SDL3/SDL.h>
@@ -16,11 +17,8 @@
 #include <SDL3/SDL_main.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -140,12 +138,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "floor") == 0) {
-        std::thread([] {
-            std::mutex mutex;
-            std::condition_variable never;
-            std::unique_lock<std::mutex> lock(mutex);
-            never.wait(lock, [] { return false; });
-        }).detach();
+        start_idle_thread();
         return bring_up() ? serve() : 1;
     }
     std::fprintf(stderr, "usage: wheel_native --version | floor\n");

@@ -28,16 +28,19 @@
  *
  * Threads: the Java side calls in under its one lock, as it calls the poll.
  * SDL may push events from its own threads too (a joystick thread on
- * Windows), so the streams have a lock of their own: a spin lock, since it is
- * taken for every gamepad event and held only to copy a few values (a mutex
- * cost the watch more than everything else it does). No SDL call is made
- * while it is held, since SDL pushes events while it holds its joystick lock.
+ * Windows), and so may another user of SDL in the process that pumps its
+ * events, so the rings and pads have a lock of their own: a spin lock, held
+ * only to copy a few values, which the watch takes only for additions,
+ * removals and a full queue (see "The watch"). No SDL call is made while it
+ * is held, since SDL pushes events while it holds its joystick lock.
  */
 #include "event_streams.h"
 #include "exchange.h"
 
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+
+#include <atomic>
 
 enum {
     COLLECT_GENERATION = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_GENERATION,
@@ -105,11 +108,27 @@ struct StreamPad {
     /* Where each touchpad's fingers start in the pad's numbering of them all. */
     int finger_base[MOST_TOUCHPADS];
     Ring rings[RINGS];
+    /* Bit n: ring n holds something. */
+    Uint32 filled;
     /* Bit n: sensor type n delivered a sample since it was last turned on. */
     Uint32 sampled;
 };
 
-static SDL_SpinLock lock;
+/* The streams' own spin lock, inline rather than SDL's (a call through SDL's
+ * jump table each way): the watch takes it for every event it keeps. */
+static std::atomic_flag lock = ATOMIC_FLAG_INIT;
+
+static void lock_streams(void)
+{
+    while (lock.test_and_set(std::memory_order_acquire)) {
+        SDL_CPUPauseInstruction();
+    }
+}
+
+static void unlock_streams(void)
+{
+    lock.clear(std::memory_order_release);
+}
 static bool following;
 static bool fresh;
 /* Changes when the gamepads open may have changed; never goes back. */
@@ -147,28 +166,32 @@ static int ring_slot(const Ring *ring, int index)
     return at >= ring->capacity ? at - ring->capacity : at;
 }
 
-/* Keeps an entry; a full ring drops its oldest (or, for changes, this one)
- * and counts it. */
-static void push(Ring *ring, const Entry *entry, int ring_capacity, bool drop_oldest)
+/* The entry to fill with a new event of the pad's ring, or null when there
+ * is none: a full ring drops its oldest (or, for changes, the new one) and
+ * counts it, as it counts one it had no memory for. */
+static Entry *keep(StreamPad *pad, int which, int ring_capacity, bool drop_oldest)
 {
+    Ring *ring = &pad->rings[which];
     if (!ring->entries) {
         ring->entries = (Entry *)SDL_malloc((size_t)ring_capacity * sizeof(Entry));
         if (!ring->entries) {
             ++ring->dropped;
-            return;
+            return NULL;
         }
         ring->capacity = ring_capacity;
     }
     if (ring->count == ring->capacity) {
         ++ring->dropped;
         if (!drop_oldest) {
-            return;
+            return NULL;
         }
         ring->start = ring_slot(ring, 1);
         --ring->count;
     }
-    ring->entries[ring_slot(ring, ring->count)] = *entry;
+    Entry *entry = &ring->entries[ring_slot(ring, ring->count)];
     ++ring->count;
+    pad->filled |= 1u << which;
+    return entry;
 }
 
 static const Entry *ring_at(const Ring *ring, int index)
@@ -176,10 +199,14 @@ static const Entry *ring_at(const Ring *ring, int index)
     return &ring->entries[ring_slot(ring, index)];
 }
 
-static void ring_take(Ring *ring, int count)
+static void ring_take(StreamPad *pad, int which, int count)
 {
+    Ring *ring = &pad->rings[which];
     ring->start = ring->capacity ? ring_slot(ring, count) : 0;
     ring->count -= count;
+    if (ring->count == 0) {
+        pad->filled &= ~(1u << which);
+    }
 }
 
 /* ---- Pads ------------------------------------------------------------- */
@@ -227,104 +254,218 @@ static StreamPad *pad_for(SDL_JoystickID id)
     return pad;
 }
 
-/* ---- The watch -------------------------------------------------------- */
+/* ---- Keeping events --------------------------------------------------- */
 
-static void keep_sample(const SDL_GamepadSensorEvent *event)
+/* An event the watch passed on, with what the rings keep of it: a sample (a
+ * the sensor), a touch (a the touchpad, b the finger) or a change (a the
+ * control, b the value). */
+struct Pending {
+    Uint32 type;
+    SDL_JoystickID which;
+    Uint64 time;
+    float values[SENSOR_VALUES];
+    Sint32 a;
+    Sint32 b;
+};
+
+static void keep_sample(const Pending *event)
 {
-    if (event->sensor <= 0 || event->sensor >= SENSOR_TYPES) {
+    if (event->a <= 0 || event->a >= SENSOR_TYPES) {
         return;
     }
     StreamPad *pad = pad_for(event->which);
     if (!pad) {
         return;
     }
-    Entry entry;
-    /* The sensor's own clock where the driver has one, else the event's. */
-    entry.time = event->sensor_timestamp ? event->sensor_timestamp : event->timestamp;
+    pad->sampled |= 1u << event->a;
+    Entry *entry = keep(pad, event->a, capacity, true);
+    if (!entry) {
+        return;
+    }
+    entry->time = event->time;
     for (int i = 0; i < SENSOR_VALUES; ++i) {
-        entry.values[i] = event->data[i];
+        entry->values[i] = event->values[i];
     }
-    entry.a = entry.b = 0;
-    push(&pad->rings[event->sensor], &entry, capacity, true);
-    pad->sampled |= 1u << event->sensor;
+    entry->a = entry->b = 0;
 }
 
-static void keep_touch(const SDL_GamepadTouchpadEvent *event)
+static void keep_touch(const Pending *event)
 {
     StreamPad *pad = pad_for(event->which);
-    if (!pad) {
+    Entry *entry = pad ? keep(pad, RING_TOUCHES, capacity, true) : NULL;
+    if (!entry) {
         return;
     }
-    Entry entry;
-    entry.time = event->timestamp;
-    entry.values[0] = event->x;
-    entry.values[1] = event->y;
-    entry.values[2] = event->pressure;
-    entry.a = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN   ? TOUCH_DOWN
-              : event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? TOUCH_UP
-                                                             : TOUCH_MOTION;
+    entry->time = event->time;
+    for (int i = 0; i < SENSOR_VALUES; ++i) {
+        entry->values[i] = event->values[i];
+    }
+    entry->a = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN   ? TOUCH_DOWN
+               : event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? TOUCH_UP
+                                                              : TOUCH_MOTION;
     /* The touchpad rides in the high bits until a collect numbers the finger. */
-    entry.b = (event->touchpad << 16) | (event->finger & 0xffff);
-    push(&pad->rings[RING_TOUCHES], &entry, capacity, true);
+    entry->b = (event->a << 16) | (event->b & 0xffff);
 }
 
-static void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
+static void keep_change(const Pending *event, int control)
 {
-    StreamPad *pad = pad_for(id);
-    if (!pad) {
+    StreamPad *pad = pad_for(event->which);
+    Entry *entry = pad ? keep(pad, RING_CHANGES, CHANGE_CAPACITY, false) : NULL;
+    if (!entry) {
         return;
     }
-    Entry entry;
-    entry.time = time;
-    entry.values[0] = entry.values[1] = entry.values[2] = 0.0f;
-    entry.a = control;
-    entry.b = value;
-    push(&pad->rings[RING_CHANGES], &entry, CHANGE_CAPACITY, false);
+    entry->time = event->time;
+    entry->values[0] = entry->values[1] = entry->values[2] = 0.0f;
+    entry->a = control;
+    entry->b = event->b;
 }
 
-static bool SDLCALL watch_event(void *, SDL_Event *event)
+static void keep_pending(const Pending *event)
 {
-    /* Every event kept is a gamepad event of this range; others pass without the lock. */
-    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
-        return true;
-    }
-    SDL_LockSpinlock(&lock);
     switch (event->type) {
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
-        keep_sample(&event->gsensor);
+        keep_sample(event);
         break;
     case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
     case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
     case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
-        keep_touch(&event->gtouchpad);
+        keep_touch(event);
         break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_UP:
-        keep_change(event->gbutton.which, event->gbutton.timestamp, event->gbutton.button,
-                    event->gbutton.down ? 1 : 0);
+        keep_change(event, event->a);
         break;
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
-        keep_change(event->gaxis.which, event->gaxis.timestamp, CONTROL_AXIS + event->gaxis.axis,
-                    event->gaxis.value);
+        keep_change(event, CONTROL_AXIS + event->a);
         break;
-    case SDL_EVENT_GAMEPAD_ADDED:
-        ++generation;
-        pad_for(event->gdevice.which);
-        break;
-    case SDL_EVENT_GAMEPAD_REMOVED: {
-        ++generation;
-        StreamPad *pad = find_pad(event->gdevice.which);
-        if (pad) {
-            /* The poll closes it once it takes this event: never use it again. */
-            pad->gone = true;
-            pad->gamepad = NULL;
-        }
-        break;
-    }
     default:
         break;
     }
-    SDL_UnlockSpinlock(&lock);
+}
+
+/* ---- The watch -------------------------------------------------------- */
+
+/*
+ * The watch hands samples, touches and changes to the rings through a queue
+ * of its own rather than taking the lock for each one (an atomic exchange
+ * each, most of what the watch cost): it writes an event and then publishes
+ * the count written; whoever holds the lock moves what is published into the
+ * rings and publishes the count moved. That takes one writer, and SDL calls
+ * its event watches one at a time, under the lock of its list of watches
+ * (SDL_DispatchEventWatchList, in 3.2 and 3.4; the native tests check it of
+ * the SDL they run on). Whatever reads the rings first moves what is queued,
+ * under the lock. A full queue (nothing read the rings for a long while) is
+ * moved by the watch itself, under the lock; an addition or a removal is
+ * taken under the lock after everything queued before it, so that the rings
+ * see every event in SDL's order.
+ */
+enum {
+    /* A power of two: the counts run freely and index it by their low bits. */
+    PENDING_EVENTS = 1024
+};
+
+static Pending pending[PENDING_EVENTS];
+static std::atomic<Uint32> pending_written;
+static std::atomic<Uint32> pending_moved;
+
+/* Under the lock: moves what the watch published into the rings. */
+static void move_pending(void)
+{
+    Uint32 written = pending_written.load(std::memory_order_acquire);
+    Uint32 moved = pending_moved.load(std::memory_order_relaxed);
+    for (; moved != written; ++moved) {
+        keep_pending(&pending[moved & (PENDING_EVENTS - 1)]);
+    }
+    pending_moved.store(moved, std::memory_order_release);
+}
+
+/* Takes the lock, with everything the watch published moved into the rings. */
+static void lock_moved(void)
+{
+    lock_streams();
+    move_pending();
+}
+
+/* What the rings keep of a sample, touch or change; false for other events. */
+static bool to_pending(const SDL_Event *event, Pending *out)
+{
+    out->type = event->type;
+    out->a = out->b = 0;
+    switch (event->type) {
+    case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+        out->which = event->gsensor.which;
+        /* The sensor's own clock where the driver has one, else the event's. */
+        out->time = event->gsensor.sensor_timestamp ? event->gsensor.sensor_timestamp : event->gsensor.timestamp;
+        out->values[0] = event->gsensor.data[0];
+        out->values[1] = event->gsensor.data[1];
+        out->values[2] = event->gsensor.data[2];
+        out->a = event->gsensor.sensor;
+        return true;
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
+    case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
+        out->which = event->gtouchpad.which;
+        out->time = event->gtouchpad.timestamp;
+        out->values[0] = event->gtouchpad.x;
+        out->values[1] = event->gtouchpad.y;
+        out->values[2] = event->gtouchpad.pressure;
+        out->a = event->gtouchpad.touchpad;
+        out->b = event->gtouchpad.finger;
+        return true;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        out->which = event->gbutton.which;
+        out->time = event->gbutton.timestamp;
+        out->a = event->gbutton.button;
+        out->b = event->gbutton.down ? 1 : 0;
+        return true;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        out->which = event->gaxis.which;
+        out->time = event->gaxis.timestamp;
+        out->a = event->gaxis.axis;
+        out->b = event->gaxis.value;
+        return true;
+    default:
+        return false;
+    }
+}
+
+/* Under the lock, after everything before it: a pad added or removed. */
+static void keep_device(const SDL_Event *event)
+{
+    ++generation;
+    if (event->type == SDL_EVENT_GAMEPAD_ADDED) {
+        pad_for(event->gdevice.which);
+        return;
+    }
+    StreamPad *pad = find_pad(event->gdevice.which);
+    if (pad) {
+        /* The poll closes it once it takes this event: never use it again. */
+        pad->gone = true;
+        pad->gamepad = NULL;
+    }
+}
+
+static bool SDLCALL watch_event(void *, SDL_Event *event)
+{
+    /* Every event kept is a gamepad event of this range. */
+    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
+        return true;
+    }
+    if (event->type == SDL_EVENT_GAMEPAD_ADDED || event->type == SDL_EVENT_GAMEPAD_REMOVED) {
+        lock_moved();
+        keep_device(event);
+        unlock_streams();
+        return true;
+    }
+    Uint32 written = pending_written.load(std::memory_order_relaxed);
+    if (written - pending_moved.load(std::memory_order_acquire) == PENDING_EVENTS) {
+        lock_moved();
+        unlock_streams();
+    }
+    if (to_pending(event, &pending[written & (PENDING_EVENTS - 1)])) {
+        pending_written.store(written + 1, std::memory_order_release);
+    }
     return true;
 }
 
@@ -332,6 +473,8 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
 
 static void forget_everything(void)
 {
+    /* What the watch published of this session goes too. */
+    pending_moved.store(pending_written.load(std::memory_order_acquire), std::memory_order_release);
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         free_pad(&pads[slot]);
     }
@@ -401,13 +544,13 @@ static SDL_Gamepad *look_up(SDL_JoystickID id)
         bases[touchpad] = bases[touchpad - 1]
                           + (touchpad - 1 < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad - 1) : 0);
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = pad_for(id);
     if (pad) {
         pad->gamepad = gamepad;
         SDL_memcpy(pad->finger_base, bases, sizeof bases);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return gamepad;
 }
 
@@ -416,10 +559,10 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
     if (!streams_follow()) {
         return SDL_GetGamepadFromID(id);
     }
-    SDL_LockSpinlock(&lock);
+    lock_streams();
     StreamPad *pad = find_pad(id);
     SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return gamepad ? gamepad : look_up(id);
 }
 
@@ -431,13 +574,13 @@ SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled
 {
     SDL_Gamepad *gamepad = NULL;
     if (streams_follow() && sensor > 0 && sensor < SENSOR_TYPES) {
-        SDL_LockSpinlock(&lock);
+        lock_moved();
         StreamPad *pad = find_pad(id);
         if (pad && !pad->gone && pad->gamepad) {
             gamepad = pad->gamepad;
             *sampled = (pad->sampled & (1u << sensor)) != 0;
         }
-        SDL_UnlockSpinlock(&lock);
+        unlock_streams();
     }
     if (!gamepad) {
         gamepad = streams_gamepad(id);
@@ -488,6 +631,17 @@ static int find_wanted(const jint *wanted, jint count, StreamPad **chosen, SDL_J
     return unknown_count;
 }
 
+/* Zeroes the header and each pad's counts, a pad at a time: a fixed size
+ * the compiler writes in a few stores, where a whole run of variable length
+ * took a string instruction slower to start than the stores it spares. */
+static void clear_counts(jint *header, jint count)
+{
+    SDL_memset(header, 0, COLLECT_HEADER * sizeof(jint));
+    for (jint i = 0; i < count; ++i) {
+        SDL_memset(&header[COLLECT_HEADER + i * PAD_INTS], 0, PAD_INTS * sizeof(jint));
+    }
+}
+
 /*
  * One call per update: for each of `count` pads, whose IDs the exchange's
  * first ints hold, everything kept since the last collect, into the
@@ -503,7 +657,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     }
     jint wanted[MOST_COLLECTED_PADS];
     SDL_memcpy(wanted, header, (size_t)count * sizeof(jint));
-    SDL_memset(header, 0, (COLLECT_HEADER + (size_t)count * PAD_INTS) * sizeof(jint));
+    clear_counts(header, count);
     *now = (jlong)SDL_GetTicksNS();
     if (!streams_follow()) {
         /* SDL is down: no pad has anything. */
@@ -514,32 +668,30 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     }
     StreamPad *chosen[MOST_COLLECTED_PADS];
     SDL_JoystickID unknown[MOST_COLLECTED_PADS];
-    SDL_LockSpinlock(&lock);
+    lock_moved();
     int unknown_count = find_wanted(wanted, count, chosen, unknown);
     if (unknown_count > 0) {
         /* Finger numbers need each touchpad's size, which a pad's first
          * look-up reads, outside the lock. */
-        SDL_UnlockSpinlock(&lock);
+        unlock_streams();
         for (int i = 0; i < unknown_count; ++i) {
             look_up(unknown[i]);
         }
-        SDL_LockSpinlock(&lock);
+        lock_moved();
         find_wanted(wanted, count, chosen, unknown);
     }
     int int_count = COLLECT_HEADER + count * PAD_INTS;
     int float_count = 0;
     int long_count = 1;
     for (jint i = 0; i < count; ++i) {
-        StreamPad *pad = chosen[i];
-        if (!pad) {
-            continue;
-        }
-        for (int type = 1; type < SENSOR_TYPES; ++type) {
+        const StreamPad *pad = chosen[i];
+        Uint32 filled = pad ? pad->filled : 0;
+        for (int type = 1; type < SENSOR_TYPES && filled >> type; ++type) {
             float_count += pad->rings[type].count * SENSOR_VALUES;
             long_count += pad->rings[type].count;
         }
-        int touches = pad->rings[RING_TOUCHES].count;
-        int changes = pad->rings[RING_CHANGES].count;
+        int touches = pad && filled & (1u << RING_TOUCHES) ? pad->rings[RING_TOUCHES].count : 0;
+        int changes = pad && filled & (1u << RING_CHANGES) ? pad->rings[RING_CHANGES].count : 0;
         int_count += touches * TOUCH_INTS + changes * CHANGE_INTS;
         float_count += touches * TOUCH_VALUES;
         long_count += touches + changes;
@@ -554,7 +706,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     jlong *longs = exchange_longs(long_count);
     if (!ints || !floats || !longs) {
         /* Nothing taken: the caller shares more room and asks again. */
-        SDL_UnlockSpinlock(&lock);
+        unlock_streams();
         header[COLLECT_STATUS] |= STATUS_TOO_SMALL;
         return header[COLLECT_STATUS];
     }
@@ -562,14 +714,17 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
     int at_int = COLLECT_HEADER + count * PAD_INTS;
     int at_float = 0;
     int at_long = 1;
+    /* Only the rings that hold something; the counts of the others (and
+     * their dropped ones) stay 0. */
     for (jint i = 0; i < count; ++i) {
         jint *counts = &ints[COLLECT_HEADER + i * PAD_INTS];
         StreamPad *pad = chosen[i];
-        if (!pad) {
-            continue;
-        }
-        for (int type = 1; type < SENSOR_TYPES; ++type) {
+        Uint32 filled = pad ? pad->filled : 0;
+        for (int type = 1; type < SENSOR_TYPES && filled >> type; ++type) {
             Ring *ring = &pad->rings[type];
+            if (ring->count == 0) {
+                continue;
+            }
             counts[PAD_SAMPLES + type] = ring->count;
             counts[PAD_DROPPED + type] = ring->dropped;
             for (int k = 0; k < ring->count; ++k) {
@@ -578,32 +733,36 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
                 at_float += SENSOR_VALUES;
                 longs[at_long++] = (jlong)entry->time;
             }
-            ring_take(ring, ring->count);
+            ring_take(pad, type, ring->count);
         }
-        Ring *touches = &pad->rings[RING_TOUCHES];
-        counts[PAD_TOUCHES] = touches->count;
-        counts[PAD_TOUCHES_DROPPED] = touches->dropped;
-        for (int k = 0; k < touches->count; ++k) {
-            const Entry *entry = ring_at(touches, k);
-            ints[at_int++] = entry->a;
-            ints[at_int++] = touch_finger(pad, entry->b);
-            ints[at_int++] = entry->b >> 16;
-            SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
-            at_float += TOUCH_VALUES;
-            longs[at_long++] = (jlong)entry->time;
+        if (filled & (1u << RING_TOUCHES)) {
+            Ring *touches = &pad->rings[RING_TOUCHES];
+            counts[PAD_TOUCHES] = touches->count;
+            counts[PAD_TOUCHES_DROPPED] = touches->dropped;
+            for (int k = 0; k < touches->count; ++k) {
+                const Entry *entry = ring_at(touches, k);
+                ints[at_int++] = entry->a;
+                ints[at_int++] = touch_finger(pad, entry->b);
+                ints[at_int++] = entry->b >> 16;
+                SDL_memcpy(&floats[at_float], entry->values, sizeof entry->values);
+                at_float += TOUCH_VALUES;
+                longs[at_long++] = (jlong)entry->time;
+            }
+            ring_take(pad, RING_TOUCHES, touches->count);
         }
-        ring_take(touches, touches->count);
-        Ring *changes = &pad->rings[RING_CHANGES];
-        counts[PAD_CHANGES] = changes->count;
-        for (int k = 0; k < changes->count; ++k) {
-            const Entry *entry = ring_at(changes, k);
-            ints[at_int++] = entry->a;
-            ints[at_int++] = entry->b;
-            longs[at_long++] = (jlong)entry->time;
+        if (filled & (1u << RING_CHANGES)) {
+            Ring *changes = &pad->rings[RING_CHANGES];
+            counts[PAD_CHANGES] = changes->count;
+            for (int k = 0; k < changes->count; ++k) {
+                const Entry *entry = ring_at(changes, k);
+                ints[at_int++] = entry->a;
+                ints[at_int++] = entry->b;
+                longs[at_long++] = (jlong)entry->time;
+            }
+            ring_take(pad, RING_CHANGES, changes->count);
         }
-        ring_take(changes, changes->count);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return header[COLLECT_STATUS];
 }
 
@@ -622,7 +781,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
     if (env->GetArrayLength(times) < room) {
         room = env->GetArrayLength(times);
     }
-    SDL_LockSpinlock(&lock);
+    lock_moved();
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     Ring *ring = pad ? &pad->rings[sensor] : NULL;
     int taken = ring ? SDL_min(ring->count, (int)room) : 0;
@@ -635,9 +794,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
         scratch_longs[k] = (jlong)entry->time;
     }
     if (taken > 0) {
-        ring_take(ring, taken);
+        ring_take(pad, sensor, taken);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     if (taken > 0) {
         env->SetFloatArrayRegion(values, 0, taken * SENSOR_VALUES, scratch_floats);
         env->SetLongArrayRegion(times, 0, taken, scratch_longs);
@@ -651,10 +810,10 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
     }
-    SDL_LockSpinlock(&lock);
+    lock_moved();
     StreamPad *pad = find_pad((SDL_JoystickID)id);
     jint dropped = pad ? pad->rings[sensor].dropped : 0;
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return dropped;
 }
 
@@ -668,7 +827,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     }
     /* Samples count from here on, as for any call of these streams. */
     streams_follow();
-    SDL_LockSpinlock(&lock);
+    lock_moved();
     capacity = events;
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         for (int ring = 1; ring < RINGS; ++ring) {
@@ -676,8 +835,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
             free_ring(&pads[slot].rings[ring]);
             pads[slot].rings[ring].dropped = dropped;
         }
+        pads[slot].filled &= 1u << RING_CHANGES;
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return JNI_TRUE;
 }
 
@@ -686,12 +846,12 @@ void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return;
     }
-    SDL_LockSpinlock(&lock);
+    lock_moved();
     StreamPad *pad = find_pad(id);
     if (pad) {
         pad->sampled &= ~(1u << sensor);
     }
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
 }
 
 int streams_sensor_sampled(SDL_JoystickID id, int sensor)
@@ -699,9 +859,9 @@ int streams_sensor_sampled(SDL_JoystickID id, int sensor)
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return -1;
     }
-    SDL_LockSpinlock(&lock);
+    lock_moved();
     StreamPad *pad = find_pad(id);
     int sampled = pad && !pad->gone && (pad->sampled & (1u << sensor)) ? 1 : 0;
-    SDL_UnlockSpinlock(&lock);
+    unlock_streams();
     return sampled;
 }

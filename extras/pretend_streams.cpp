@@ -53,6 +53,12 @@ struct PretendQueues {
 
 static PretendQueues queues[PRETEND_PADS];
 
+/* The queue's index after `index`, without a division. */
+static int next_index(int index)
+{
+    return index + 1 == PRETEND_QUEUE ? 0 : index + 1;
+}
+
 void pretend_streams_clear(int slot)
 {
     SDL_zero(queues[slot]);
@@ -97,7 +103,7 @@ int pretend_streams_send(int slot, SDL_Joystick *joystick, SDL_JoystickID id, in
     while (queue->sample_count > 0 && (any_number || budget > 0)) {
         const QueuedSample *sample = &queue->samples[queue->sample_start];
         SDL_SendJoystickVirtualSensorData(joystick, sample->type, sample->time, sample->values, SENSOR_VALUES);
-        queue->sample_start = (queue->sample_start + 1) % PRETEND_QUEUE;
+        queue->sample_start = next_index(queue->sample_start);
         --queue->sample_count;
         if (!any_number) {
             --budget;
@@ -121,8 +127,9 @@ static int queue_samples(PretendQueues *queue, jint type, const float *values, c
 {
     int room = PRETEND_QUEUE - queue->sample_count;
     int queued = count < room ? count : room;
-    for (int i = 0; i < queued; ++i) {
-        QueuedSample *sample = &queue->samples[(queue->sample_start + queue->sample_count + i) % PRETEND_QUEUE];
+    int at = (queue->sample_start + queue->sample_count) % PRETEND_QUEUE;
+    for (int i = 0; i < queued; ++i, at = next_index(at)) {
+        QueuedSample *sample = &queue->samples[at];
         sample->type = (SDL_SensorType)type;
         sample->time = (Uint64)times[i];
         SDL_memcpy(sample->values, &values[i * SENSOR_VALUES], sizeof(sample->values));

@@ -8,8 +8,12 @@
 #include "net_quillmarsh_Tidewell_gamepad_PadState.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 
+#include <SDL3/SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -373,3 +377,47 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
 }
 
 }  // namespace
+
+/* The extras' event watch is the only writer of the queue it hands events
+ * on through, which holds because SDL calls its event watches one at a
+ * time; this checks that of the SDL the tests run on. */
+TEST(SdlEventWatches, AreCalledOneAtATimeWhateverThreadPushes)
+{
+    struct Watch {
+        std::atomic<bool> inside{false};
+        std::atomic<int> overlaps{0};
+        std::atomic<int> calls{0};
+    } watch;
+    ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
+    SDL_EventFilter callback = [](void *userdata, SDL_Event *) {
+        Watch *seen = static_cast<Watch *>(userdata);
+        if (seen->inside.exchange(true)) {
+            ++seen->overlaps;
+        }
+        for (volatile int spin = 0; spin < 50; ++spin) {
+        }
+        seen->inside = false;
+        ++seen->calls;
+        return true;
+    };
+    ASSERT_TRUE(SDL_AddEventWatch(callback, &watch));
+    enum { THREADS = 4, EVENTS = 5000 };
+    std::vector<std::thread> pushers;
+    for (int t = 0; t < THREADS; ++t) {
+        pushers.emplace_back([] {
+            for (int i = 0; i < EVENTS; ++i) {
+                SDL_Event event;
+                SDL_zero(event);
+                event.type = SDL_EVENT_USER;
+                SDL_PushEvent(&event);
+            }
+        });
+    }
+    for (std::thread &pusher : pushers) {
+        pusher.join();
+    }
+    SDL_RemoveEventWatch(callback, &watch);
+    SDL_Quit();
+    EXPECT_EQ(watch.calls.load(), THREADS * EVENTS);
+    EXPECT_EQ(watch.overlaps.load(), 0) << "two watch calls at once";
+}

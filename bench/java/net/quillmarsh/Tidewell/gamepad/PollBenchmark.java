@@ -35,6 +35,7 @@ import net.quillmarsh.Tidewell.gamepad.tools.LinuxChecks;
 public final class PollBenchmark {
     private static final int[] OUT = new int[64 * DesktopGamepads.RECORD_INTS];
     private static final int SWEEP_STEP = 2;
+    private static final String ROW_HEADER = "%-42s %11s %11s %11s %11s %7s %8s %11s %8s%n";
 
     private final int reps;
     private final int iterations;
@@ -72,10 +73,11 @@ public final class PollBenchmark {
         Map<String, Double> allocations;
         try (NativeSide cpp = new NativeSide(program, "library");
                 NativeSide floor = new NativeSide(program, "floor");
-                NativeSide threadedFloor = new NativeSide(program, "threaded-floor")) {
-            PollBenchmark benchmark = new PollBenchmark(reps, iterations, cpp, floor, threadedFloor);
-            System.out.printf("%-42s %11s %11s %11s %11s %7s %8s%n", "figure (median of " + reps + " rounds)",
-                    "Java", "C++ via lib", "C++ floor", "threaded", "ratio", "threaded");
+                NativeSide threadedFloor = new NativeSide(program, "threaded-floor");
+                NativeSide threadedCpp = new NativeSide(program, "threaded-library")) {
+            PollBenchmark benchmark = new PollBenchmark(reps, iterations, cpp, floor, threadedFloor, threadedCpp);
+            System.out.printf(ROW_HEADER, "figure (median of " + reps + " rounds)", "Java", "C++ via lib", "C++ floor",
+                    "threaded", "ratio", "threaded", "lib+thread", "natives");
             benchmark.row("1 idle poll, ns per call", "idle " + iterations, false);
             benchmark.row("2 one button change per frame, ns", "button " + iterations, false);
             benchmark.row("3 burst of 32 changes, records per second", "burst " + (iterations / 10 + 1), true);
@@ -94,7 +96,8 @@ public final class PollBenchmark {
                     allocations.get("library_allocations_per_poll"),
                     String.format("SDL's %.3f", allocations.get("sdl_allocations_per_poll")));
             System.out.println("ratio: Java cost / floor cost (1.00 = as fast as SDL alone); threaded: the "
-                    + "same against the floor with one more thread");
+                    + "same against the floor with one more thread; lib+thread: C++ via the library with one more "
+                    + "thread; natives: that against the floor with one more thread");
             System.out.printf("%-42s %11.3f%n", "14 Java heap bytes per sensor or finger read",
                     motionHeapBytesPerRead(heapPolls));
             System.out.println("figures 4, 5 and 14 over " + heapPolls + " polls or reads; every side has the "
@@ -110,8 +113,8 @@ public final class PollBenchmark {
                     throw new IllegalStateException("a native side could not seat four players");
                 }
             }
-            System.out.printf("%-42s %11s %11s %11s %11s %7s %8s%n", "four players (median of " + reps + " rounds)",
-                    "Java", "C++ via lib", "C game", "threaded", "ratio", "threaded");
+            System.out.printf(ROW_HEADER, "four players (median of " + reps + " rounds)", "Java", "C++ via lib",
+                    "C game", "threaded", "ratio", "threaded", "lib+thread", "natives");
             benchmark.row("15 a four-player frame, ns", "frame4 " + (iterations / 4 + 1), false);
             benchmark.row("20 four gyro samples of each pad, ns", "samples " + (iterations / 4 + 1), false);
             benchmark.row("21 a touch of one pad, ns", "touches " + (iterations / 4 + 1), false);
@@ -263,7 +266,7 @@ public final class PollBenchmark {
      */
     private double[] measure(String command, boolean rate) throws IOException {
         int columns = 1 + sides.length;
-        double[][] values = new double[columns + 2][reps];
+        double[][] values = new double[columns + 3][reps];
         double[] round = new double[columns];
         for (int r = -1; r < reps; r++) {
             // Take turns in a different order each round.
@@ -279,6 +282,7 @@ public final class PollBenchmark {
             }
             values[columns][r] = rate ? round[2] / round[0] : round[0] / round[2];
             values[columns + 1][r] = rate ? round[3] / round[0] : round[0] / round[3];
+            values[columns + 2][r] = rate ? round[3] / round[4] : round[4] / round[3];
         }
         double[] medians = new double[values.length];
         for (int i = 0; i < values.length; i++) {
@@ -289,8 +293,8 @@ public final class PollBenchmark {
 
     private void row(String figure, String command, boolean rate) throws IOException {
         double[] m = measure(command, rate);
-        System.out.printf("%-42s %11.1f %11.1f %11.1f %11.1f %7.3f %8.3f%n", figure, m[0], m[1], m[2], m[3],
-                m[4], m[5]);
+        System.out.printf("%-42s %11.1f %11.1f %11.1f %11.1f %7.3f %8.3f %11.1f %8.3f%n", figure, m[0], m[1], m[2],
+                m[3], m[5], m[6], m[4], m[7]);
     }
 
     /** ns per frame against records per frame, for the plot. */

@@ -51,7 +51,10 @@ final class ExtrasNatives {
     static final int STATUS_FRESH = 1;
     /** The arrays are too small for what is kept: nothing was taken. */
     static final int STATUS_TOO_SMALL = 2;
-    /** Per pad: samples per sensor type (1 to 6, at PAD_SAMPLES + type), then the dropped ones. */
+    /**
+     * Per pad: samples per sensor type (1 to 6, at PAD_SAMPLES + type), then the dropped ones (0
+     * for a type that brought no samples).
+     */
     static final int PAD_SAMPLES = 0;
     static final int PAD_DROPPED = 7;
     static final int PAD_TOUCHES = 14;

@@ -186,6 +186,32 @@ class EventStreamsTest {
     }
 
     @Test
+    void moreSamplesBetweenTwoUpdatesThanTheWatchQueuesArriveWholeAndInOrder() {
+        Gamepad pad = plug(true);
+        int id = pad.instanceId();
+        int count = 3 * PretendPads.PRETEND_QUEUE;
+        assertTrue(PadSensors.setStreamCapacity(2 * count));
+        int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
+        // Poll cycles with no tracker update in between, a pretend queue's worth at a time.
+        for (int sent = 0; sent < count; ) {
+            while (sent < count && PretendPads.queueSample(id, SENSOR_GYRO, sent, -sent, 0f, START + sent * PERIOD)) {
+                sent++;
+            }
+            for (int cycle = 0; cycle <= PretendPads.PRETEND_QUEUE; cycle++) {
+                DesktopGamepads.poll(records);
+            }
+        }
+        pads.update();
+        assertEquals(count, pad.sampleCount(SENSOR_GYRO), "every sample");
+        for (int i = 0; i < count; i++) {
+            assertEquals(i, pad.sample(SENSOR_GYRO, i, 0), "sample " + i + " in order");
+            assertEquals(-i, pad.sample(SENSOR_GYRO, i, 1));
+            assertEquals(START + i * PERIOD, pad.sampleNanos(SENSOR_GYRO, i));
+        }
+        assertEquals(0, pad.droppedSamples(SENSOR_GYRO));
+    }
+
+    @Test
     void samplesQueuedTogetherArriveInOrderWithThoseQueuedOneByOne() {
         Gamepad pad = plug(true);
         int id = pad.instanceId();
