@@ -116,8 +116,13 @@ public final class Gamepad {
     private boolean connectedByRecord;
     private final long[] buttonNanos = new long[DesktopGamepads.BUTTON_COUNT];
     private final long[] axisNanos = new long[DesktopGamepads.AXIS_COUNT];
-    /** The gyroscope's rotation over this update's samples, and the time of the last sample. */
+    /**
+     * The gyroscope's rotation over this update's samples, summed at the first {@link #rotation}
+     * of the update ({@code rotationFrame}); the time of the sample before them, and of the last.
+     */
     private final double[] rotation = new double[PadSensors.SENSOR_VALUES];
+    private int rotationFrame;
+    private long gyroBeforeNanos;
     private long lastGyroNanos;
     private GyroAim aim;
 
@@ -909,7 +914,14 @@ public final class Gamepad {
         if (axis < 0 || axis >= PadSensors.SENSOR_VALUES) {
             throw new IndexOutOfBoundsException("axis " + axis + " of the gyroscope's " + PadSensors.SENSOR_VALUES);
         }
-        return streamFrame == settings.frame && (sampleTypes & 1 << PadSensors.SENSOR_GYRO) != 0 ? rotation[axis] : 0.0;
+        if (streamFrame != settings.frame || (sampleTypes & 1 << PadSensors.SENSOR_GYRO) == 0) {
+            return 0.0;
+        }
+        if (rotationFrame != streamFrame) {
+            rotationFrame = streamFrame;
+            integrateGyro();
+        }
+        return rotation[axis];
     }
 
     /**
@@ -1143,7 +1155,9 @@ public final class Gamepad {
         sampleCount[sensor] = count;
         samplesDropped[sensor] = dropped;
         if (sensor == PadSensors.SENSOR_GYRO) {
-            integrateGyro();
+            // Summed only when asked for: most games never read it.
+            gyroBeforeNanos = lastGyroNanos;
+            lastGyroNanos = streams.longs[atLong + count - 1];
         }
     }
 
@@ -1151,10 +1165,11 @@ public final class Gamepad {
     private void integrateGyro() {
         Arrays.fill(rotation, 0.0);
         int count = sampleCount[PadSensors.SENSOR_GYRO];
+        long before = gyroBeforeNanos;
         for (int i = 0; i < count; i++) {
             long time = streams.longs[sampleLong[PadSensors.SENSOR_GYRO] + i];
-            double seconds = sampleSeconds(time, lastGyroNanos);
-            lastGyroNanos = time;
+            double seconds = sampleSeconds(time, before);
+            before = time;
             int at = sampleFloat[PadSensors.SENSOR_GYRO] + i * PadSensors.SENSOR_VALUES;
             for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
                 rotation[axis] += streams.floats[at + axis] * seconds;

@@ -127,6 +127,36 @@ class EventStreamsTest {
     }
 
     @Test
+    void theRotationOfAnUpdateIsTheSameWhetherOrNotEarlierUpdatesAskedForIt() {
+        Gamepad pad = plug(true);
+        long before = 0;
+        int sent = 0;
+        for (int update = 0; update < 30; update++) {
+            for (int i = 0; i < 2; i++, sent++) {
+                assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, rate(sent, 0), rate(sent, 1),
+                        rate(sent, 2), START + sent * PERIOD));
+            }
+            pads.update();
+            double[] expected = new double[3];
+            for (int i = 0; i < pad.sampleCount(SENSOR_GYRO); i++) {
+                long time = pad.sampleNanos(SENSOR_GYRO, i);
+                double seconds = Gamepad.sampleSeconds(time, before);
+                before = time;
+                for (int axis = 0; axis < 3; axis++) {
+                    expected[axis] += pad.sample(SENSOR_GYRO, i, axis) * seconds;
+                }
+            }
+            // Asked for in one update of three only, and twice then.
+            if (update % 3 == 2) {
+                for (int axis = 0; axis < 3; axis++) {
+                    assertEquals(expected[axis], pad.rotation(axis), "update " + update + ", axis " + axis);
+                    assertEquals(expected[axis], pad.rotation(axis), "asked again, update " + update);
+                }
+            }
+        }
+    }
+
+    @Test
     void aPausedOrDisabledGyroAddsNothing() {
         Gamepad pad = plug(true);
         feedGyro(pad, 10, 16_666_667L);
