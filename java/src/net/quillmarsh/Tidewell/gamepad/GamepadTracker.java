@@ -402,7 +402,11 @@ public final class GamepadTracker {
 
     /** Polls until SDL's queue is empty; returns how many records it took. */
     private int drain() {
-        int count = 0;
+        // Straight into the records first: an update seldom takes in more than they hold.
+        int count = DesktopGamepads.poll(records);
+        if (count < records.length / DesktopGamepads.RECORD_INTS) {
+            return count;
+        }
         while (true) {
             int polled = DesktopGamepads.poll(pollBuffer);
             int ints = (count + polled) * DesktopGamepads.RECORD_INTS;
