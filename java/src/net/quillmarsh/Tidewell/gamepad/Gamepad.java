@@ -60,6 +60,10 @@ public final class Gamepad {
     /** What SDL is asked for when the tracker's own clock ends rumbles: its longest. */
     private static final int LONGEST_RUMBLE_MILLIS = 0xFFFF;
     private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
+    /** The sticks' axes normalised, and the raw values (none yet: out of range) and deadzones they came from. */
+    private final float[] stickValues = new float[4];
+    private final int[] stickFrom = {Integer.MIN_VALUE, Integer.MIN_VALUE, Integer.MIN_VALUE, Integer.MIN_VALUE};
+    private final float[] stickFromDeadzone = new float[2];
     /** The normalised values the listener was last told. */
     private final float[] reported = new float[DesktopGamepads.AXIS_COUNT];
     private int down;
@@ -395,11 +399,10 @@ public final class Gamepad {
     public float axis(int axis) {
         switch (axis) {
             case DesktopGamepads.AXIS_LEFTX:
-            case DesktopGamepads.AXIS_RIGHTX:
-                return stick(axis >> 1, axes[axis], axes[axis + 1], axes[axis]);
             case DesktopGamepads.AXIS_LEFTY:
+            case DesktopGamepads.AXIS_RIGHTX:
             case DesktopGamepads.AXIS_RIGHTY:
-                return stick(axis >> 1, axes[axis - 1], axes[axis], axes[axis]);
+                return stick(axis);
             case DesktopGamepads.AXIS_LEFT_TRIGGER:
             case DesktopGamepads.AXIS_RIGHT_TRIGGER:
                 return trigger(axes[axis]);
@@ -408,17 +411,32 @@ public final class Gamepad {
         }
     }
 
-    private float stick(int stick, int x, int y, int value) {
-        float fx = clamp(x / AXIS_SCALE, -1f);
-        float fy = clamp(y / AXIS_SCALE, -1f);
+    /** A stick's axis: both of the stick's are worked out at once, again only when a value or the deadzone moved. */
+    private float stick(int axis) {
+        int x = axis & ~1;
+        float own = stickDeadzones[x >> 1];
+        float deadzone = Float.isNaN(own) ? settings.stickDeadzones[x >> 1] : own;
+        if (axes[x] != stickFrom[x] || axes[x + 1] != stickFrom[x + 1] || deadzone != stickFromDeadzone[x >> 1]) {
+            normaliseStick(x, deadzone);
+        }
+        return stickValues[axis];
+    }
+
+    private void normaliseStick(int x, float deadzone) {
+        stickFrom[x] = axes[x];
+        stickFrom[x + 1] = axes[x + 1];
+        stickFromDeadzone[x >> 1] = deadzone;
+        float fx = clamp(axes[x] / AXIS_SCALE, -1f);
+        float fy = clamp(axes[x + 1] / AXIS_SCALE, -1f);
         float magnitude = (float) Math.sqrt(fx * fx + fy * fy);
-        float own = stickDeadzones[stick];
-        float deadzone = Float.isNaN(own) ? settings.stickDeadzones[stick] : own;
         if (magnitude <= deadzone || magnitude == 0f) {
-            return 0f;
+            stickValues[x] = 0f;
+            stickValues[x + 1] = 0f;
+            return;
         }
         float scaled = Math.min(1f, (magnitude - deadzone) / (1f - deadzone));
-        return clamp(value / AXIS_SCALE, -1f) / magnitude * scaled;
+        stickValues[x] = fx / magnitude * scaled;
+        stickValues[x + 1] = fy / magnitude * scaled;
     }
 
     private float trigger(int value) {
