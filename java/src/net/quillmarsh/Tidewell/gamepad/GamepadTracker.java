@@ -136,7 +136,7 @@ public final class GamepadTracker {
     private int mappingChangesSeen = GamepadMappings.mappingChanges();
     private final EventStreams streams = new EventStreams();
     private int generationSeen;
-    /** Counts connect()'s native calls for new pads, which make a fold long. */
+    /** How many times connect() went to the natives for a new pad (which makes a fold long). */
     private int connects;
 
     /** A tracker with no pads, no listener and no deadzones. */
@@ -341,11 +341,12 @@ public final class GamepadTracker {
 
     /**
      * What the collect pairs SDL's clock with ({@link #toNanoTime}). SDL reads its clock at the
-     * start of the collect: a reading of System.nanoTime() right after the collect comes the rest
-     * of the collect after it, and the update's own time, taken before the fold, comes the fold and
-     * the start of the call before it, which for a short fold (a few records, no pad connected) is
-     * as close, a few hundred nanoseconds either way. Where the tracker's clock is
-     * System.nanoTime(), that time serves then, sparing a reading of the clock.
+     * start of the collect. A reading of System.nanoTime() right after the call is late by the
+     * rest of the collect; the update's own time, read before the fold, is early by the fold and
+     * the start of the call, which after a short fold (a few records, no pad connected) is no
+     * more: either is within a few hundred nanoseconds of SDL's reading (the whole call takes
+     * about 300 ns). Where the tracker's clock is System.nanoTime(), the update's time then
+     * serves, sparing a reading of the clock.
      */
     private long pairingTime(int folded, int connectsBefore) {
         if (settings.ownClock || folded > SHORT_FOLD_RECORDS || connects != connectsBefore) {
