@@ -487,15 +487,17 @@ public final class Gamepad {
 
     /** Motor 0 the body, 1 the triggers: sends it, or keeps it while the tracker's haptics pause. */
     private boolean rumble(int motors, float first, float second, int millis) {
-        ExtrasNatives.checkRumble(first, second, millis);
+        int firstStrength = ExtrasNatives.strength(first, "first");
+        int secondStrength = ExtrasNatives.strength(second, "second");
+        ExtrasNatives.checkDuration(millis);
         if (!ExtrasNatives.nativesLoaded()) {
             return false;
         }
         boolean paused = settings.hapticsPaused;
-        boolean took = paused || sendRumble(motors, first, second, millis);
+        boolean took = paused || sendRumble(motors, firstStrength, secondStrength, millis);
         if (took) {
-            rumbleStrengths[motors * 2] = Math.round(first * 65535f);
-            rumbleStrengths[motors * 2 + 1] = Math.round(second * 65535f);
+            rumbleStrengths[motors * 2] = firstStrength;
+            rumbleStrengths[motors * 2 + 1] = secondStrength;
             long now = settings.clock.getAsLong();
             rumbleEnds[motors] = millis == 0 ? now : now + millis * 1_000_000L;
             rumbleLeft[motors] = millis * 1_000_000L;
@@ -505,10 +507,10 @@ public final class Gamepad {
         return took;
     }
 
-    private boolean sendRumble(int motors, float first, float second, int millis) {
+    /** Strengths 0 to 65535, checked. */
+    private boolean sendRumble(int motors, int first, int second, int millis) {
         int sdlMillis = settings.ownClock && millis > 0 ? LONGEST_RUMBLE_MILLIS : millis;
-        return motors == 0 ? PadOutput.rumble(instanceId, first, second, sdlMillis)
-                : PadOutput.rumbleTriggers(instanceId, first, second, sdlMillis);
+        return ExtrasNatives.ready() && PadOutput.send(instanceId, motors, first, second, sdlMillis);
     }
 
     /** At an update: stops each rumble whose duration is over by the tracker's clock. */
@@ -520,7 +522,7 @@ public final class Gamepad {
             if (rumbleTimed[motors] && now >= rumbleEnds[motors]) {
                 rumbleTimed[motors] = false;
                 if (connected) {
-                    sendRumble(motors, 0f, 0f, 0);
+                    sendRumble(motors, 0, 0, 0);
                 }
             }
         }
@@ -564,7 +566,7 @@ public final class Gamepad {
         for (int motors = 0; motors < 2; motors++) {
             rumbleLeft[motors] = Math.max(0L, rumbleEnds[motors] - now);
             if (rumbleLeft[motors] > 0 && connected) {
-                sendRumble(motors, 0f, 0f, 0);
+                sendRumble(motors, 0, 0, 0);
             }
         }
     }
@@ -575,8 +577,7 @@ public final class Gamepad {
             long left = rumbleLeft[motors];
             if (left > 0 && connected) {
                 int millis = (int) Math.min(Integer.MAX_VALUE, Math.max(1L, left / 1_000_000L));
-                sendRumble(motors, rumbleStrengths[motors * 2] / 65535f, rumbleStrengths[motors * 2 + 1] / 65535f,
-                        millis);
+                sendRumble(motors, rumbleStrengths[motors * 2], rumbleStrengths[motors * 2 + 1], millis);
                 rumbleEnds[motors] = now + left;
             }
             rumbleLeft[motors] = 0;
