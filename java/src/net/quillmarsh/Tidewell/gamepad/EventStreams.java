@@ -13,6 +13,8 @@ import java.nio.IntBuffer;
  */
 final class EventStreams {
     private static final int SENSOR_TYPES = 7;
+    /** For {@link #collect}: no reading of System.nanoTime() to pair with; collect takes one. */
+    static final long READ_AFTER = Long.MIN_VALUE;
 
     int[] ints = new int[ExtrasNatives.EXCHANGE_INTS];
     float[] floats = new float[ExtrasNatives.EXCHANGE_FLOATS];
@@ -21,17 +23,19 @@ final class EventStreams {
     int generation;
     /** The extras library began following SDL's events at this collect: times of before are unknown. */
     boolean fresh;
-    /** SDL's clock at the collect, and System.nanoTime() just after it. */
+    /** SDL's clock at the start of the collect, and System.nanoTime() close to it. */
     long sdlNanos;
     long systemNanos;
 
     /**
      * Takes what was kept of the pads and hands each its part.
      *
+     * @param pairWith System.nanoTime() read shortly before the call, to pair SDL's clock with;
+     *     {@link #READ_AFTER} to read it just after the native call
      * @return false without the extras library, or when it could not be read (the pads then have
      *     nothing new)
      */
-    boolean collect(Gamepad[] pads, int count) {
+    boolean collect(Gamepad[] pads, int count, long pairWith) {
         if (!GamepadLibrary.extrasAvailable()) {
             return false;
         }
@@ -52,7 +56,7 @@ final class EventStreams {
                 take();
             }
         }
-        systemNanos = System.nanoTime();
+        systemNanos = pairWith == READ_AFTER ? System.nanoTime() : pairWith;
         if (status < 0) {
             return false;
         }

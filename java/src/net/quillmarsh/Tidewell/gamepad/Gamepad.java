@@ -60,6 +60,10 @@ public final class Gamepad {
     /** What SDL is asked for when the tracker's own clock ends rumbles: its longest. */
     private static final int LONGEST_RUMBLE_MILLIS = 0xFFFF;
     private final int[] axes = new int[DesktopGamepads.AXIS_COUNT];
+    /** The sticks' axes normalised, and the raw values (none yet: out of range) and deadzones they came from. */
+    private final float[] stickValues = new float[4];
+    private final int[] stickFrom = {Integer.MIN_VALUE, Integer.MIN_VALUE, Integer.MIN_VALUE, Integer.MIN_VALUE};
+    private final float[] stickFromDeadzone = new float[2];
     /** The normalised values the listener was last told. */
     private final float[] reported = new float[DesktopGamepads.AXIS_COUNT];
     private int down;
@@ -116,8 +120,13 @@ public final class Gamepad {
     private boolean connectedByRecord;
     private final long[] buttonNanos = new long[DesktopGamepads.BUTTON_COUNT];
     private final long[] axisNanos = new long[DesktopGamepads.AXIS_COUNT];
-    /** The gyroscope's rotation over this update's samples, and the time of the last sample. */
+    /**
+     * The gyroscope's rotation over this update's samples, summed at the first {@link #rotation}
+     * of the update ({@code rotationFrame}); the time of the sample before them, and of the last.
+     */
     private final double[] rotation = new double[PadSensors.SENSOR_VALUES];
+    private int rotationFrame;
+    private long gyroBeforeNanos;
     private long lastGyroNanos;
     private GyroAim aim;
 
@@ -390,11 +399,10 @@ public final class Gamepad {
     public float axis(int axis) {
         switch (axis) {
             case DesktopGamepads.AXIS_LEFTX:
-            case DesktopGamepads.AXIS_RIGHTX:
-                return stick(axis >> 1, axes[axis], axes[axis + 1], axes[axis]);
             case DesktopGamepads.AXIS_LEFTY:
+            case DesktopGamepads.AXIS_RIGHTX:
             case DesktopGamepads.AXIS_RIGHTY:
-                return stick(axis >> 1, axes[axis - 1], axes[axis], axes[axis]);
+                return stick(axis);
             case DesktopGamepads.AXIS_LEFT_TRIGGER:
             case DesktopGamepads.AXIS_RIGHT_TRIGGER:
                 return trigger(axes[axis]);
@@ -403,17 +411,32 @@ public final class Gamepad {
         }
     }
 
-    private float stick(int stick, int x, int y, int value) {
-        float fx = clamp(x / AXIS_SCALE, -1f);
-        float fy = clamp(y / AXIS_SCALE, -1f);
+    /** A stick's axis: both of the stick's are worked out at once, again only when a value or the deadzone moved. */
+    private float stick(int axis) {
+        int x = axis & ~1;
+        float own = stickDeadzones[x >> 1];
+        float deadzone = Float.isNaN(own) ? settings.stickDeadzones[x >> 1] : own;
+        if (axes[x] != stickFrom[x] || axes[x + 1] != stickFrom[x + 1] || deadzone != stickFromDeadzone[x >> 1]) {
+            normaliseStick(x, deadzone);
+        }
+        return stickValues[axis];
+    }
+
+    private void normaliseStick(int x, float deadzone) {
+        stickFrom[x] = axes[x];
+        stickFrom[x + 1] = axes[x + 1];
+        stickFromDeadzone[x >> 1] = deadzone;
+        float fx = clamp(axes[x] / AXIS_SCALE, -1f);
+        float fy = clamp(axes[x + 1] / AXIS_SCALE, -1f);
         float magnitude = (float) Math.sqrt(fx * fx + fy * fy);
-        float own = stickDeadzones[stick];
-        float deadzone = Float.isNaN(own) ? settings.stickDeadzones[stick] : own;
         if (magnitude <= deadzone || magnitude == 0f) {
-            return 0f;
+            stickValues[x] = 0f;
+            stickValues[x + 1] = 0f;
+            return;
         }
         float scaled = Math.min(1f, (magnitude - deadzone) / (1f - deadzone));
-        return clamp(value / AXIS_SCALE, -1f) / magnitude * scaled;
+        stickValues[x] = fx / magnitude * scaled;
+        stickValues[x + 1] = fy / magnitude * scaled;
     }
 
     private float trigger(int value) {
@@ -464,15 +487,17 @@ public final class Gamepad {
 
     /** Motor 0 the body, 1 the triggers: sends it, or keeps it while the tracker's haptics pause. */
     private boolean rumble(int motors, float first, float second, int millis) {
-        ExtrasNatives.checkRumble(first, second, millis);
+        int firstStrength = ExtrasNatives.strength(first, "first");
+        int secondStrength = ExtrasNatives.strength(second, "second");
+        ExtrasNatives.checkDuration(millis);
         if (!ExtrasNatives.nativesLoaded()) {
             return false;
         }
         boolean paused = settings.hapticsPaused;
-        boolean took = paused || sendRumble(motors, first, second, millis);
+        boolean took = paused || sendRumble(motors, firstStrength, secondStrength, millis);
         if (took) {
-            rumbleStrengths[motors * 2] = Math.round(first * 65535f);
-            rumbleStrengths[motors * 2 + 1] = Math.round(second * 65535f);
+            rumbleStrengths[motors * 2] = firstStrength;
+            rumbleStrengths[motors * 2 + 1] = secondStrength;
             long now = settings.clock.getAsLong();
             rumbleEnds[motors] = millis == 0 ? now : now + millis * 1_000_000L;
             rumbleLeft[motors] = millis * 1_000_000L;
@@ -482,10 +507,10 @@ public final class Gamepad {
         return took;
     }
 
-    private boolean sendRumble(int motors, float first, float second, int millis) {
+    /** Strengths 0 to 65535, checked. */
+    private boolean sendRumble(int motors, int first, int second, int millis) {
         int sdlMillis = settings.ownClock && millis > 0 ? LONGEST_RUMBLE_MILLIS : millis;
-        return motors == 0 ? PadOutput.rumble(instanceId, first, second, sdlMillis)
-                : PadOutput.rumbleTriggers(instanceId, first, second, sdlMillis);
+        return ExtrasNatives.ready() && PadOutput.send(instanceId, motors, first, second, sdlMillis);
     }
 
     /** At an update: stops each rumble whose duration is over by the tracker's clock. */
@@ -497,7 +522,7 @@ public final class Gamepad {
             if (rumbleTimed[motors] && now >= rumbleEnds[motors]) {
                 rumbleTimed[motors] = false;
                 if (connected) {
-                    sendRumble(motors, 0f, 0f, 0);
+                    sendRumble(motors, 0, 0, 0);
                 }
             }
         }
@@ -541,7 +566,7 @@ public final class Gamepad {
         for (int motors = 0; motors < 2; motors++) {
             rumbleLeft[motors] = Math.max(0L, rumbleEnds[motors] - now);
             if (rumbleLeft[motors] > 0 && connected) {
-                sendRumble(motors, 0f, 0f, 0);
+                sendRumble(motors, 0, 0, 0);
             }
         }
     }
@@ -552,8 +577,7 @@ public final class Gamepad {
             long left = rumbleLeft[motors];
             if (left > 0 && connected) {
                 int millis = (int) Math.min(Integer.MAX_VALUE, Math.max(1L, left / 1_000_000L));
-                sendRumble(motors, rumbleStrengths[motors * 2] / 65535f, rumbleStrengths[motors * 2 + 1] / 65535f,
-                        millis);
+                sendRumble(motors, rumbleStrengths[motors * 2], rumbleStrengths[motors * 2 + 1], millis);
                 rumbleEnds[motors] = now + left;
             }
             rumbleLeft[motors] = 0;
@@ -909,7 +933,14 @@ public final class Gamepad {
         if (axis < 0 || axis >= PadSensors.SENSOR_VALUES) {
             throw new IndexOutOfBoundsException("axis " + axis + " of the gyroscope's " + PadSensors.SENSOR_VALUES);
         }
-        return streamFrame == settings.frame && (sampleTypes & 1 << PadSensors.SENSOR_GYRO) != 0 ? rotation[axis] : 0.0;
+        if (streamFrame != settings.frame || (sampleTypes & 1 << PadSensors.SENSOR_GYRO) == 0) {
+            return 0.0;
+        }
+        if (rotationFrame != streamFrame) {
+            rotationFrame = streamFrame;
+            integrateGyro();
+        }
+        return rotation[axis];
     }
 
     /**
@@ -1143,7 +1174,9 @@ public final class Gamepad {
         sampleCount[sensor] = count;
         samplesDropped[sensor] = dropped;
         if (sensor == PadSensors.SENSOR_GYRO) {
-            integrateGyro();
+            // Summed only when asked for: most games never read it.
+            gyroBeforeNanos = lastGyroNanos;
+            lastGyroNanos = streams.longs[atLong + count - 1];
         }
     }
 
@@ -1151,10 +1184,11 @@ public final class Gamepad {
     private void integrateGyro() {
         Arrays.fill(rotation, 0.0);
         int count = sampleCount[PadSensors.SENSOR_GYRO];
+        long before = gyroBeforeNanos;
         for (int i = 0; i < count; i++) {
             long time = streams.longs[sampleLong[PadSensors.SENSOR_GYRO] + i];
-            double seconds = sampleSeconds(time, lastGyroNanos);
-            lastGyroNanos = time;
+            double seconds = sampleSeconds(time, before);
+            before = time;
             int at = sampleFloat[PadSensors.SENSOR_GYRO] + i * PadSensors.SENSOR_VALUES;
             for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
                 rotation[axis] += streams.floats[at + axis] * seconds;

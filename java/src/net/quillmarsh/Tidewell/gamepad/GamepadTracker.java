@@ -74,6 +74,8 @@ public final class GamepadTracker {
     static final int MATCH_EVERY = 32;
     /** Removed pads remembered in one update, for dropping their last axis records. */
     private static final int REMOVALS_PER_UPDATE = 64;
+    /** A fold of at most this many records takes well under a microsecond, when no pad connects. */
+    private static final int SHORT_FOLD_RECORDS = 8;
     private static final int SEATS = DesktopGamepads.MAX_GAMEPADS;
     /** Whether the natives loaded; without them the tracker folds only records fed to it. */
     private static final boolean NATIVES = NativeLoader.loadQuietly();
@@ -134,6 +136,8 @@ public final class GamepadTracker {
     private int mappingChangesSeen = GamepadMappings.mappingChanges();
     private final EventStreams streams = new EventStreams();
     private int generationSeen;
+    /** How many times connect() went to the natives for a new pad (which makes a fold long). */
+    private int connects;
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
@@ -302,9 +306,10 @@ public final class GamepadTracker {
         }
         begin();
         matchingSdl = GamepadLibrary.extrasAvailable();
+        int connectsBefore = connects;
         fold(records, count);
         if (matchingSdl) {
-            boolean collected = streams.collect(connectedPads, connectedCount);
+            boolean collected = streams.collect(connectedPads, connectedCount, pairingTime(count, connectsBefore));
             if (collected) {
                 pairTimes(records, count);
                 for (int i = 0; i < connectedCount; i++) {
@@ -332,6 +337,22 @@ public final class GamepadTracker {
         }
         matchingSdl = false;
         finish();
+    }
+
+    /**
+     * What the collect pairs SDL's clock with ({@link #toNanoTime}). SDL reads its clock at the
+     * start of the collect. A reading of System.nanoTime() right after the call is late by the
+     * rest of the collect; the update's own time, read before the fold, is early by the fold and
+     * the start of the call, which after a short fold (a few records, no pad connected) is no
+     * more: either is within a few hundred nanoseconds of SDL's reading (the whole call takes
+     * about 300 ns). Where the tracker's clock is System.nanoTime(), the update's time then
+     * serves, sparing a reading of the clock.
+     */
+    private long pairingTime(int folded, int connectsBefore) {
+        if (settings.ownClock || folded > SHORT_FOLD_RECORDS || connects != connectsBefore) {
+            return EventStreams.READ_AFTER;
+        }
+        return settings.now;
     }
 
     /** Writes every connected pad's samples and touches of this update to the recorder. */
@@ -382,7 +403,11 @@ public final class GamepadTracker {
 
     /** Polls until SDL's queue is empty; returns how many records it took. */
     private int drain() {
-        int count = 0;
+        // Straight into the records first: an update seldom takes in more than they hold.
+        int count = DesktopGamepads.poll(records);
+        if (count < records.length / DesktopGamepads.RECORD_INTS) {
+            return count;
+        }
         while (true) {
             int polled = DesktopGamepads.poll(pollBuffer);
             int ints = (count + polled) * DesktopGamepads.RECORD_INTS;
@@ -693,6 +718,7 @@ public final class GamepadTracker {
         if (find(id) != null) {
             return;
         }
+        connects++;
         if (matchingSdl) {
             // After a stop and a start, pads of before must not keep their player numbers.
             dropGonePads();

@@ -39,16 +39,7 @@ public final class PadOutput {
         int lowStrength = ExtrasNatives.strength(low, "low");
         int highStrength = ExtrasNatives.strength(high, "high");
         ExtrasNatives.checkDuration(millis);
-        if (millis == 0) {
-            lowStrength = 0;
-            highStrength = 0;
-        }
-        if (!ExtrasNatives.ready()) {
-            return false;
-        }
-        synchronized (ExtrasNatives.LOCK) {
-            return ExtrasNatives.nativeRumble(instanceId, lowStrength, highStrength, millis);
-        }
+        return ExtrasNatives.ready() && send(instanceId, 0, lowStrength, highStrength, millis);
     }
 
     /**
@@ -75,15 +66,19 @@ public final class PadOutput {
         int leftStrength = ExtrasNatives.strength(left, "left");
         int rightStrength = ExtrasNatives.strength(right, "right");
         ExtrasNatives.checkDuration(millis);
-        if (millis == 0) {
-            leftStrength = 0;
-            rightStrength = 0;
-        }
-        if (!ExtrasNatives.ready()) {
-            return false;
-        }
+        return ExtrasNatives.ready() && send(instanceId, 1, leftStrength, rightStrength, millis);
+    }
+
+    /**
+     * Sends strengths already checked (0 to 65535) to the body's motors (0) or the triggers' (1);
+     * a duration of 0 sends strengths of 0. The extras library is there.
+     */
+    static boolean send(int instanceId, int motors, int first, int second, int millis) {
+        int firstStrength = millis == 0 ? 0 : first;
+        int secondStrength = millis == 0 ? 0 : second;
         synchronized (ExtrasNatives.LOCK) {
-            return ExtrasNatives.nativeRumbleTriggers(instanceId, leftStrength, rightStrength, millis);
+            return motors == 0 ? ExtrasNatives.nativeRumble(instanceId, firstStrength, secondStrength, millis)
+                    : ExtrasNatives.nativeRumbleTriggers(instanceId, firstStrength, secondStrength, millis);
         }
     }
 

@@ -127,6 +127,36 @@ class EventStreamsTest {
     }
 
     @Test
+    void theRotationOfAnUpdateIsTheSameWhetherOrNotEarlierUpdatesAskedForIt() {
+        Gamepad pad = plug(true);
+        long before = 0;
+        int sent = 0;
+        for (int update = 0; update < 30; update++) {
+            for (int i = 0; i < 2; i++, sent++) {
+                assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, rate(sent, 0), rate(sent, 1),
+                        rate(sent, 2), START + sent * PERIOD));
+            }
+            pads.update();
+            double[] expected = new double[3];
+            for (int i = 0; i < pad.sampleCount(SENSOR_GYRO); i++) {
+                long time = pad.sampleNanos(SENSOR_GYRO, i);
+                double seconds = Gamepad.sampleSeconds(time, before);
+                before = time;
+                for (int axis = 0; axis < 3; axis++) {
+                    expected[axis] += pad.sample(SENSOR_GYRO, i, axis) * seconds;
+                }
+            }
+            // Asked for in one update of three only, and twice then.
+            if (update % 3 == 2) {
+                for (int axis = 0; axis < 3; axis++) {
+                    assertEquals(expected[axis], pad.rotation(axis), "update " + update + ", axis " + axis);
+                    assertEquals(expected[axis], pad.rotation(axis), "asked again, update " + update);
+                }
+            }
+        }
+    }
+
+    @Test
     void aPausedOrDisabledGyroAddsNothing() {
         Gamepad pad = plug(true);
         feedGyro(pad, 10, 16_666_667L);
@@ -321,30 +351,46 @@ class EventStreamsTest {
 
     @Test
     void eachButtonAndAxisChangeCarriesSdlsTimeOnceTheLibraryFollowsSdl() {
-        int id = PretendPads.plug(0x1209, 0x0001);
-        pads.update();
-        Gamepad pad = pads.find(id);
-        assertTrue(PretendPads.button(id, BUTTON_EAST, true));
-        pads.update();
-        assertTrue(pad.isDown(BUTTON_EAST));
+        // toNanoTime gives System.nanoTime()'s times whatever clock the tracker has (a replay's here).
+        for (boolean ownClock : new boolean[] {false, true}) {
+            GamepadTracker tracker = new GamepadTracker();
+            if (ownClock) {
+                tracker.setClock(() -> 7_000_000_000_000_000L);
+            }
+            int id = PretendPads.plug(0x1209, 0x0001);
+            tracker.update();
+            Gamepad pad = tracker.find(id);
+            assertTrue(PretendPads.button(id, BUTTON_EAST, true));
+            tracker.update();
+            assertTrue(pad.isDown(BUTTON_EAST));
 
-        long before = System.nanoTime();
-        assertTrue(PretendPads.button(id, BUTTON_SOUTH, true));
-        assertTrue(PretendPads.axis(id, AXIS_LEFTX, 12345));
-        pads.update();
-        long after = System.nanoTime();
-        assertTrue(pad.isDown(BUTTON_SOUTH));
-        long press = pads.toNanoTime(pad.buttonNanos(BUTTON_SOUTH));
-        long move = pads.toNanoTime(pad.axisNanos(AXIS_LEFTX));
-        long slack = 2_000_000L;
-        assertTrue(press >= before - slack && press <= after + slack, press + " within " + before + ".." + after);
-        assertTrue(move >= before - slack && move <= after + slack, move + " within " + before + ".." + after);
-        assertEquals(0L, pad.buttonNanos(DesktopGamepads.BUTTON_NORTH), "never changed");
+            long before = System.nanoTime();
+            assertTrue(PretendPads.button(id, BUTTON_SOUTH, true));
+            assertTrue(PretendPads.axis(id, AXIS_LEFTX, 12345));
+            tracker.update();
+            long after = System.nanoTime();
+            assertTrue(pad.isDown(BUTTON_SOUTH));
+            long press = tracker.toNanoTime(pad.buttonNanos(BUTTON_SOUTH));
+            long move = tracker.toNanoTime(pad.axisNanos(AXIS_LEFTX));
+            long slack = 2_000_000L;
+            String clock = ownClock ? ", own clock" : "";
+            assertTrue(press >= before - slack && press <= after + slack,
+                    press + " within " + before + ".." + after + clock);
+            assertTrue(move >= before - slack && move <= after + slack, move + " within " + before + ".." + after + clock);
+            assertEquals(0L, pad.buttonNanos(DesktopGamepads.BUTTON_NORTH), "never changed");
 
-        assertTrue(PretendPads.button(id, BUTTON_SOUTH, false));
-        pads.update();
-        assertTrue(pad.buttonNanos(BUTTON_SOUTH) > 0 && pads.toNanoTime(pad.buttonNanos(BUTTON_SOUTH)) > press,
-                "a later change, a later time");
+            // An update of one record: the tracker pairs the clocks with its own time where it may.
+            before = System.nanoTime();
+            assertTrue(PretendPads.button(id, BUTTON_SOUTH, false));
+            tracker.update();
+            after = System.nanoTime();
+            long release = tracker.toNanoTime(pad.buttonNanos(BUTTON_SOUTH));
+            assertTrue(release > press, "a later change, a later time" + clock);
+            assertTrue(release >= before - slack && release <= after + slack,
+                    release + " within " + before + ".." + after + clock);
+            assertTrue(PretendPads.unplug(id));
+            tracker.update();
+        }
     }
 
     @Test

@@ -156,6 +156,8 @@ class GamepadTrackerTest {
             {-32768, 0, 24575, -1f, 0f, 0.5f},
             {5000, 5000, 16383, 0f, 0f, 0f},
             {23170, 23170, 0, 0.7071f, 0.7071f, 0f},
+            // Only x moves: y reads less, as the stick's length grew.
+            {32767, 23170, 0, 0.8165f, 0.5773f, 0f},
         };
         for (Object[] c : cases) {
             feed(axis(7, AXIS_LEFTX, (int) c[0]), axis(7, AXIS_LEFTY, (int) c[1]),
