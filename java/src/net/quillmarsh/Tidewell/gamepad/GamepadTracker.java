@@ -392,7 +392,7 @@ public final class GamepadTracker {
     /**
      * Turns a time of SDL's clock ({@link Gamepad#buttonNanos}, {@link Gamepad#touchNanos}) into
      * one of {@link System#nanoTime()}'s, by how far apart the two clocks were at the last update
-     * (read within a native call of each other).
+     * (read a few hundred nanoseconds apart at most, around its one native call).
      *
      * @param sdlNanos nanoseconds of SDL's clock
      * @return the same moment in {@code System.nanoTime()}'s; 0 for 0 (unknown)
