@@ -66,6 +66,7 @@ enum {
     TOUCH_DOWN = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_DOWN,
     TOUCH_MOTION = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_MOTION,
     TOUCH_UP = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_UP,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
     DEFAULT_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_DEFAULT_STREAM_CAPACITY,
     MOST_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_MOST_STREAM_CAPACITY
 };
@@ -80,7 +81,9 @@ enum {
     CHANGE_CAPACITY = 1024,
     /* Open pads and the gone ones whose slots are not reused yet. */
     STREAM_PADS = 32,
-    MOST_TOUCHPADS = 4
+    MOST_TOUCHPADS = 4,
+    /* Fingers whose state a pad keeps, of all its touchpads together. */
+    MOST_FINGERS = 8
 };
 
 /* One event kept: a sample (values), a touch (values x, y and pressure; a
@@ -101,12 +104,29 @@ struct Ring {
     Sint32 dropped;
 };
 
+/*
+ * What SDL holds of a pad now that reads answer from: each finger (down, x,
+ * y, pressure, in the pad's numbering of them all) and its battery. It is
+ * read from SDL once, when the pad's pointer is looked up, and from then on
+ * kept from the pad's events, which SDL pushes as it changes that state.
+ */
+struct PadNow {
+    /* Where each touchpad's fingers start in the pad's numbering of them all. */
+    int finger_base[MOST_TOUCHPADS];
+    int finger_count;
+    float fingers[MOST_FINGERS][FINGER_FLOATS];
+    int power_state;
+    int power_percent;
+};
+
 struct StreamPad {
     SDL_JoystickID id;
     bool gone;
+    /* Set once `now` holds what SDL held when it was looked up. */
     SDL_Gamepad *gamepad;
-    /* Where each touchpad's fingers start in the pad's numbering of them all. */
-    int finger_base[MOST_TOUCHPADS];
+    PadNow now;
+    /* The latest sample of each sensor type, valid where `sampled` says so. */
+    float latest[SENSOR_TYPES][SENSOR_VALUES];
     Ring rings[RINGS];
     /* Bit n: ring n holds something. */
     Uint32 filled;
@@ -278,6 +298,9 @@ static void keep_sample(const Pending *event)
         return;
     }
     pad->sampled |= 1u << event->a;
+    for (int i = 0; i < SENSOR_VALUES; ++i) {
+        pad->latest[event->a][i] = event->values[i];
+    }
     Entry *entry = keep(pad, event->a, capacity, true);
     if (!entry) {
         return;
@@ -289,10 +312,33 @@ static void keep_sample(const Pending *event)
     entry->a = entry->b = 0;
 }
 
+/* A touch as SDL keeps it of the finger: its event says everything SDL
+ * changed (an up says where the finger left, at pressure 0). */
+static void keep_finger(StreamPad *pad, const Pending *event)
+{
+    int touchpad = event->a;
+    if (!pad->gamepad || touchpad < 0 || touchpad >= MOST_TOUCHPADS) {
+        return;
+    }
+    int finger = pad->now.finger_base[touchpad] + event->b;
+    if (event->b < 0 || finger >= pad->now.finger_count) {
+        return;
+    }
+    float *state = pad->now.fingers[finger];
+    state[0] = event->type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? 0.0f : 1.0f;
+    state[1] = event->values[0];
+    state[2] = event->values[1];
+    state[3] = event->values[2];
+}
+
 static void keep_touch(const Pending *event)
 {
     StreamPad *pad = pad_for(event->which);
-    Entry *entry = pad ? keep(pad, RING_TOUCHES, capacity, true) : NULL;
+    if (!pad) {
+        return;
+    }
+    keep_finger(pad, event);
+    Entry *entry = keep(pad, RING_TOUCHES, capacity, true);
     if (!entry) {
         return;
     }
@@ -320,9 +366,22 @@ static void keep_change(const Pending *event, int control)
     entry->b = event->b;
 }
 
+/* Only for a pad whose state is kept: any other's is read when it is looked up. */
+static void keep_power(const Pending *event)
+{
+    StreamPad *pad = find_pad(event->which);
+    if (pad && pad->gamepad) {
+        pad->now.power_state = event->a;
+        pad->now.power_percent = event->b;
+    }
+}
+
 static void keep_pending(const Pending *event)
 {
     switch (event->type) {
+    case SDL_EVENT_JOYSTICK_BATTERY_UPDATED:
+        keep_power(event);
+        break;
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
         keep_sample(event);
         break;
@@ -392,6 +451,12 @@ static bool to_pending(const SDL_Event *event, Pending *out)
     out->type = event->type;
     out->a = out->b = 0;
     switch (event->type) {
+    case SDL_EVENT_JOYSTICK_BATTERY_UPDATED:
+        out->which = event->jbattery.which;
+        out->time = event->jbattery.timestamp;
+        out->a = (Sint32)event->jbattery.state;
+        out->b = event->jbattery.percent;
+        return true;
     case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
         out->which = event->gsensor.which;
         /* The sensor's own clock where the driver has one, else the event's. */
@@ -448,8 +513,9 @@ static void keep_device(const SDL_Event *event)
 
 static bool SDLCALL watch_event(void *, SDL_Event *event)
 {
-    /* Every event kept is a gamepad event of this range. */
-    if (event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE) {
+    /* Every event kept is a gamepad event of this range, or a battery's. */
+    if ((event->type < SDL_EVENT_GAMEPAD_AXIS_MOTION || event->type > SDL_EVENT_GAMEPAD_SENSOR_UPDATE)
+        && event->type != SDL_EVENT_JOYSTICK_BATTERY_UPDATED) {
         return true;
     }
     if (event->type == SDL_EVENT_GAMEPAD_ADDED || event->type == SDL_EVENT_GAMEPAD_REMOVED) {
@@ -530,27 +596,51 @@ bool streams_follow(void)
 
 /* ---- Pointers of open pads -------------------------------------------- */
 
-/* Looks the pad up in SDL (outside the lock) and keeps what it found, unless
- * its removal came meanwhile. */
+/* What SDL holds of the pad now; the caller holds SDL's joystick lock. */
+static void read_pad_now(SDL_Gamepad *gamepad, PadNow *now)
+{
+    SDL_zerop(now);
+    int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
+    int total = 0;
+    for (int touchpad = 0; touchpad < MOST_TOUCHPADS; ++touchpad) {
+        now->finger_base[touchpad] = total;
+        int fingers = touchpad < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad) : 0;
+        for (int finger = 0; finger < fingers && total + finger < MOST_FINGERS; ++finger) {
+            float *state = now->fingers[total + finger];
+            bool down = false;
+            if (SDL_GetGamepadTouchpadFinger(gamepad, touchpad, finger, &down, &state[1], &state[2], &state[3])) {
+                state[0] = down ? 1.0f : 0.0f;
+            }
+        }
+        total += fingers;
+    }
+    now->finger_count = SDL_min(total, (int)MOST_FINGERS);
+    now->power_state = (int)SDL_GetGamepadPowerInfo(gamepad, &now->power_percent);
+}
+
+/*
+ * Looks the pad up in SDL (outside the streams' lock) and keeps it with what
+ * SDL holds of it now, unless its removal came meanwhile. SDL changes that
+ * state and pushes the events that tell of it under its joystick lock, so
+ * holding that lock here keeps new ones out: whatever the watch queued
+ * before is older than what is read, and moved before it is kept.
+ */
 static SDL_Gamepad *look_up(SDL_JoystickID id)
 {
+    SDL_LockJoysticks();
     SDL_Gamepad *gamepad = SDL_GetGamepadFromID(id);
-    if (!gamepad || !following) {
-        return gamepad;
+    if (gamepad && following) {
+        PadNow now;
+        read_pad_now(gamepad, &now);
+        lock_moved();
+        StreamPad *pad = pad_for(id);
+        if (pad) {
+            pad->gamepad = gamepad;
+            pad->now = now;
+        }
+        unlock_streams();
     }
-    int bases[MOST_TOUCHPADS] = {0, 0, 0, 0};
-    int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
-    for (int touchpad = 1; touchpad < MOST_TOUCHPADS; ++touchpad) {
-        bases[touchpad] = bases[touchpad - 1]
-                          + (touchpad - 1 < touchpads ? SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad - 1) : 0);
-    }
-    lock_streams();
-    StreamPad *pad = pad_for(id);
-    if (pad) {
-        pad->gamepad = gamepad;
-        SDL_memcpy(pad->finger_base, bases, sizeof bases);
-    }
-    unlock_streams();
+    SDL_UnlockJoysticks();
     return gamepad;
 }
 
@@ -589,6 +679,64 @@ SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled
     return gamepad;
 }
 
+/* ---- Reads from what is kept ----------------------------------------- */
+
+/*
+ * These answer a read from the pad's state as its events left it, without a
+ * call into SDL, for a pad whose pointer is kept; false (or -1) otherwise,
+ * and the caller asks SDL. Under the lock, with what the watch queued moved
+ * first, they see everything SDL had pushed when they were called.
+ */
+
+/* The pad's latest sample of a sensor that delivered one since it was last
+ * switched on or off, which is also the data SDL holds of it. */
+bool streams_latest_sample(SDL_JoystickID id, int sensor, float *values)
+{
+    if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
+        return false;
+    }
+    lock_moved();
+    const StreamPad *pad = find_pad(id);
+    bool known = pad && pad->gamepad && (pad->sampled & (1u << sensor));
+    if (known) {
+        SDL_memcpy(values, pad->latest[sensor], sizeof pad->latest[sensor]);
+    }
+    unlock_streams();
+    return known;
+}
+
+int streams_fingers(SDL_JoystickID id, int room, float *states)
+{
+    if (!streams_follow()) {
+        return -1;
+    }
+    lock_moved();
+    const StreamPad *pad = find_pad(id);
+    int written = -1;
+    if (pad && pad->gamepad) {
+        written = SDL_min(room, pad->now.finger_count);
+        SDL_memcpy(states, pad->now.fingers, (size_t)written * sizeof pad->now.fingers[0]);
+    }
+    unlock_streams();
+    return written;
+}
+
+bool streams_power(SDL_JoystickID id, int *state, int *percent)
+{
+    if (!streams_follow()) {
+        return false;
+    }
+    lock_moved();
+    const StreamPad *pad = find_pad(id);
+    bool known = pad && pad->gamepad;
+    if (known) {
+        *state = pad->now.power_state;
+        *percent = pad->now.power_percent;
+    }
+    unlock_streams();
+    return known;
+}
+
 /* ---- Handing them to Java --------------------------------------------- */
 
 static bool scratch_fits(int floats, int longs)
@@ -612,7 +760,7 @@ static bool scratch_fits(int floats, int longs)
 static int touch_finger(const StreamPad *pad, Sint32 packed)
 {
     int touchpad = packed >> 16;
-    int base = touchpad >= 0 && touchpad < MOST_TOUCHPADS ? pad->finger_base[touchpad] : 0;
+    int base = touchpad >= 0 && touchpad < MOST_TOUCHPADS ? pad->now.finger_base[touchpad] : 0;
     return base + (packed & 0xffff);
 }
 
@@ -841,7 +989,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEn
     return JNI_TRUE;
 }
 
-void streams_sensor_turned_on(SDL_JoystickID id, int sensor)
+void streams_sensor_switched(SDL_JoystickID id, int sensor)
 {
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return;

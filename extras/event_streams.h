@@ -17,8 +17,9 @@ bool streams_follow(void);
  * connection, or null. Only for the thread that holds the Java side's lock. */
 SDL_Gamepad *streams_gamepad(SDL_JoystickID id);
 
-/* A sensor of the pad was turned on: its readings count from its next sample. */
-void streams_sensor_turned_on(SDL_JoystickID id, int sensor);
+/* A sensor of the pad was turned on or off: its readings count from its
+ * next sample. */
+void streams_sensor_switched(SDL_JoystickID id, int sensor);
 
 /* Whether the pad's sensor delivered a sample since it was last turned on: 1
  * or 0, or -1 when this library does not follow SDL's events. */
@@ -29,3 +30,17 @@ int streams_sensor_sampled(SDL_JoystickID id, int sensor);
  * (true where this library does not follow SDL's events): a sensor read's
  * look-ups in one. */
 SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled);
+
+/* Reads answered from what SDL's events left of an open pad, without calling
+ * SDL: false, or -1, where this library does not know, and SDL is asked. */
+
+/* The latest sample of a sensor that sampled since it was last switched:
+ * SDL_GetGamepadSensorData's three values. */
+bool streams_latest_sample(SDL_JoystickID id, int sensor, float *values);
+
+/* Up to `room` fingers as SDL_GetGamepadTouchpadFinger gives them (down as
+ * 1 or 0, x, y, pressure), touchpad by touchpad; returns how many. */
+int streams_fingers(SDL_JoystickID id, int room, float *states);
+
+/* SDL_GetGamepadPowerInfo's state and percent. */
+bool streams_power(SDL_JoystickID id, int *state, int *percent);

@@ -219,6 +219,11 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePlayerIndex(JNIEnv *, j
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(JNIEnv *, jclass, jint id)
 {
+    int state = 0;
+    int percent = -1;
+    if (streams_power((SDL_JoystickID)id, &state, &percent)) {
+        return state;
+    }
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? (jint)SDL_GetGamepadPowerInfo(gamepad, NULL) : (jint)SDL_POWERSTATE_ERROR;
 }
@@ -226,8 +231,12 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(JNIEnv *, jc
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(JNIEnv *, jclass, jint id)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
+    int state = 0;
     int percent = -1;
+    if (streams_power((SDL_JoystickID)id, &state, &percent)) {
+        return percent;
+    }
+    SDL_Gamepad *gamepad = open_gamepad(id);
     if (gamepad) {
         SDL_GetGamepadPowerInfo(gamepad, &percent);
     }
@@ -339,9 +348,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(JNIEnv
     if (!gamepad || !SDL_SetGamepadSensorEnabled(gamepad, (SDL_SensorType)type, enabled == JNI_TRUE)) {
         return answer(false);
     }
-    if (enabled == JNI_TRUE) {
-        streams_sensor_turned_on((SDL_JoystickID)id, (int)type);
-    }
+    streams_sensor_switched((SDL_JoystickID)id, (int)type);
     return JNI_TRUE;
 }
 
@@ -363,9 +370,13 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jc
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jclass, jint id, jint type)
 {
+    float *data = exchange_floats(SENSOR_VALUES);
+    if (data && streams_latest_sample((SDL_JoystickID)id, (int)type, data)) {
+        return JNI_TRUE;
+    }
+    /* Asking SDL tells why there is no reading, or gives one the streams do not know of. */
     bool sampled = false;
     SDL_Gamepad *gamepad = streams_sensor_gamepad((SDL_JoystickID)id, (int)type, &sampled);
-    float *data = exchange_floats(SENSOR_VALUES);
     if (!gamepad) {
         SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
         return answer(false);
@@ -449,12 +460,19 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *, jclas
     if (room > MOST_FINGERS) {
         room = MOST_FINGERS;
     }
-    SDL_Gamepad *gamepad = open_gamepad(id);
     float *states = exchange_floats(room * FINGER_FLOATS);
-    if (!gamepad || !states) {
+    if (!states) {
         return 0;
     }
-    jint written = 0;
+    jint written = streams_fingers((SDL_JoystickID)id, room, states);
+    if (written >= 0) {
+        return written;
+    }
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad) {
+        return 0;
+    }
+    written = 0;
     int touchpads = SDL_GetNumGamepadTouchpads(gamepad);
     for (int touchpad = 0; touchpad < touchpads; ++touchpad) {
         int fingers = SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <atomic>
 #include <ostream>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -374,6 +376,119 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
     jint plain = of_kind(bridge.drain(), KIND_ADDED).at(0).id;
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, plain, accel));
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, plain, 3), 0);
+}
+
+/* SDL's own answers for the pad, as the natives hand them over: fingers (down,
+ * x, y, pressure) and the battery. */
+std::vector<jfloat> sdl_fingers(SDL_Gamepad *gamepad)
+{
+    std::vector<jfloat> states;
+    for (int touchpad = 0; touchpad < SDL_GetNumGamepadTouchpads(gamepad); ++touchpad) {
+        for (int finger = 0; finger < SDL_GetNumGamepadTouchpadFingers(gamepad, touchpad); ++finger) {
+            bool down = false;
+            float x = 0, y = 0, pressure = 0;
+            EXPECT_TRUE(SDL_GetGamepadTouchpadFinger(gamepad, touchpad, finger, &down, &x, &y, &pressure));
+            states.insert(states.end(), {down ? 1.0f : 0.0f, x, y, pressure});
+        }
+    }
+    return states;
+}
+
+/* Reads answer from what the pad's events left, not from SDL: whatever the
+ * pad did, in whatever order, before or after it was first read, they must
+ * say what SDL says. */
+TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
+{
+    const jint accel = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL;
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
+    const int floats = 2 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS;
+    SharedExchange exchange(env(), bridge.jni, 16, floats, 1);
+    ASSERT_TRUE(exchange.shared);
+    jfloat *shared = exchange.buffers.floats.as<jfloat>();
+    jint id = plug(0x054c, 0x0ce6);
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID((SDL_JoystickID)id);
+    ASSERT_NE(gamepad, nullptr);
+
+    auto finger = [&](int which, bool down, float x, float y, float pressure) {
+        EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(
+            env(), nullptr, id, which, down ? JNI_TRUE : JNI_FALSE, x, y, pressure));
+    };
+    auto fingers_agree = [&](const char *when) {
+        std::fill(shared, shared + floats, -7.0f);
+        jint count = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 2);
+        EXPECT_EQ(std::vector<jfloat>(shared, shared + count * 4), sdl_fingers(gamepad)) << when;
+    };
+    // A finger put down before anything of this library looked at the pad.
+    finger(1, true, 0.75f, 0.5f, 0.25f);
+    bridge.drain();
+    fingers_agree("first read, of a finger down before it");
+    fingers_agree("second read");
+
+    std::mt19937 random(28);
+    std::uniform_real_distribution<float> position(-0.25f, 1.25f); /* SDL clamps to 0..1 */
+    bool on[2] = {false, false};
+    bool sampled[2] = {false, false};
+    const jint sensors[2] = {accel, gyro};
+    for (int step = 0; step < 400; ++step) {
+        int which = (int)(random() % 2);
+        switch (random() % 6) {
+        case 0:
+            finger(which, true, position(random), position(random), position(random));
+            break;
+        case 1:
+            // Up where it is, as (0, 0) says, or somewhere else.
+            finger(which, false, random() % 2 ? 0.0f : position(random), 0.0f, 0.5f);
+            break;
+        case 2:
+            on[which] = !on[which];
+            sampled[which] = false;
+            EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
+                env(), nullptr, id, sensors[which], on[which] ? JNI_TRUE : JNI_FALSE));
+            break;
+        case 3:
+            EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(
+                env(), nullptr, id, sensors[which], position(random), position(random), (float)step));
+            break;
+        case 4:
+            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(env(), nullptr);
+            break;
+        default:
+            bridge.drain();
+            break;
+        }
+        if (step % 3 != 0) {
+            continue;
+        }
+        bridge.drain();
+        std::string when = "after step " + std::to_string(step);
+        fingers_agree(when.c_str());
+        for (int s = 0; s < 2; ++s) {
+            float data[3] = {0, 0, 0};
+            bool sdl_on = SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)sensors[s]);
+            EXPECT_EQ(sdl_on, on[s]) << when;
+            EXPECT_TRUE(SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)sensors[s], data, 3));
+            bool read = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id,
+                                                                                            sensors[s]);
+            if (read) {
+                EXPECT_TRUE(sdl_on) << when << ": a reading of a sensor that is off";
+                EXPECT_EQ(std::vector<jfloat>(shared, shared + 3), std::vector<jfloat>(data, data + 3)) << when;
+                sampled[s] = true;
+            } else {
+                EXPECT_FALSE(sdl_on && sampled[s]) << when << ": no reading after one";
+            }
+        }
+        int percent = -2;
+        EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(env(), nullptr, id),
+                  (jint)SDL_GetGamepadPowerInfo(gamepad, &percent))
+            << when;
+        EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(env(), nullptr, id), percent)
+            << when;
+    }
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, id));
+    bridge.drain();
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 2), 0)
+        << "an unplugged pad has no fingers";
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel));
 }
 
 }  // namespace
