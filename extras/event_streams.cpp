@@ -124,6 +124,9 @@ struct StreamPad {
     bool gone;
     /* Set once `now` holds what SDL held when it was looked up. */
     SDL_Gamepad *gamepad;
+    /* The gamepad's joystick, which SDL's gamepad calls for rumble and
+     * lights only find, under SDL's lock, and pass on. */
+    SDL_Joystick *joystick;
     PadNow now;
     /* The latest sample of each sensor type, valid where `sampled` says so. */
     float latest[SENSOR_TYPES][SENSOR_VALUES];
@@ -508,6 +511,7 @@ static void keep_device(const SDL_Event *event)
         /* The poll closes it once it takes this event: never use it again. */
         pad->gone = true;
         pad->gamepad = NULL;
+        pad->joystick = NULL;
     }
 }
 
@@ -636,6 +640,7 @@ static SDL_Gamepad *look_up(SDL_JoystickID id)
         StreamPad *pad = pad_for(id);
         if (pad) {
             pad->gamepad = gamepad;
+            pad->joystick = SDL_GetGamepadJoystick(gamepad);
             pad->now = now;
         }
         unlock_streams();
@@ -654,6 +659,23 @@ SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
     SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
     unlock_streams();
     return gamepad ? gamepad : look_up(id);
+}
+
+SDL_Joystick *streams_joystick(SDL_JoystickID id)
+{
+    if (!streams_follow()) {
+        SDL_Gamepad *gamepad = SDL_GetGamepadFromID(id);
+        return gamepad ? SDL_GetGamepadJoystick(gamepad) : NULL;
+    }
+    lock_streams();
+    StreamPad *pad = find_pad(id);
+    SDL_Joystick *joystick = pad && !pad->gone ? pad->joystick : NULL;
+    unlock_streams();
+    if (!joystick) {
+        SDL_Gamepad *gamepad = look_up(id);
+        joystick = gamepad ? SDL_GetGamepadJoystick(gamepad) : NULL;
+    }
+    return joystick;
 }
 
 /* For a read of a sensor: the gamepad as streams_gamepad finds it, and

@@ -17,6 +17,10 @@ bool streams_follow(void);
  * connection, or null. Only for the thread that holds the Java side's lock. */
 SDL_Gamepad *streams_gamepad(SDL_JoystickID id);
 
+/* The open gamepad's joystick, found as streams_gamepad finds the gamepad:
+ * for the calls SDL's gamepad calls pass on to it. */
+SDL_Joystick *streams_joystick(SDL_JoystickID id);
+
 /* A sensor of the pad was turned on or off: its readings count from its
  * next sample. */
 void streams_sensor_switched(SDL_JoystickID id, int sensor);

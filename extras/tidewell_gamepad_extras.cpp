@@ -117,6 +117,18 @@ static SDL_Gamepad *open_gamepad(jint id)
     return gamepad;
 }
 
+/* The open gamepad's joystick, or null, as open_gamepad. SDL's rumble and
+ * light calls of a gamepad find its joystick (under SDL's lock) and call
+ * those of the joystick; this library calls them straight away. */
+static SDL_Joystick *open_joystick(jint id)
+{
+    SDL_Joystick *joystick = streams_joystick((SDL_JoystickID)id);
+    if (!joystick) {
+        SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
+    }
+    return joystick;
+}
+
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(JNIEnv *env, jclass, jintArray out)
 {
@@ -180,24 +192,24 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low,
                                                                  jint high, jint millis)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
-    return answer(gamepad && SDL_RumbleGamepad(gamepad, (Uint16)low, (Uint16)high, (Uint32)millis));
+    SDL_Joystick *joystick = open_joystick(id);
+    return answer(joystick && SDL_RumbleJoystick(joystick, (Uint16)low, (Uint16)high, (Uint32)millis));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(JNIEnv *, jclass, jint id, jint left,
                                                                          jint right, jint millis)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
-    return answer(gamepad && SDL_RumbleGamepadTriggers(gamepad, (Uint16)left, (Uint16)right, (Uint32)millis));
+    SDL_Joystick *joystick = open_joystick(id);
+    return answer(joystick && SDL_RumbleJoystickTriggers(joystick, (Uint16)left, (Uint16)right, (Uint32)millis));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(JNIEnv *, jclass, jint id, jint red,
                                                                    jint green, jint blue)
 {
-    SDL_Gamepad *gamepad = open_gamepad(id);
-    return answer(gamepad && SDL_SetGamepadLED(gamepad, (Uint8)red, (Uint8)green, (Uint8)blue));
+    SDL_Joystick *joystick = open_joystick(id);
+    return answer(joystick && SDL_SetJoystickLED(joystick, (Uint8)red, (Uint8)green, (Uint8)blue));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
