@@ -19,6 +19,11 @@
  * or axis ring that is full keeps its oldest and drops the new: the tracker
  * pairs these times with its records in order, so a gap must be at the end.
  *
+ * It also keeps what SDL holds of each open pad that a read asks for (the
+ * latest sample of each sensor, the fingers, the battery), so that reads
+ * answer without calling SDL: SDL pushes an event each time it changes that
+ * state (see "Reads from what is kept").
+ *
  * A pad's SDL_Gamepad pointer is looked up once per connection and kept until
  * the watch sees the pad's removal: tidewell_gamepad closes a gamepad only
  * when its poll takes that removal out of the queue, which is after the
