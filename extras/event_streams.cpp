@@ -715,6 +715,13 @@ SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled
  * first, they see everything SDL had pushed when they were called.
  */
 
+/* Under the lock: the pad whose state is kept, or null. */
+static const StreamPad *kept_pad(SDL_JoystickID id)
+{
+    const StreamPad *pad = find_pad(id);
+    return pad && pad->gamepad ? pad : NULL;
+}
+
 /* The pad's latest sample of a sensor that delivered one since it was last
  * switched on or off, which is also the data SDL holds of it. */
 bool streams_latest_sample(SDL_JoystickID id, int sensor, float *values)
@@ -723,8 +730,8 @@ bool streams_latest_sample(SDL_JoystickID id, int sensor, float *values)
         return false;
     }
     lock_moved();
-    const StreamPad *pad = find_pad(id);
-    bool known = pad && pad->gamepad && (pad->sampled & (1u << sensor));
+    const StreamPad *pad = kept_pad(id);
+    bool known = pad && (pad->sampled & (1u << sensor));
     if (known) {
         SDL_memcpy(values, pad->latest[sensor], sizeof pad->latest[sensor]);
     }
@@ -738,9 +745,9 @@ int streams_fingers(SDL_JoystickID id, int room, float *states)
         return -1;
     }
     lock_moved();
-    const StreamPad *pad = find_pad(id);
+    const StreamPad *pad = kept_pad(id);
     int written = -1;
-    if (pad && pad->gamepad) {
+    if (pad) {
         written = SDL_min(room, pad->now.finger_count);
         SDL_memcpy(states, pad->now.fingers, (size_t)written * sizeof pad->now.fingers[0]);
     }
@@ -754,14 +761,13 @@ bool streams_power(SDL_JoystickID id, int *state, int *percent)
         return false;
     }
     lock_moved();
-    const StreamPad *pad = find_pad(id);
-    bool known = pad && pad->gamepad;
-    if (known) {
+    const StreamPad *pad = kept_pad(id);
+    if (pad) {
         *state = pad->now.power_state;
         *percent = pad->now.power_percent;
     }
     unlock_streams();
-    return known;
+    return pad != NULL;
 }
 
 /* ---- Handing them to Java --------------------------------------------- */
