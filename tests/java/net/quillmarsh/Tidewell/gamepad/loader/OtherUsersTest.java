@@ -118,16 +118,31 @@ class OtherUsersTest {
         return directory;
     }
 
+    /**
+     * The game's class path: copies of the jars that every user can read, since the build's own
+     * may lie under a directory only its owner can enter.
+     */
+    private String classPath() throws IOException, InterruptedException {
+        Path jars = temporary.resolve("jars");
+        if (!Files.isDirectory(jars)) {
+            Files.createDirectories(jars);
+            Files.copy(Path.of(JAR), jars.resolve("tidewell-gamepad.jar"));
+            Files.copy(Path.of(TESTS_JAR), jars.resolve("tests.jar"));
+            command("chmod", "-R", "go+rX", jars.toString());
+        }
+        return jars.resolve("tidewell-gamepad.jar") + ":" + jars.resolve("tests.jar");
+    }
+
     /** Starts the probe as a game would, behind PREFIX, with output into a file; see {@link #finish}. */
     private Process startGame(List<String> prefix, Map<String, String> environment, Path tmpdir, Path output,
-            String... properties) throws IOException {
+            String... properties) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>(prefix);
         command.addAll(List.of(JAVA, "-XX:-UsePerfData", "--enable-native-access=ALL-UNNAMED",
                 "-Djava.io.tmpdir=" + tmpdir, "-Djava.library.path=/nonexistent", "-Dprobe.maps=true"));
         for (String property : properties) {
             command.add("-D" + property);
         }
-        command.addAll(List.of("-cp", JAR + ":" + TESTS_JAR, LoaderProbe.class.getName()));
+        command.addAll(List.of("-cp", classPath(), LoaderProbe.class.getName()));
         ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(output.toFile());
         builder.environment().remove("XDG_RUNTIME_DIR");
         builder.environment().remove("XDG_CACHE_HOME");
