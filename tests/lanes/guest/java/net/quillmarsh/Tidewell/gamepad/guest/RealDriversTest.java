@@ -3,6 +3,7 @@ package net.quillmarsh.Tidewell.gamepad.guest;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.*;
 import static org.junit.jupiter.api.Assertions.*;
 
+import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
@@ -14,6 +15,7 @@ import java.util.HexFormat;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
 import java.util.function.BooleanSupplier;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
@@ -585,6 +587,30 @@ class RealDriversTest {
 
     private static final boolean UDEV_DAEMON = Boolean.getBoolean("test.udev.daemon");
 
+    /**
+     * Copies of PATHS (files or directories, separated by ':') in /tmp that every user can read, as
+     * the same ':'-separated list: the build's own may lie under a directory only its owner can
+     * enter.
+     */
+    private static String readableByAll(String paths) throws IOException {
+        List<String> copies = new ArrayList<>();
+        for (String path : paths.split(":")) {
+            Path from = Paths.get(path);
+            Path to = Files.createTempDirectory(Paths.get("/tmp"), "readable-").resolve(from.getFileName());
+            try (Stream<Path> tree = Files.walk(from)) {
+                for (Path file : (Iterable<Path>) tree::iterator) {
+                    Path copy = to.resolve(from.relativize(file).toString());
+                    Files.copy(file, copy);
+                    Files.setPosixFilePermissions(copy,
+                            PosixFilePermissions.fromString(Files.isDirectory(copy) ? "rwxr-xr-x" : "rw-r--r--"));
+                }
+            }
+            Files.setPosixFilePermissions(to.getParent(), PosixFilePermissions.fromString("rwxr-xr-x"));
+            copies.add(to.toString());
+        }
+        return String.join(":", copies);
+    }
+
     /** Runs a JVM of this kind behind PREFIX (setpriv, to be another user) and returns its output. */
     private static String java(List<String> prefix, String... arguments) throws Exception {
         List<String> command = new ArrayList<>(prefix);
@@ -592,7 +618,10 @@ class RealDriversTest {
         command.add("--enable-native-access=ALL-UNNAMED");
         String library = System.getProperty("tidewell.gamepad.library");
         if (library != null) {
-            command.add("-Dtidewell.gamepad.library=" + library);
+            // Another user gets the natives' whole folder, SDL beside the library, from a copy.
+            Path file = Paths.get(library);
+            command.add("-Dtidewell.gamepad.library=" + (prefix.isEmpty() ? library
+                    : Paths.get(readableByAll(file.getParent().toString()), file.getFileName().toString())));
         }
         command.addAll(List.of(arguments));
         ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
@@ -633,13 +662,13 @@ class RealDriversTest {
                 }
             }
             List<String> user = List.of("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups");
-            String facts = java(user, "-cp", System.getProperty("test.classes"),
+            String facts = java(user, "-cp", readableByAll(System.getProperty("test.classes")),
                     AsUserProbe.class.getName());
             for (String fact : List.of("name=PS5 Controller", "type=PS5", "rumble=true", "gyro=true",
                     "light=false", "playerlights=false", "touchpad=0", "battery=0")) {
                 assertTrue(facts.lines().anyMatch(fact::equals), fact + " in:\n" + facts);
             }
-            String report = java(user, "-jar", System.getProperty("test.jar"), "doctor");
+            String report = java(user, "-jar", readableByAll(System.getProperty("test.jar")), "doctor");
             assertTrue(report.contains("You can read the input event nodes but not /dev/hidraw0"), report);
             assertTrue(report.contains("KERNEL==\"hidraw*\", TAG+=\"uaccess\""), report);
         }
