@@ -71,6 +71,8 @@ struct Side {
     /* Leaves four pads of the second kind, then plays one frame of four players. */
     bool (*seat_players)();
     bool (*frame4)(long frame, int parts);
+    /* The input calls that begin that frame: what the pads are given to send. */
+    void (*frame4_inputs)(long frame, int parts);
 };
 
 enum {
@@ -444,11 +446,9 @@ bool floor_seat_players()
     return true;
 }
 
-/* One frame (every part of it, or some): one button changes on one pad, each
- * pad sends its gyroscope's samples, one pad a touch; the game folds the
- * events, reads two sticks, four buttons, every gyroscope sample and touch of
- * each pad, and starts one rumble. */
-bool floor_frame4(long frame, int parts)
+/* What a frame gives the pads: one button changes on one pad, each pad's
+ * gyroscope samples to send, one pad's touch. */
+void floor_frame4_inputs(long frame, int parts)
 {
     int turn = static_cast<int>(frame % PLAYERS);
     bool down = (frame / PLAYERS & 1) == 0;
@@ -463,6 +463,15 @@ bool floor_frame4(long frame, int parts)
     if (parts & FRAME_BUTTON) {
         SDL_SetJoystickVirtualButton(floor_players[turn].joystick, SDL_GAMEPAD_BUTTON_SOUTH, down);
     }
+}
+
+/* One frame (every part of it, or some): its inputs; the game folds the
+ * events, reads two sticks, four buttons, every gyroscope sample and touch of
+ * each pad, and starts one rumble. */
+bool floor_frame4(long frame, int parts)
+{
+    int turn = static_cast<int>(frame % PLAYERS);
+    floor_frame4_inputs(frame, parts);
     game_fold_events();
     float sum = 0.0f;
     for (const Player &player : players) {
@@ -677,11 +686,9 @@ bool library_seat_players()
     return true;
 }
 
-/* The same frame through the natives the Java tracker and pads call: the
- * pretend pads' samples, touch and button; the poll; the one collect of
- * every pad's samples and touches (and, every 32 updates, the open gamepads);
- * a rumble. */
-bool library_frame4(long frame, int parts)
+/* The frame's inputs through the natives the Java pretend pads call: each
+ * pad's samples, one pad's touch, one button. */
+void library_frame4_inputs(long frame, int parts)
 {
     JNIEnv *env = jni->env();
     int turn = static_cast<int>(frame % PLAYERS);
@@ -710,6 +717,16 @@ bool library_frame4(long frame, int parts)
         Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(
             env, nullptr, library_players[turn].id, SDL_GAMEPAD_BUTTON_SOUTH, down ? JNI_TRUE : JNI_FALSE);
     }
+}
+
+/* The same frame through the natives the Java tracker and pads call: its
+ * inputs; the poll; the one collect of every pad's samples and touches (and,
+ * every 32 updates, the open gamepads); a rumble. */
+bool library_frame4(long frame, int parts)
+{
+    JNIEnv *env = jni->env();
+    int turn = static_cast<int>(frame % PLAYERS);
+    library_frame4_inputs(frame, parts);
     library_fold_records();
     jint *shared_ints = exchange->ints.as<jint>();
     SDL_memcpy(shared_ints, player_ids->ints.data(), PLAYERS * sizeof(jint));
@@ -833,6 +850,31 @@ double frame4_ns(const Side &side, long iterations, int parts)
     return taken < iterations ? -1.0 : ns;
 }
 
+/*
+ * A frame's input calls alone, in blocks of frames whose samples and touches
+ * the pads' queues hold; after each block, untimed frames with no inputs
+ * deliver what was queued (SDL before 3.4 sends one sample an update).
+ */
+double frame4_inputs_ns(const Side &side, long iterations)
+{
+    const long block_frames = 100;
+    long drain_frames = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? 2 : block_frames * FRAME_SAMPLES + 2;
+    double ns = 0.0;
+    for (long done = 0; done < iterations;) {
+        long block = SDL_min(block_frames, iterations - done);
+        Clock::time_point start = Clock::now();
+        for (long i = 0; i < block; ++i) {
+            side.frame4_inputs(frames_played++, FRAME_ALL);
+        }
+        ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        for (long i = 0; i < drain_frames; ++i) {
+            side.frame4(frames_played++, 0);
+        }
+        done += block;
+    }
+    return ns / iterations;
+}
+
 int serve(const Side &side)
 {
     // The first axis move reports every axis; get it out of the way.
@@ -874,6 +916,8 @@ int serve(const Side &side)
             value = frame4_ns(side, a, FRAME_SAMPLES_SENT);
         } else if (fields == 2 && std::strcmp(figure, "touches") == 0) {
             value = frame4_ns(side, a, FRAME_TOUCH);
+        } else if (fields == 2 && std::strcmp(figure, "inputs") == 0) {
+            value = frame4_inputs_ns(side, a);
         } else {
             std::fprintf(stderr, "poll_native: cannot read \"%s\"\n", line);
             return 2;
@@ -989,9 +1033,10 @@ int main(int argc, char **argv)
         return 0;
     }
     const Side floor{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery,
-                     floor_sensor, floor_finger, floor_seat_players, floor_frame4};
+                     floor_sensor, floor_finger, floor_seat_players, floor_frame4, floor_frame4_inputs};
     const Side library{library_button, library_axis, library_drain, library_rumble, library_battery,
-                       library_sensor, library_finger, library_seat_players, library_frame4};
+                       library_sensor, library_finger, library_seat_players, library_frame4,
+                       library_frame4_inputs};
     if (argc == 2 && std::strcmp(argv[1], "floor") == 0) {
         return floor_bring_up() ? serve(floor) : 1;
     }

@@ -115,14 +115,20 @@ public final class PollBenchmark {
             }
             System.out.printf(ROW_HEADER, "four players (median of " + reps + " rounds)", "Java", "C++ via lib",
                     "C game", "threaded", "ratio", "threaded", "lib+thread", "natives");
-            benchmark.row("15 a four-player frame, ns", "frame4 " + (iterations / 4 + 1), false);
+            double[] frame = benchmark.row("15 a four-player frame, ns", "frame4 " + (iterations / 4 + 1), false);
             benchmark.row("20 four gyro samples of each pad, ns", "samples " + (iterations / 4 + 1), false);
             benchmark.row("21 a touch of one pad, ns", "touches " + (iterations / 4 + 1), false);
+            double[] inputs = benchmark.row("22 the frame's input calls alone, ns", "inputs " + (iterations / 4 + 1),
+                    false);
+            printDifference("23 the frame less its input calls, ns", frame, inputs);
             System.out.printf("%-42s %11.3f%n", "16 Java heap bytes per four-player frame",
                     frameHeapBytes(heapPolls / 10));
             System.out.println("a frame: one button changes, each pad sends " + FRAME_SAMPLES + " gyroscope samples, "
                     + "one pad a touch; the tracker's update; two sticks, four buttons, every sample and touch of "
-                    + "each pad; one rumble. 20 and 21: a frame of the samples alone, or of the touch alone");
+                    + "each pad; one rumble. 20 and 21: a frame of the samples alone, or of the touch alone. 22: "
+                    + "what the frame gives the pads to send (here the pretend pads' calls, in the C game its own "
+                    + "pads' counters and SDL's virtual button), which a game on real pads does not make; 23: 15 "
+                    + "less 22, from their medians");
         } finally {
             DesktopGamepads.stop();
         }
@@ -178,6 +184,8 @@ public final class PollBenchmark {
                 return frame4Ns(Integer.parseInt(words[1]), FRAME_SAMPLES_SENT);
             case "touches":
                 return frame4Ns(Integer.parseInt(words[1]), FRAME_TOUCH);
+            case "inputs":
+                return frameInputsNs(Integer.parseInt(words[1]));
             default:
                 throw new IllegalArgumentException(command);
         }
@@ -291,10 +299,28 @@ public final class PollBenchmark {
         return medians;
     }
 
-    private void row(String figure, String command, boolean rate) throws IOException {
+    /** Measures and prints a row; returns its medians, as {@link #measure} does. */
+    private double[] row(String figure, String command, boolean rate) throws IOException {
         double[] m = measure(command, rate);
+        printRow(figure, m);
+        return m;
+    }
+
+    private static void printRow(String figure, double[] m) {
         System.out.printf("%-42s %11.1f %11.1f %11.1f %11.1f %7.3f %8.3f %11.1f %8.3f%n", figure, m[0], m[1], m[2],
                 m[3], m[5], m[6], m[4], m[7]);
+    }
+
+    /** A row of one row's medians less another's, with its ratios from those differences. */
+    private static void printDifference(String figure, double[] whole, double[] part) {
+        double[] m = new double[whole.length];
+        for (int column = 0; column < 5; column++) {
+            m[column] = whole[column] - part[column];
+        }
+        m[5] = m[0] / m[2];
+        m[6] = m[0] / m[3];
+        m[7] = m[4] / m[3];
+        printRow(figure, m);
     }
 
     /** ns per frame against records per frame, for the plot. */
@@ -373,11 +399,38 @@ public final class PollBenchmark {
     }
 
     /**
-     * One frame: one button changes on one pad, each pad sends its gyroscope's samples, one pad a
-     * touch; the tracker's update; two sticks, four buttons, every gyroscope sample and touch of
-     * each pad; one rumble.
+     * A frame's input calls alone, in blocks of frames whose samples and touches the pretend pads'
+     * queues hold; after each block, untimed frames with no inputs deliver what was queued (SDL
+     * before 3.4 sends one sample an update), as the native sides do.
      */
-    private static boolean playFrame(long frame, int parts) {
+    private static double frameInputsNs(int iterations) {
+        int blockFrames = 100;
+        int drainFrames = sendsAnyNumber() ? 2 : blockFrames * FRAME_SAMPLES + 2;
+        long ns = 0;
+        for (int done = 0; done < iterations;) {
+            int block = Math.min(blockFrames, iterations - done);
+            long start = System.nanoTime();
+            for (int i = 0; i < block; i++) {
+                giveInputs(framesPlayed++, FRAME_ALL);
+            }
+            ns += System.nanoTime() - start;
+            for (int i = 0; i < drainFrames; i++) {
+                playFrame(framesPlayed++, 0);
+            }
+            done += block;
+        }
+        return (double) ns / iterations;
+    }
+
+    /** Whether SDL takes any number of a pretend pad's samples in one update (3.4 on). */
+    private static boolean sendsAnyNumber() {
+        String[] version = GamepadLibrary.sdlVersion().split("\\.");
+        int major = Integer.parseInt(version[0]);
+        return major > 3 || major == 3 && Integer.parseInt(version[1]) >= 4;
+    }
+
+    /** What a frame gives the pads: each pad's gyroscope samples, one pad's touch, one button. */
+    private static void giveInputs(long frame, int parts) {
         int turn = (int) (frame % PLAYERS);
         boolean down = (frame / PLAYERS & 1) == 0;
         if ((parts & FRAME_SAMPLES_SENT) != 0) {
@@ -399,6 +452,15 @@ public final class PollBenchmark {
         if ((parts & FRAME_BUTTON) != 0) {
             PretendPads.button(PLAYER_IDS[turn], DesktopGamepads.BUTTON_SOUTH, down);
         }
+    }
+
+    /**
+     * One frame: its inputs; the tracker's update; two sticks, four buttons, every gyroscope sample
+     * and touch of each pad; one rumble.
+     */
+    private static boolean playFrame(long frame, int parts) {
+        int turn = (int) (frame % PLAYERS);
+        giveInputs(frame, parts);
         GAME.update();
         float sum = 0f;
         for (int player = 1; player <= PLAYERS; player++) {
