@@ -10,7 +10,10 @@ import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 
-/** The README's example: a game's jump, charged shot and rumble on damage, tested with the kit. */
+/**
+ * The example of docs/testing.md: a game's jump, charged shot and rumble on damage, tested with
+ * the kit.
+ */
 @GamepadTest
 @Timeout(30)
 class JumpTest {
