@@ -24,12 +24,16 @@
  * answer without calling SDL: SDL pushes an event each time it changes that
  * state (see "Reads from what is kept").
  *
- * A pad's SDL_Gamepad pointer is looked up once per connection and kept until
- * the watch sees the pad's removal: tidewell_gamepad closes a gamepad only
- * when its poll takes that removal out of the queue, which is after the
- * watch saw it, or in stop(), when SDL quits and this library forgets every
- * pad (SDL destroys its global properties last as it quits, and a property
- * set here tells it to).
+ * A pad's SDL_Gamepad is opened here too, once per connection, the first
+ * time a call asks for a pad that tidewell_gamepad's poll opened and that is
+ * still connected: SDL counts opens, so the pointer this library keeps stays
+ * valid however the two libraries' closes interleave. The watch marks the
+ * pad gone as SDL queues its removal, and from then on no call uses the
+ * pointer; the next call from the Java side gives the open back. A gone
+ * pad's slot is reused only once its open is given back, and a pad that is
+ * no longer connected is never opened again. When SDL quits it closes every
+ * gamepad itself, and this library forgets every pad (SDL destroys its
+ * global properties last as it quits, and a property set here tells it to).
  *
  * Threads: the Java side calls in under its one lock, as it calls the poll.
  * SDL may push events from its own threads too (a joystick thread on
@@ -127,7 +131,8 @@ struct PadNow {
 struct StreamPad {
     SDL_JoystickID id;
     bool gone;
-    /* Set once `now` holds what SDL held when it was looked up. */
+    /* This library's own open of the pad, set once `now` holds what SDL held
+     * when it was opened; given back by release_gone_pads once it is gone. */
     SDL_Gamepad *gamepad;
     /* The gamepad's joystick, which SDL's gamepad calls for rumble and
      * lights only find, under SDL's lock, and pass on. */
@@ -159,6 +164,8 @@ static void unlock_streams(void)
 }
 static bool following;
 static bool fresh;
+/* Set by the watch when a pad whose open this library holds is gone. */
+static std::atomic<bool> opens_to_give_back;
 /* Changes when the gamepads open may have changed; never goes back. */
 static Uint32 generation;
 static int capacity = DEFAULT_CAPACITY;
@@ -260,7 +267,7 @@ static StreamPad *find_pad(SDL_JoystickID id)
 }
 
 /* The pad's streams, made if it has none: in a free slot, else in a gone
- * pad's. Null when every slot holds an open pad. */
+ * pad's whose open was given back. Null when there is no such slot. */
 static StreamPad *pad_for(SDL_JoystickID id)
 {
     StreamPad *pad = find_pad(id);
@@ -269,7 +276,7 @@ static StreamPad *pad_for(SDL_JoystickID id)
     }
     for (int pass = 0; pass < 2 && !pad; ++pass) {
         for (int slot = 0; slot < STREAM_PADS && !pad; ++slot) {
-            if (pass == 0 ? pads[slot].id == 0 : pads[slot].gone) {
+            if (pass == 0 ? pads[slot].id == 0 : pads[slot].gone && !pads[slot].gamepad) {
                 pad = &pads[slot];
             }
         }
@@ -513,10 +520,11 @@ static void keep_device(const SDL_Event *event)
     }
     StreamPad *pad = find_pad(event->gdevice.which);
     if (pad) {
-        /* The poll closes it once it takes this event: never use it again. */
+        /* Never used again; the open is given back outside SDL's pump. */
         pad->gone = true;
-        pad->gamepad = NULL;
-        pad->joystick = NULL;
+        if (pad->gamepad) {
+            opens_to_give_back.store(true, std::memory_order_relaxed);
+        }
     }
 }
 
@@ -546,6 +554,7 @@ static bool SDLCALL watch_event(void *, SDL_Event *event)
 
 /* ---- Following SDL ---------------------------------------------------- */
 
+/* SDL has quit and closed every gamepad, this library's opens among them. */
 static void forget_everything(void)
 {
     /* What the watch published of this session goes too. */
@@ -553,8 +562,32 @@ static void forget_everything(void)
     for (int slot = 0; slot < STREAM_PADS; ++slot) {
         free_pad(&pads[slot]);
     }
+    opens_to_give_back.store(false, std::memory_order_relaxed);
     following = false;
     ++generation;
+}
+
+/* Gives back this library's opens of the pads that are gone. Called from
+ * the Java side's calls, never from the watch: a close inside SDL's pump
+ * could free what SDL is about to use. */
+static void release_gone_pads(void)
+{
+    SDL_Gamepad *opened[STREAM_PADS];
+    int count = 0;
+    lock_streams();
+    opens_to_give_back.store(false, std::memory_order_relaxed);
+    for (int slot = 0; slot < STREAM_PADS; ++slot) {
+        StreamPad *pad = &pads[slot];
+        if (pad->gone && pad->gamepad) {
+            opened[count++] = pad->gamepad;
+            pad->gamepad = NULL;
+            pad->joystick = NULL;
+        }
+    }
+    unlock_streams();
+    for (int i = 0; i < count; ++i) {
+        SDL_CloseGamepad(opened[i]);
+    }
 }
 
 /* SDL destroys its global properties as the last thing it quits, after its
@@ -574,6 +607,9 @@ bool streams_follow(void)
         return false;
     }
     if (following) {
+        if (opens_to_give_back.load(std::memory_order_relaxed)) {
+            release_gone_pads();
+        }
         return true;
     }
     /* If SDL cannot keep it, it calls sdl_quit at once. */
@@ -585,18 +621,6 @@ bool streams_follow(void)
         SDL_ClearProperty(SDL_GetGlobalProperties(), FOLLOWING_PROPERTY);
         return false;
     }
-    /*
-     * SDL 3.4 checks that each SDL_Gamepad or SDL_Joystick a call is given is
-     * a live object of that type, in a hash table, on every call: about half
-     * of what a sensor read or a rumble costs. Both libraries only ever hand
-     * SDL pointers it gave them, while they are open (tidewell_gamepad closes
-     * its gamepads once each, and this library drops a pointer as soon as the
-     * pad's removal is queued, before the poll can close it; pretend pads'
-     * joysticks are dropped when SDL forgets them). "1" keeps SDL's null
-     * checks. Hints are forgotten as SDL quits, so each session sets it
-     * again; an SDL before 3.4 does not know it and ignores it.
-     */
-    SDL_SetHint("SDL_INVALID_PARAM_CHECKS", "1");
     following = true;
     fresh = true;
     ++generation;
@@ -627,28 +651,43 @@ static void read_pad_now(SDL_Gamepad *gamepad, PadNow *now)
     now->power_state = (int)SDL_GetGamepadPowerInfo(gamepad, &now->power_percent);
 }
 
+/* The gamepad that tidewell_gamepad's poll opened under this ID, while its
+ * device is connected; the caller holds SDL's joystick lock, and may use it
+ * until it lets go of the Java side's lock, which the poll also takes. */
+static SDL_Gamepad *connected_gamepad(SDL_JoystickID id)
+{
+    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(id);
+    return gamepad && SDL_GamepadConnected(gamepad) ? gamepad : NULL;
+}
+
 /*
- * Looks the pad up in SDL (outside the streams' lock) and keeps it with what
- * SDL holds of it now, unless its removal came meanwhile. SDL changes that
- * state and pushes the events that tell of it under its joystick lock, so
- * holding that lock here keeps new ones out: whatever the watch queued
- * before is older than what is read, and moved before it is kept.
+ * Finds the pad in SDL and, while it is connected, opens it for this
+ * library and keeps it with what SDL holds of it now. SDL changes that state
+ * and pushes the events that tell of it under its joystick lock, so holding
+ * that lock here keeps new ones out: whatever the watch queued before is
+ * older than what is read, and moved before it is kept. The pad's removal
+ * cannot come meanwhile: SDL queues it under that lock too.
  */
 static SDL_Gamepad *look_up(SDL_JoystickID id)
 {
     SDL_LockJoysticks();
-    SDL_Gamepad *gamepad = SDL_GetGamepadFromID(id);
-    if (gamepad && following) {
+    SDL_Gamepad *gamepad = connected_gamepad(id);
+    /* Another open of the same gamepad: SDL only counts it. */
+    SDL_Gamepad *opened = gamepad && following ? SDL_OpenGamepad(id) : NULL;
+    if (opened) {
         PadNow now;
-        read_pad_now(gamepad, &now);
+        read_pad_now(opened, &now);
         lock_moved();
         StreamPad *pad = pad_for(id);
-        if (pad) {
-            pad->gamepad = gamepad;
-            pad->joystick = SDL_GetGamepadJoystick(gamepad);
+        if (pad && !pad->gamepad) {
+            pad->gamepad = opened;
+            pad->joystick = SDL_GetGamepadJoystick(opened);
             pad->now = now;
+            opened = NULL;
         }
         unlock_streams();
+        /* Kept nowhere: no slot was free. */
+        SDL_CloseGamepad(opened);
     }
     SDL_UnlockJoysticks();
     return gamepad;
@@ -657,30 +696,35 @@ static SDL_Gamepad *look_up(SDL_JoystickID id)
 SDL_Gamepad *streams_gamepad(SDL_JoystickID id)
 {
     if (!streams_follow()) {
-        return SDL_GetGamepadFromID(id);
+        SDL_LockJoysticks();
+        SDL_Gamepad *gamepad = connected_gamepad(id);
+        SDL_UnlockJoysticks();
+        return gamepad;
     }
     lock_streams();
     StreamPad *pad = find_pad(id);
-    SDL_Gamepad *gamepad = pad && !pad->gone ? pad->gamepad : NULL;
+    bool gone = pad && pad->gone;
+    SDL_Gamepad *gamepad = pad && !gone ? pad->gamepad : NULL;
     unlock_streams();
+    if (gone) {
+        return NULL;
+    }
     return gamepad ? gamepad : look_up(id);
 }
 
 SDL_Joystick *streams_joystick(SDL_JoystickID id)
 {
-    if (!streams_follow()) {
-        SDL_Gamepad *gamepad = SDL_GetGamepadFromID(id);
-        return gamepad ? SDL_GetGamepadJoystick(gamepad) : NULL;
+    if (streams_follow()) {
+        lock_streams();
+        StreamPad *pad = find_pad(id);
+        SDL_Joystick *joystick = pad && !pad->gone ? pad->joystick : NULL;
+        unlock_streams();
+        if (joystick) {
+            return joystick;
+        }
     }
-    lock_streams();
-    StreamPad *pad = find_pad(id);
-    SDL_Joystick *joystick = pad && !pad->gone ? pad->joystick : NULL;
-    unlock_streams();
-    if (!joystick) {
-        SDL_Gamepad *gamepad = look_up(id);
-        joystick = gamepad ? SDL_GetGamepadJoystick(gamepad) : NULL;
-    }
-    return joystick;
+    SDL_Gamepad *gamepad = streams_gamepad(id);
+    return gamepad ? SDL_GetGamepadJoystick(gamepad) : NULL;
 }
 
 /* For a read of a sensor: the gamepad as streams_gamepad finds it, and
@@ -719,7 +763,7 @@ SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled
 static const StreamPad *kept_pad(SDL_JoystickID id)
 {
     const StreamPad *pad = find_pad(id);
-    return pad && pad->gamepad ? pad : NULL;
+    return pad && !pad->gone && pad->gamepad ? pad : NULL;
 }
 
 /* The pad's latest sample of a sensor that delivered one since it was last

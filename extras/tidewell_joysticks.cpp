@@ -15,9 +15,11 @@
  * queue, so the gamepad records stay exactly as they are.
  *
  * The extras open each joystick they report (SDL counts opens, so this does
- * not disturb the gamepad the main poll opened on the same device) and close
- * it when the Java side lets go. As for the rest of the extras, the Java side
- * calls all of this under the main library's lock.
+ * not disturb the gamepad the main poll opened on the same device), keep
+ * each open in a table of their own and close it when the Java side lets go:
+ * a close only ever gives back one of these opens, never the main library's.
+ * As for the rest of the extras, the Java side calls all of this under the
+ * main library's lock.
  */
 #include "net_quillmarsh_Tidewell_gamepad_Joystick.h"
 #include "net_quillmarsh_Tidewell_gamepad_JoystickNatives.h"
@@ -117,6 +119,72 @@ static jint connected_ids(JNIEnv *env, jintArray out)
     return count;
 }
 
+/* ---- The opens this library holds ------------------------------------ */
+
+/* One open of a joystick, made by nativeOpen. */
+struct Opened {
+    SDL_JoystickID id;
+    SDL_Joystick *joystick;
+};
+
+static Opened *opened;
+static int opened_count;
+static int opened_room;
+
+static const char *const OPENS_PROPERTY = "tidewell.gamepad.extras.joystick_opens";
+
+/* SDL closes every joystick as it quits, and destroys its global properties
+ * last: then none of the opens is valid. */
+static void SDLCALL forget_opens(void *, void *)
+{
+    SDL_free(opened);
+    opened = NULL;
+    opened_count = 0;
+    opened_room = 0;
+}
+
+/* Keeps an open; false, with nothing kept, when there is no memory for it. */
+static bool keep_open(SDL_JoystickID id, SDL_Joystick *joystick)
+{
+    SDL_PropertiesID globals = SDL_GetGlobalProperties();
+    /* If SDL cannot keep the property it calls forget_opens at once. */
+    if (!SDL_HasProperty(globals, OPENS_PROPERTY)
+        && !SDL_SetPointerPropertyWithCleanup(globals, OPENS_PROPERTY, &opened, forget_opens, NULL)) {
+        return false;
+    }
+    if (opened_count == opened_room) {
+        int room = opened_room ? 2 * opened_room : 16;
+        Opened *grown = (Opened *)SDL_realloc(opened, (size_t)room * sizeof(Opened));
+        if (!grown) {
+            return false;
+        }
+        opened = grown;
+        opened_room = room;
+    }
+    opened[opened_count].id = id;
+    opened[opened_count].joystick = joystick;
+    ++opened_count;
+    return true;
+}
+
+/* One open of this ID that this library holds, or -1. */
+static int find_open(jint id)
+{
+    for (int i = 0; i < opened_count; ++i) {
+        if (opened[i].id == (SDL_JoystickID)id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+/* A joystick this library holds open under this ID, while it is connected. */
+static SDL_Joystick *connected_open(jint id)
+{
+    int at = SDL_WasInit(SDL_INIT_JOYSTICK) ? find_open(id) : -1;
+    return at >= 0 && SDL_JoystickConnected(opened[at].joystick) ? opened[at].joystick : NULL;
+}
+
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeConnected(JNIEnv *env, jclass, jintArray out)
 {
@@ -147,6 +215,10 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeOpen(JNIEnv *env, jcl
     if (!joystick) {
         return JNI_FALSE;
     }
+    if (!keep_open((SDL_JoystickID)id, joystick)) {
+        SDL_CloseJoystick(joystick);
+        return JNI_FALSE;
+    }
     jint description[DESCRIPTION_INTS];
     description[DESCRIPTION_TYPE] = (jint)SDL_GetJoystickType(joystick);
     description[DESCRIPTION_VENDOR] = (jint)SDL_GetJoystickVendor(joystick);
@@ -173,11 +245,13 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeOpen(JNIEnv *env, jcl
 extern "C" JNIEXPORT void JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeClose(JNIEnv *, jclass, jint id)
 {
-    /* After SDL_Quit every joystick is closed already, and IDs are not reused. */
-    SDL_Joystick *joystick = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_GetJoystickFromID((SDL_JoystickID)id) : NULL;
-    if (joystick) {
-        SDL_CloseJoystick(joystick);
+    int at = find_open(id);
+    if (at < 0) {
+        return;
     }
+    SDL_Joystick *joystick = opened[at].joystick;
+    opened[at] = opened[--opened_count];
+    SDL_CloseJoystick(joystick);
 }
 
 /* How many ints a joystick's state takes: see read_state. */
@@ -241,8 +315,8 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jcl
     if (env->GetArrayLength(out) < length) {
         return JNI_FALSE;
     }
-    SDL_Joystick *joystick = SDL_GetJoystickFromID((SDL_JoystickID)id);
-    if (!joystick || !SDL_JoystickConnected(joystick)) {
+    SDL_Joystick *joystick = connected_open(id);
+    if (!joystick) {
         return JNI_FALSE;
     }
     jint state[STATE_INTS] = {0};
@@ -328,8 +402,8 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jcla
         const jint *joystick = &described[i * JOYSTICK_INTS];
         /* Listed is connected: SDL takes a device out of its list before or
          * as it marks the open joystick detached. */
-        SDL_Joystick *handle =
-            listed(ids, connected, joystick[0]) ? SDL_GetJoystickFromID((SDL_JoystickID)joystick[0]) : NULL;
+        int open = listed(ids, connected, joystick[0]) ? find_open(joystick[0]) : -1;
+        SDL_Joystick *handle = open >= 0 ? opened[open].joystick : NULL;
         jint state = state_length(joystick[1], joystick[2], joystick[3], joystick[4]);
         if (handle) {
             bool changed = read_state(handle, joystick[1], joystick[2], joystick[3], joystick[4], &at[1]);
@@ -348,7 +422,7 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low, jint high,
                                                                   jint millis)
 {
-    SDL_Joystick *joystick = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_GetJoystickFromID((SDL_JoystickID)id) : NULL;
+    SDL_Joystick *joystick = connected_open(id);
     return joystick && SDL_RumbleJoystick(joystick, (Uint16)low, (Uint16)high, (Uint32)millis) ? JNI_TRUE
                                                                                                : JNI_FALSE;
 }
