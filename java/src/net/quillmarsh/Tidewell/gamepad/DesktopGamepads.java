@@ -4,7 +4,7 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 
 /**
  * Game controllers through the native library {@code tidewell_gamepad}, which is loaded when this
- * class is first used (see the README for where it is looked for).
+ * class is first used (docs/loading-and-shipping.md says where it is looked for).
  *
  * <p>Call {@link #start()} once, then {@link #poll(int[])} every frame, and {@link #stop()} at the
  * end; {@link GamepadTracker} does the polling and keeps each pad's state for a game. The native

@@ -25,6 +25,8 @@ import static org.junit.jupiter.api.Assertions.assertSame;
 import java.lang.management.ManagementFactory;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
+import java.util.TreeSet;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -57,6 +59,69 @@ class PadsByIdTest {
     private int[] feedback(Gamepad pad) {
         assertTrue(PretendPads.feedback(pad.instanceId(), feedback));
         return feedback;
+    }
+
+    /** Every by-ID answer that says a pad is there; a gone pad gives none of them. */
+    private static List<String> answersAsThere(int id) {
+        List<String> there = new ArrayList<>();
+        if (PadSensors.hasSensor(id, PadSensors.SENSOR_GYRO)) {
+            there.add("hasSensor");
+        }
+        if (PadSensors.setSensorEnabled(id, PadSensors.SENSOR_GYRO, true)) {
+            there.add("setSensorEnabled");
+        }
+        if (PadState.mapping(id) != null) {
+            there.add("mapping");
+        }
+        if (PadState.batteryState(id) != PadState.POWER_ERROR) {
+            there.add("batteryState");
+        }
+        if (PadState.connectionState(id) != PadState.CONNECTION_INVALID) {
+            there.add("connectionState");
+        }
+        if (PadOutput.rumble(id, 0.5f, 0.5f, 100)) {
+            there.add("rumble");
+        }
+        if (PadSensors.fingerCount(id) != 0) {
+            there.add("fingerCount");
+        }
+        return there;
+    }
+
+    @Test
+    void aPadIsGoneForEveryByIdCallFromItsUnplugOnWhateverSlotsWereReused() throws Exception {
+        // A pad that sleeps and wakes many times in a long session uses up every slot the
+        // library keeps of pads; the calls land between an unplug and the update that takes
+        // the removal, from the game's thread and from another (an audio thread's rumble).
+        for (int i = 0; i < 40; i++) {
+            int id = PretendPads.plug(0x054c, 0x0ce6);
+            pads.update();
+            PretendPads.unplug(id);
+            pads.update();
+        }
+        Set<String> wrong = new TreeSet<>();
+        for (int round = 0; round < 40; round++) {
+            Gamepad kept = plug(0x054c, 0x0ce6);
+            int x = kept.instanceId();
+            assertEquals(List.of("hasSensor", "setSensorEnabled", "mapping", "batteryState", "connectionState",
+                    "rumble", "fingerCount"), answersAsThere(x), "a pad that is there says so");
+            PretendPads.unplug(x);
+            int y = PretendPads.plug(0x054c, 0x0ce6);
+            List<String> seenFromAnotherThread = new ArrayList<>();
+            Thread other = new Thread(() -> seenFromAnotherThread.addAll(answersAsThere(x)));
+            other.start();
+            wrong.addAll(answersAsThere(x));
+            other.join(10_000);
+            wrong.addAll(seenFromAnotherThread);
+            pads.update();
+            wrong.addAll(answersAsThere(x));
+            if (kept.rumble(0.5f, 0.5f, 100)) {
+                wrong.add("Gamepad.rumble");
+            }
+            PretendPads.unplug(y);
+            pads.update();
+        }
+        assertEquals(Set.of(), wrong, "what gone pads answered as if they were there");
     }
 
     @Test
