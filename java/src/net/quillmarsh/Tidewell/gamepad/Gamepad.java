@@ -19,6 +19,13 @@ import java.util.Arrays;
  * <p>Threads: a pad belongs to its tracker's thread, like the tracker. Where the natives did not
  * load (a pad fed to {@link GamepadTracker#update(int[], int)}), the calls that talk to the pad
  * answer false or unknown, as for a pad without the feature.
+ *
+ * <p>Bad arguments: a button, axis, trigger, sensor or finger the pad does not have reads as at
+ * rest (false, 0, nothing); an index into the last update's samples or touches that is not there
+ * throws {@link IndexOutOfBoundsException}; a value out of range for what is set on the pad (a
+ * rumble's strength or duration, a deadzone, and where the natives loaded a light's colour, a
+ * player index or a reading's array) throws {@link IllegalArgumentException}. Each method that
+ * throws says so.
  */
 public final class Gamepad {
     private static final float AXIS_SCALE = 32767f;
@@ -782,6 +789,7 @@ public final class Gamepad {
      * @return false (out left alone) for a pad without the sensor, with it off, with no sample
      *     since it was turned on, or gone; the same reading stays until the next sample (the
      *     update's new samples are {@link #sampleCount})
+     * @throws IllegalArgumentException if the array is null or shorter than 3, where the natives loaded
      */
     public boolean readSensor(int sensor, float[] out) {
         return ExtrasNatives.nativesLoaded() && PadSensors.readSensor(instanceId, sensor, out);
@@ -975,7 +983,8 @@ public final class Gamepad {
      * @throws IndexOutOfBoundsException if there is no such touch
      */
     public int touchKind(int index) {
-        return streams.ints[touchInt(index)];
+        int at = touchInt(index);
+        return streams.ints[at];
     }
 
     /**
@@ -986,7 +995,8 @@ public final class Gamepad {
      * @throws IndexOutOfBoundsException if there is no such touch
      */
     public int touchFinger(int index) {
-        return streams.ints[touchInt(index) + 1];
+        int at = touchInt(index);
+        return streams.ints[at + 1];
     }
 
     /**
@@ -1239,6 +1249,24 @@ public final class Gamepad {
             fingers[state + 1] = streams.floats[values];
             fingers[state + 2] = streams.floats[values + 1];
             fingers[state + 3] = streams.floats[values + 2];
+        }
+    }
+
+    /**
+     * The fingers that rest on the touchpad as the pad connects, as SDL holds them
+     * ({@link PadSensors#fingers}): down, with an edge, as a button held at connection is.
+     */
+    void holdFingers(float[] states, int count) {
+        for (int finger = 0; finger < count && finger < fingerCount() && finger < Integer.SIZE; finger++) {
+            int state = finger * PadSensors.FINGER_FLOATS;
+            int bit = 1 << finger;
+            if (states[state] == 0f || (fingersDown & bit) != 0) {
+                continue;
+            }
+            touchEdges();
+            fingersPressed |= bit;
+            fingersDown |= bit;
+            System.arraycopy(states, state, fingers, state, PadSensors.FINGER_FLOATS);
         }
     }
 

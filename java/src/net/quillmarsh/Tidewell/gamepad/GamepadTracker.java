@@ -789,6 +789,11 @@ public final class GamepadTracker {
                 axisMoved(pad, axis);
             }
         }
+        if (pad.fingerCount() > 0) {
+            // Fingers resting on the touchpad, which no touch of this tracker's says either.
+            float[] fingers = new float[pad.fingerCount() * PadSensors.FINGER_FLOATS];
+            pad.holdFingers(fingers, PadSensors.fingers(pad.instanceId(), fingers));
+        }
     }
 
     private static String hex4(int value) {

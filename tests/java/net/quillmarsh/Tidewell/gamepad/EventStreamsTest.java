@@ -47,6 +47,32 @@ class EventStreamsTest {
         DesktopGamepads.stop();
     }
 
+    @Test
+    void aTrackerMadeAfterAFingerWentDownReadsItWhereItRests() {
+        Gamepad first = plug(false);
+        int id = first.instanceId();
+        assertTrue(PretendPads.finger(id, 1, true, 0.9f, 0.1f, 0.5f));
+        pads.update();
+        assertTrue(first.fingerDown(1), "the tracker that saw the touch");
+
+        GamepadTracker later = new GamepadTracker();
+        later.update();
+        Gamepad pad = later.find(id);
+        assertNotNull(pad);
+        assertEquals(List.of(false, true), List.of(pad.fingerDown(0), pad.fingerDown(1)));
+        assertEquals(List.of(0.9f, 0.1f, 0.5f), List.of(pad.fingerX(1), pad.fingerY(1), pad.fingerPressure(1)));
+        assertEquals(List.of(0f, 0f), List.of(pad.fingerX(0), pad.fingerY(0)), "the other finger did not move");
+        assertTrue(pad.fingerPressed(1), "down as it connects, as a button held at connection is");
+        assertEquals(0, pad.touchCount(), "no touch of this update says so");
+
+        later.update();
+        assertFalse(pad.fingerPressed(1), "one edge");
+        assertTrue(PretendPads.finger(id, 1, false, 0.9f, 0.1f, 0f));
+        later.update();
+        assertTrue(pad.fingerReleased(1));
+        assertFalse(pad.fingerDown(1));
+    }
+
     private Gamepad plug(boolean sensorsOn) {
         int id = PretendPads.plug(0x1209, 0x0001);
         assertTrue(id != 0);
