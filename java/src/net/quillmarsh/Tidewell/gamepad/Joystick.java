@@ -11,7 +11,9 @@ import java.nio.IntBuffer;
  * with presses and releases found by comparing two updates (a tap quicker than a frame is not
  * seen). Nothing is allocated per frame.
  *
- * <p>A joystick belongs to the thread that updates its tracker.
+ * <p>A joystick belongs to the thread that updates its tracker. An axis, button, hat or ball
+ * that it does not have throws {@link IndexOutOfBoundsException}, and a rumble's strength or
+ * duration out of range {@link IllegalArgumentException}, as each method says.
  */
 public final class Joystick {
     /** {@link #type()}: a device SDL cannot place. */
@@ -396,8 +398,9 @@ public final class Joystick {
     /**
      * Whether a button went down since the last update.
      *
-     * @param button the button
+     * @param button 0 to {@link #buttonCount()} - 1
      * @return whether a button went down since the last update
+     * @throws IndexOutOfBoundsException for a button it does not have
      */
     public boolean wasPressed(int button) {
         checkButton(button);
@@ -407,8 +410,9 @@ public final class Joystick {
     /**
      * Whether a button went up since the last update (also for a button held as it disconnected).
      *
-     * @param button the button
+     * @param button 0 to {@link #buttonCount()} - 1
      * @return whether a button went up since the last update (also for a button held as it disconnected)
+     * @throws IndexOutOfBoundsException for a button it does not have
      */
     public boolean wasReleased(int button) {
         checkButton(button);
@@ -434,6 +438,7 @@ public final class Joystick {
      * @param hat 0 to {@link #hatCount()} - 1
      * @param direction one {@code HAT_*} bit
      * @return true when it came on
+     * @throws IndexOutOfBoundsException for a hat it does not have
      */
     public boolean hatPressed(int hat, int direction) {
         checkHat(hat);
@@ -443,9 +448,10 @@ public final class Joystick {
     /**
      * Whether a hat's direction went off since the last update.
      *
-     * @param hat the hat
-     * @param direction the direction
+     * @param hat 0 to {@link #hatCount()} - 1
+     * @param direction one {@code HAT_*} bit
      * @return whether a hat's direction went off since the last update
+     * @throws IndexOutOfBoundsException for a hat it does not have
      */
     public boolean hatReleased(int hat, int direction) {
         checkHat(hat);
@@ -457,6 +463,7 @@ public final class Joystick {
      *
      * @param ball 0 to {@link #ballCount()} - 1
      * @return its horizontal motion
+     * @throws IndexOutOfBoundsException for a ball it does not have
      */
     public int ballX(int ball) {
         if (ball < 0 || ball >= balls) {
@@ -468,8 +475,9 @@ public final class Joystick {
     /**
      * A trackball's vertical motion across the last update, summed.
      *
-     * @param ball the ball
+     * @param ball 0 to {@link #ballCount()} - 1
      * @return a trackball's vertical motion across the last update, summed
+     * @throws IndexOutOfBoundsException for a ball it does not have
      */
     public int ballY(int ball) {
         if (ball < 0 || ball >= balls) {

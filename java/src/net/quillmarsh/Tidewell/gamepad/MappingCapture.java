@@ -1,9 +1,14 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.BasicFileAttributes;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -33,8 +38,17 @@ import java.util.List;
  * into). An input already taken by an earlier step is not taken again, and after each step
  * everything must come back to rest before the next is taken. A capture belongs to the thread
  * that updates its joystick's tracker.
+ *
+ * <p>A null argument throws {@link IllegalArgumentException}, and a step outside 0 to
+ * {@link #stepCount()} - 1 {@link IndexOutOfBoundsException}. The game's file that {@link #save}
+ * and {@link #load} keep is read only when it is a regular file of at most
+ * {@value #MAX_FILE_BYTES} bytes (a FIFO or a device is refused, not opened); {@link #save} does
+ * not follow a symbolic link at the file's own name.
  */
 public final class MappingCapture {
+    /** The most bytes of a game's mapping file {@link #load} and {@link #save} read (4 MiB). */
+    public static final int MAX_FILE_BYTES = 4 << 20;
+
     /** SDL's names of what is asked, in order, and what the player is asked. */
     private static final String[][] STEPS = {
         {"a", "press SOUTH (A, cross)"},
@@ -133,8 +147,10 @@ public final class MappingCapture {
      *
      * @param step 0 to {@link #stepCount()} - 1
      * @return the element's name
+     * @throws IndexOutOfBoundsException for a step outside that range
      */
     public static String element(int step) {
+        checkStep(step);
         return STEPS[step][0];
     }
 
@@ -144,9 +160,17 @@ public final class MappingCapture {
      *
      * @param step 0 to {@link #stepCount()} - 1
      * @return the input, or null
+     * @throws IndexOutOfBoundsException for a step outside that range
      */
     public String binding(int step) {
+        checkStep(step);
         return bindings[step];
+    }
+
+    private static void checkStep(int step) {
+        if (step < 0 || step >= STEPS.length) {
+            throw new IndexOutOfBoundsException("step " + step + " of " + STEPS.length);
+        }
     }
 
     /**
@@ -324,17 +348,28 @@ public final class MappingCapture {
      * SDL's database is written): it replaces a line for the same GUID and platform, else is
      * added at the end.
      *
-     * @param file the game's file
+     * @param file the game's file: missing, or a regular file of at most {@link #MAX_FILE_BYTES}
+     *     bytes; not a symbolic link
      * @param mapping a line from {@link #mapping()}
-     * @throws IOException if the file cannot be read or written
-     * @throws IllegalArgumentException if the mapping is null or not one line
+     * @throws IOException if the file cannot be read or written, is a symbolic link or not a regular
+     *     file, or would be larger than {@link #MAX_FILE_BYTES} (the message names it)
+     * @throws IllegalArgumentException if the file is null, or the mapping null or not one line
      */
     public static void save(Path file, String mapping) throws IOException {
+        if (file == null) {
+            throw new IllegalArgumentException("the mapping file's path is null");
+        }
         if (mapping == null || mapping.indexOf('\n') >= 0 || mapping.indexOf('\r') >= 0 || mapping.indexOf(',') < 0) {
             throw new IllegalArgumentException("a mapping is one line, GUID first: " + mapping);
         }
-        List<String> lines = Files.exists(file) ? Files.readAllLines(file, StandardCharsets.UTF_8)
-                : new ArrayList<>();
+        List<String> lines = new ArrayList<>();
+        BasicFileAttributes attributes = attributes(file, LinkOption.NOFOLLOW_LINKS);
+        if (attributes != null) {
+            if (attributes.isSymbolicLink()) {
+                throw new IOException(file + " is a symbolic link, which a mapping file may not be");
+            }
+            lines.addAll(read(file, attributes).lines().toList());
+        }
         String key = key(mapping);
         boolean replaced = false;
         for (int i = 0; i < lines.size(); i++) {
@@ -346,7 +381,14 @@ public final class MappingCapture {
         if (!replaced) {
             lines.add(mapping);
         }
-        Files.write(file, lines, StandardCharsets.UTF_8);
+        String separator = System.lineSeparator();
+        byte[] text = (String.join(separator, lines) + separator).getBytes(StandardCharsets.UTF_8);
+        if (text.length > MAX_FILE_BYTES) {
+            throw tooLarge(file);
+        }
+        // NOFOLLOW_LINKS: a link put at the path since the check is refused, not written through.
+        Files.write(file, text, LinkOption.NOFOLLOW_LINKS, StandardOpenOption.CREATE,
+                StandardOpenOption.TRUNCATE_EXISTING, StandardOpenOption.WRITE);
     }
 
     /** A line's GUID and platform, which a newer line for the same device replaces; "" for others. */
@@ -369,16 +411,56 @@ public final class MappingCapture {
      * Adds the mappings a game's file keeps ({@link GamepadMappings#addMappings(String)}): lines
      * for this platform count, and devices already connected become gamepads at once.
      *
-     * @param file the game's file; a missing one adds nothing
+     * @param file the game's file, a regular file (or a link to one) of at most
+     *     {@link #MAX_FILE_BYTES} bytes; a missing one adds nothing
      * @return how many mappings were added
-     * @throws IOException if the file cannot be read
-     * @throws IllegalArgumentException if SDL cannot read it
+     * @throws IOException if the file cannot be read, is not a regular file, or is larger than
+     *     {@link #MAX_FILE_BYTES} (the message names it)
+     * @throws IllegalArgumentException if the file is null, or SDL cannot read it
      * @throws IllegalStateException if the extras library is not there
      */
     public static int load(Path file) throws IOException {
-        if (!Files.exists(file)) {
+        if (file == null) {
+            throw new IllegalArgumentException("the mapping file's path is null");
+        }
+        BasicFileAttributes attributes = attributes(file);
+        if (attributes == null) {
             return 0;
         }
-        return GamepadMappings.addMappings(Files.readString(file, StandardCharsets.UTF_8));
+        return GamepadMappings.addMappings(read(file, attributes));
+    }
+
+    /** A file's attributes, or null when there is nothing at the path. */
+    private static BasicFileAttributes attributes(Path file, LinkOption... options) throws IOException {
+        try {
+            return Files.readAttributes(file, BasicFileAttributes.class, options);
+        } catch (NoSuchFileException e) {
+            return null;
+        }
+    }
+
+    /**
+     * A mapping file's text, read only from a regular file (a FIFO or a device would block or
+     * never end) and only up to {@link #MAX_FILE_BYTES}, in case it grew since it was looked at.
+     */
+    private static String read(Path file, BasicFileAttributes attributes) throws IOException {
+        if (!attributes.isRegularFile()) {
+            throw new IOException(file + " is not a regular file, which a mapping file is");
+        }
+        if (attributes.size() > MAX_FILE_BYTES) {
+            throw tooLarge(file);
+        }
+        byte[] bytes;
+        try (InputStream in = Files.newInputStream(file)) {
+            bytes = in.readNBytes(MAX_FILE_BYTES + 1);
+        }
+        if (bytes.length > MAX_FILE_BYTES) {
+            throw tooLarge(file);
+        }
+        return new String(bytes, StandardCharsets.UTF_8);
+    }
+
+    private static IOException tooLarge(Path file) {
+        return new IOException(file + " is larger than " + MAX_FILE_BYTES + " bytes, the most a mapping file may be");
     }
 }

@@ -5,8 +5,10 @@ import java.io.Closeable;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 
 /**
  * Writes a session's records to a file, update by update, with the time of each: what a game
@@ -49,7 +51,8 @@ import java.nio.file.Path;
  * the version changes only when a line it knows changes meaning.
  *
  * <p>Writing allocates nothing per update. A write that fails is kept and thrown by
- * {@link #close()}; nothing is written after it.
+ * {@link #close()}; nothing is written after it. A bad argument (null, or an array shorter than
+ * the method says) throws {@link IllegalArgumentException} at once, whatever was written before.
  */
 public final class SessionRecorder implements Closeable {
     /** The first word of a session file's first line. */
@@ -79,14 +82,28 @@ public final class SessionRecorder implements Closeable {
     }
 
     /**
-     * Starts a session in a file, replacing it.
+     * Starts a session in a new file. Whatever is at the path already (a file, or a symbolic link,
+     * which is never followed) is left as it is: to record over an old session, delete it first.
      *
-     * @param file the session file
+     * @param file where the session file is made
      * @return the recorder
-     * @throws IOException if the file cannot be written
+     * @throws FileAlreadyExistsException if something is at the path already (the
+     *     message names it)
+     * @throws IOException if the file cannot be made or written
+     * @throws IllegalArgumentException if the path is null
      */
     public static SessionRecorder toFile(Path file) throws IOException {
-        return new SessionRecorder(Files.newOutputStream(file));
+        if (file == null) {
+            throw new IllegalArgumentException("the session file's path is null");
+        }
+        OutputStream out;
+        try {
+            // CREATE_NEW is the kernel's O_EXCL: it makes a new file, and fails on a link too.
+            out = Files.newOutputStream(file, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE);
+        } catch (FileAlreadyExistsException e) {
+            throw new FileAlreadyExistsException(file.toString(), null, "already exists; a session goes to a new file");
+        }
+        return new SessionRecorder(out);
     }
 
     /**
@@ -95,8 +112,15 @@ public final class SessionRecorder implements Closeable {
      * @param nanos {@link System#nanoTime()} at the update
      * @param records the records, four ints each
      * @param count how many there are
+     * @throws IllegalArgumentException if the array is null or holds fewer than {@code count}
+     *     records, or the count is negative
      */
     public void update(long nanos, int[] records, int count) {
+        if (records == null || count < 0 || count > records.length / DesktopGamepads.RECORD_INTS) {
+            throw new IllegalArgumentException("an update of " + count + " records needs an array of "
+                    + DesktopGamepads.RECORD_INTS + " ints a record, not "
+                    + (records == null ? "null" : records.length + " ints"));
+        }
         if (!started) {
             started = true;
             origin = nanos;
@@ -122,8 +146,13 @@ public final class SessionRecorder implements Closeable {
      *
      * @param instanceId the pad's instance ID
      * @param held the bits of its buttons down, then its {@code AXIS_COUNT} axes
+     * @throws IllegalArgumentException if the array is null or shorter than that
      */
     public void held(int instanceId, int[] held) {
+        if (held == null || held.length < 1 + DesktopGamepads.AXIS_COUNT) {
+            throw new IllegalArgumentException("what a pad held is " + (1 + DesktopGamepads.AXIS_COUNT)
+                    + " ints, not " + (held == null ? "null" : held.length));
+        }
         int length = 0;
         line[length++] = 'h';
         line[length++] = ' ';
@@ -184,10 +213,15 @@ public final class SessionRecorder implements Closeable {
     /**
      * Writes a comment line (a note for whoever reads the file; replays skip it).
      *
-     * @param text one line of ASCII text
+     * @param text one line of ASCII text (a line break in it becomes a space)
+     * @throws IllegalArgumentException if the text is null
      */
     public void comment(String text) {
-        byte[] bytes = ("# " + text.replace('\n', ' ') + "\n").getBytes(StandardCharsets.US_ASCII);
+        if (text == null) {
+            throw new IllegalArgumentException("a comment's text is null");
+        }
+        // A reader ends a line at a carriage return too: neither may start a line of its own.
+        byte[] bytes = ("# " + text.replace('\n', ' ').replace('\r', ' ') + "\n").getBytes(StandardCharsets.US_ASCII);
         if (failure == null) {
             try {
                 out.write(bytes);

@@ -1,7 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.io.IOException;
-import java.nio.file.Paths;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
@@ -17,8 +16,8 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  * <p>By default it plugs the pretend controller and walks it through a short script (a button, a
  * stick, a trigger, the unplug), so the whole road of a controller shows in the terminal without
  * hardware. With {@code --listen} it waits for real controllers until interrupted. With
- * {@code --record FILE} it also writes every poll's records to a session file
- * ({@link SessionRecorder}). Joysticks (every device SDL sees, gamepads among them) are printed as
+ * {@code --record FILE} it also writes every poll's records to a new session file
+ * ({@link SessionRecorder}; {@code --force} replaces a file that is there). Joysticks (every device SDL sees, gamepads among them) are printed as
  * they connect and go, with their type and counts; with the extras library the script also plugs a
  * pretend wheel.
  */
@@ -52,29 +51,40 @@ public final class Monitor {
 
     /**
      * Runs the pretend controller's script, or with {@code --listen} prints real controllers'
-     * records until interrupted.
+     * records until interrupted; exits with status 1 when the session file cannot be made or
+     * written, saying why in one line.
      *
-     * @param args nothing, {@code --listen}, and {@code --record FILE}
+     * @param args nothing, {@code --listen}, and {@code --record FILE} with {@code --force}
      * @throws InterruptedException if interrupted between frames
-     * @throws IOException if the session file cannot be written
+     * @throws IOException if the session file's first line cannot be written
      */
     public static void main(String[] args) throws InterruptedException, IOException {
         boolean listen = false;
+        boolean force = false;
         String record = null;
         for (int i = 0; i < args.length; i++) {
             if (args[i].equals("--listen")) {
                 listen = true;
-            } else if (args[i].equals("--record") && i + 1 < args.length) {
+            } else if (args[i].equals("--force")) {
+                force = true;
+            } else if (args[i].equals("--record") && i + 1 < args.length && record == null) {
                 record = args[++i];
             } else {
-                System.err.println("usage: monitor [--listen] [--record FILE]");
+                System.err.println("usage: monitor [--listen] [--record FILE [--force]]");
                 System.exit(2);
             }
         }
-        int status;
-        try (SessionRecorder recorder = record == null ? null : SessionRecorder.toFile(Paths.get(record))) {
-            Monitor monitor = new Monitor(recorder);
-            status = listen ? monitor.listen() : monitor.runPretendScript();
+        SessionRecorder recorder = record == null ? null
+                : new SessionRecorder(OutputFile.createOrExit("monitor", record, force));
+        Monitor monitor = new Monitor(recorder);
+        int status = listen ? monitor.listen() : monitor.runPretendScript();
+        if (recorder != null) {
+            try {
+                recorder.close();
+            } catch (IOException e) {
+                System.err.println("monitor: the session could not be written to " + record + ": " + e.getMessage());
+                status = 1;
+            }
         }
         System.exit(status);
     }

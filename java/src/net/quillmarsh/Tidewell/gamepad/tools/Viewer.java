@@ -8,9 +8,8 @@ import java.awt.Robot;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
-import java.io.File;
 import java.io.IOException;
-import java.nio.file.Paths;
+import java.io.OutputStream;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import javax.imageio.ImageIO;
@@ -72,22 +71,27 @@ public final class Viewer {
     private SessionRecorder recorder;
 
     /**
-     * Opens the viewer's window; exits with status 1 when there is no display.
+     * Opens the viewer's window; exits with status 1 when there is no display, or when a file it
+     * is to write cannot be made, saying why in one line.
      *
-     * @param args nothing, {@code --screenshot FILE}, and {@code --record FILE} (every update's
-     *     records into a session file, see {@link SessionRecorder})
+     * @param args nothing, {@code --screenshot FILE}, {@code --record FILE} (every update's
+     *     records into a session file, see {@link SessionRecorder}), and {@code --force} to
+     *     replace a file that is there; either file is otherwise new
      * @throws Exception if the window cannot be made
      */
     public static void main(String[] args) throws Exception {
         String screenshot = null;
         String record = null;
+        boolean force = false;
         for (int i = 0; i < args.length; i++) {
             if (args[i].equals("--screenshot") && i + 1 < args.length && screenshot == null) {
                 screenshot = args[++i];
             } else if (args[i].equals("--record") && i + 1 < args.length && record == null) {
                 record = args[++i];
+            } else if (args[i].equals("--force")) {
+                force = true;
             } else {
-                System.err.println("usage: viewer [--screenshot FILE] [--record FILE]");
+                System.err.println("usage: viewer [--screenshot FILE] [--record FILE] [--force]");
                 System.exit(2);
             }
         }
@@ -97,7 +101,9 @@ public final class Viewer {
             System.exit(1);
         }
         String target = screenshot;
-        SessionRecorder recorder = record == null ? null : SessionRecorder.toFile(Paths.get(record));
+        OutputStream picture = target == null ? null : OutputFile.createOrExit("viewer", target, force);
+        SessionRecorder recorder = record == null ? null
+                : new SessionRecorder(OutputFile.createOrExit("viewer", record, force));
         SwingUtilities.invokeAndWait(() -> {
             Viewer viewer = new Viewer();
             viewer.recorder = recorder;
@@ -105,8 +111,8 @@ public final class Viewer {
             if (!viewer.open()) {
                 System.exit(1);
             }
-            if (target != null) {
-                viewer.runScreenshotScript(new File(target));
+            if (picture != null) {
+                viewer.runScreenshotScript(picture, target);
             }
         });
     }
@@ -362,8 +368,11 @@ public final class Viewer {
         status.setText(pads.isEmpty() ? "No gamepads connected." : pads.size() + " gamepad(s) connected.");
     }
 
-    /** Plugs the pretend controller, moves a few controls, saves a picture of the window, exits. */
-    private void runScreenshotScript(File target) {
+    /**
+     * Plugs the pretend controller, moves a few controls, saves a picture of the window into
+     * TARGET (the file NAME), exits: with status 1 when the picture could not be saved.
+     */
+    private void runScreenshotScript(OutputStream target, String name) {
         setPretendPlugged(true);
         setRecordingPlugged(true);
         Timer press = new Timer(400, e -> {
@@ -381,16 +390,17 @@ public final class Viewer {
         press.setRepeats(false);
         press.start();
         Timer shoot = new Timer(1200, e -> {
-            try {
+            boolean saved = false;
+            try (OutputStream out = target) {
                 Rectangle bounds = frame.getBounds();
                 BufferedImage image = new Robot().createScreenCapture(bounds);
-                ImageIO.write(image, "png", target);
-                System.out.println("Saved " + target);
+                saved = ImageIO.write(image, "png", out);
+                System.out.println(saved ? "Saved " + name : "viewer: this Java runtime cannot write a PNG");
             } catch (Exception failure) {
-                System.err.println("Could not save the screenshot: " + failure);
+                System.err.println("viewer: could not save the screenshot to " + name + ": " + failure.getMessage());
             }
             close();
-            System.exit(0);
+            System.exit(saved ? 0 : 1);
         });
         shoot.setRepeats(false);
         shoot.start();

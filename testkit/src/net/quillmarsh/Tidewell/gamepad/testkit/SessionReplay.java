@@ -1,18 +1,20 @@
 package net.quillmarsh.Tidewell.gamepad.testkit;
 
 import java.io.BufferedReader;
+import java.io.FilterInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
-import java.io.Reader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
-import java.util.Arrays;
+import java.nio.file.attribute.BasicFileAttributes;
 import java.util.HashMap;
-import java.util.List;
+import java.util.HashSet;
 import java.util.Map;
+import java.util.Set;
+import java.util.stream.IntStream;
+import java.util.stream.LongStream;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
@@ -43,29 +45,52 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  * <p>The pretend pads have other instance IDs than the recorded pads: {@link #pad(int)} maps one
  * to the other. A pretend pad cannot take a recorded pad's name, GUID or serial; its type follows
  * from its IDs.
+ *
+ * <p>Reading a session is linear in its size and bounded: {@code of} reads at most
+ * {@link #MAX_BYTES} bytes, and only from a regular file (or a stream). It refuses, with an
+ * {@link IOException} that begins {@code file:line:}, a line that no pretend pad can play: a
+ * button or axis SDL does not have, an axis value outside the axis's range, held buttons past the
+ * last one, a value that is not an int where the format has one (a float's bits among them), a
+ * touch of another kind than {@code PadSensors.TOUCH_*} or outside 0 to 1, or more than
+ * {@value PretendPads#PRETEND_PADS} recorded pads at once; what it takes, {@link #step()} and
+ * {@link #playDue} play without an exception. A null argument throws
+ * {@link IllegalArgumentException}.
  */
 public final class SessionReplay {
+    /**
+     * The most bytes of a session {@code of} reads: 16 MiB, about ten minutes of a pad with both of
+     * its motion sensors on at 250 Hz.
+     */
+    public static final int MAX_BYTES = 16 << 20;
+
+    /** A sample: 'm', ID, sensor, 0, x, y, z bits; a touch: 'p', ID, kind, finger, x, y, pressure bits. */
+    private static final int STREAM_INTS = 7;
+
     private final PadSession session;
-    private final List<long[]> updates;
-    /** Each update's samples and touches, {@link #STREAM_LONGS} longs each, in their order. */
-    private final List<long[]> streams;
+    /** Each update's time. */
+    private final long[] times;
+    /** Where update i's records begin in {@link #records}, and end (where update i + 1's begin). */
+    private final int[] recordStarts;
+    /** Every update's records, {@code RECORD_INTS} ints each, in order. */
+    private final int[] records;
+    /** Where update i's samples and touches begin in {@link #streams}, and end. */
+    private final int[] streamStarts;
+    /** Every update's samples and touches, {@link #STREAM_INTS} ints each, in order. */
+    private final int[] streams;
+    /** The time of each sample and touch. */
+    private final long[] streamNanos;
     private final Map<Integer, ScriptedPad> pads = new HashMap<>();
     private int next;
     private long startedAt;
 
-    /** A sample: 'm', ID, sensor, nanos, x, y, z bits, 0; a touch: 'p', ID, kind, finger, nanos, x, y, pressure bits. */
-    private static final int STREAM_LONGS = 8;
-
-    /** A session file as read: its updates' records, and their samples and touches. */
-    private static final class Parsed {
-        final List<long[]> updates = new ArrayList<>();
-        final List<long[]> streams = new ArrayList<>();
-    }
-
-    private SessionReplay(PadSession session, Parsed parsed) {
+    private SessionReplay(PadSession session, Parser parsed) {
         this.session = session;
-        this.updates = parsed.updates;
-        this.streams = parsed.streams;
+        times = parsed.times.build().toArray();
+        recordStarts = parsed.recordStarts.build().toArray();
+        records = parsed.records.build().toArray();
+        streamStarts = parsed.streamStarts.build().toArray();
+        streams = parsed.streams.build().toArray();
+        streamNanos = parsed.streamNanos.build().toArray();
         startedAt = session.now();
     }
 
@@ -73,13 +98,27 @@ public final class SessionReplay {
      * Reads a session file for a session to replay.
      *
      * @param session the session whose pretend pads and tracker play it
-     * @param file the file
+     * @param file the file: a regular file (or a link to one) of at most {@link #MAX_BYTES} bytes
      * @return the replay, before its first update
-     * @throws IOException if it cannot be read, or is not a session of a version this kit reads
+     * @throws IOException if it cannot be read, is not a regular file, is larger than
+     *     {@link #MAX_BYTES}, is not a session of a version this kit reads, or has a line that
+     *     cannot be played (the message begins {@code file:line:})
+     * @throws IllegalArgumentException if the session or the file is null
      */
     public static SessionReplay of(PadSession session, Path file) throws IOException {
-        try (Reader reader = Files.newBufferedReader(file, StandardCharsets.US_ASCII)) {
-            return new SessionReplay(session, parse(reader, file.toString()));
+        if (session == null || file == null) {
+            throw new IllegalArgumentException("a replay needs a session and a file, not " + session + " and " + file);
+        }
+        // A FIFO or a device would block the read, or never end: only a regular file is opened.
+        BasicFileAttributes attributes = Files.readAttributes(file, BasicFileAttributes.class);
+        if (!attributes.isRegularFile()) {
+            throw new IOException(file + " is not a regular file");
+        }
+        if (attributes.size() > MAX_BYTES) {
+            throw tooLarge(file.toString());
+        }
+        try (InputStream in = Files.newInputStream(file)) {
+            return read(session, in, file.toString());
         }
     }
 
@@ -87,111 +126,283 @@ public final class SessionReplay {
      * Reads a session from a stream, such as a resource beside a test.
      *
      * @param session the session whose pretend pads and tracker play it
-     * @param in the session's text; closed when read
+     * @param in the session's text, at most {@link #MAX_BYTES} bytes; closed when read
      * @param name what to call it in errors
      * @return the replay, before its first update
-     * @throws IOException if it cannot be read, or is not a session of a version this kit reads
+     * @throws IOException if it cannot be read, is larger than {@link #MAX_BYTES}, is not a session
+     *     of a version this kit reads, or has a line that cannot be played (the message begins
+     *     {@code name:line:})
+     * @throws IllegalArgumentException if the session, the stream or the name is null
      */
     public static SessionReplay of(PadSession session, InputStream in, String name) throws IOException {
-        try (Reader reader = new InputStreamReader(in, StandardCharsets.US_ASCII)) {
-            return new SessionReplay(session, parse(reader, name));
+        if (session == null || in == null || name == null) {
+            throw new IllegalArgumentException("a replay needs a session, a stream and a name, not " + session + ", "
+                    + in + " and " + name);
+        }
+        try (InputStream stream = in) {
+            return read(session, stream, name);
+        }
+    }
+
+    private static SessionReplay read(PadSession session, InputStream in, String name) throws IOException {
+        Parser parser = new Parser(name);
+        parser.parse(new BufferedReader(new InputStreamReader(new Bounded(in, name), StandardCharsets.US_ASCII)));
+        return new SessionReplay(session, parser);
+    }
+
+    private static IOException tooLarge(String name) {
+        return new IOException(name + " is larger than " + MAX_BYTES + " bytes, the most a replay reads");
+    }
+
+    /** A stream that fails once more than {@link #MAX_BYTES} bytes came through it. */
+    private static final class Bounded extends FilterInputStream {
+        private final String name;
+        private long left = MAX_BYTES;
+
+        Bounded(InputStream in, String name) {
+            super(in);
+            this.name = name;
+        }
+
+        @Override
+        public int read() throws IOException {
+            int read = super.read();
+            if (read >= 0) {
+                count(1);
+            }
+            return read;
+        }
+
+        @Override
+        public int read(byte[] into, int offset, int length) throws IOException {
+            int read = super.read(into, offset, (int) Math.min(length, left + 1));
+            if (read > 0) {
+                count(read);
+            }
+            return read;
+        }
+
+        private void count(int read) throws IOException {
+            left -= read;
+            if (left < 0) {
+                throw tooLarge(name);
+            }
         }
     }
 
     /**
-     * Each update as {time, then four longs a record}: lines of a kind this version does not know
-     * are passed over, as the format asks.
+     * Reads a session's lines, each once, into growing arrays (the streams' builders), checking
+     * that a pretend pad can play every value. Lines of a kind this version does not know are
+     * passed over, as the format asks.
      */
-    private static Parsed parse(Reader reader, String name) throws IOException {
-        BufferedReader lines = new BufferedReader(reader);
-        String header = lines.readLine();
-        String expected = SessionRecorder.FORMAT + " ";
-        if (header == null || !header.startsWith(expected)) {
-            throw new IOException(name + " is not a gamepad session (its first line is not \"" + expected + "N\")");
+    private static final class Parser {
+        final LongStream.Builder times = LongStream.builder();
+        final IntStream.Builder recordStarts = IntStream.builder();
+        final IntStream.Builder records = IntStream.builder();
+        final IntStream.Builder streamStarts = IntStream.builder();
+        final IntStream.Builder streams = IntStream.builder();
+        final LongStream.Builder streamNanos = LongStream.builder();
+        private final String name;
+        /** The recorded pads plugged in at the line read, as the replay will have them. */
+        private final Set<Integer> plugged = new HashSet<>();
+        private int updates;
+        private int recordInts;
+        private int streamInts;
+        private int lineNumber = 1;
+        private String line;
+        private String[] words;
+
+        Parser(String name) {
+            this.name = name;
         }
-        int version;
-        try {
-            version = Integer.parseInt(header.substring(expected.length()).trim());
-        } catch (NumberFormatException e) {
-            throw new IOException(name + ": the session's version is not a number: " + header);
-        }
-        if (version != SessionRecorder.VERSION) {
-            throw new IOException(name + " is a session of version " + version + "; this kit reads version "
-                    + SessionRecorder.VERSION);
-        }
-        Parsed parsed = new Parsed();
-        List<long[]> updates = parsed.updates;
-        List<long[]> streams = parsed.streams;
-        long[] update = null;
-        int lineNumber = 1;
-        for (String line = lines.readLine(); line != null; line = lines.readLine()) {
-            lineNumber++;
-            String[] words = line.trim().split(" +");
-            try {
-                if (words[0].equals("u") && words.length == 2) {
-                    update = new long[] {Long.parseLong(words[1])};
-                    updates.add(update);
-                    streams.add(new long[0]);
-                } else if (words[0].equals("r") && words.length == 5 && update != null) {
-                    int at = update.length;
-                    update = Arrays.copyOf(update, at + DesktopGamepads.RECORD_INTS);
-                    for (int i = 0; i < DesktopGamepads.RECORD_INTS; i++) {
-                        update[at + i] = Integer.parseInt(words[1 + i]);
-                    }
-                    updates.set(updates.size() - 1, update);
-                } else if (words[0].equals("h") && words.length == 3 + DesktopGamepads.AXIS_COUNT && update != null) {
-                    update = withHeld(update, words);
-                    updates.set(updates.size() - 1, update);
-                } else if ((words[0].equals("m") && words.length == 7 || words[0].equals("p") && words.length == 8)
-                        && update != null) {
-                    long[] stream = streams.get(streams.size() - 1);
-                    int at = stream.length;
-                    stream = Arrays.copyOf(stream, at + STREAM_LONGS);
-                    stream[at] = words[0].charAt(0);
-                    for (int i = 1; i < words.length; i++) {
-                        stream[at + i] = Long.parseLong(words[i]);
-                    }
-                    streams.set(streams.size() - 1, stream);
-                } else if (words[0].equals("u") || words[0].equals("r") || words[0].equals("h") || words[0].equals("m")
-                        || words[0].equals("p")) {
-                    throw new IOException(name + ":" + lineNumber + ": not a session line: " + line);
+
+        void parse(BufferedReader lines) throws IOException {
+            header(lines.readLine());
+            for (line = lines.readLine(); line != null; line = lines.readLine()) {
+                lineNumber++;
+                words = line.trim().split(" +");
+                switch (words[0]) {
+                    case "u":
+                        update();
+                        break;
+                    case "r":
+                        record();
+                        break;
+                    case "h":
+                        held();
+                        break;
+                    case "m":
+                        sample();
+                        break;
+                    case "p":
+                        touch();
+                        break;
+                    default:
+                        // A comment, or a kind of line of a later version.
+                        break;
                 }
+            }
+            recordStarts.add(recordInts);
+            streamStarts.add(streamInts);
+        }
+
+        private void header(String header) throws IOException {
+            String expected = SessionRecorder.FORMAT + " ";
+            if (header == null || !header.startsWith(expected)) {
+                throw new IOException(name + " is not a gamepad session (its first line is not \"" + expected + "N\")");
+            }
+            int version;
+            try {
+                version = Integer.parseInt(header.substring(expected.length()).trim());
             } catch (NumberFormatException e) {
-                throw new IOException(name + ":" + lineNumber + ": not a number in: " + line);
+                throw new IOException(name + ": the session's version is not a number: " + shortened(header));
+            }
+            if (version != SessionRecorder.VERSION) {
+                throw new IOException(name + " is a session of version " + version + "; this kit reads version "
+                        + SessionRecorder.VERSION);
             }
         }
-        return parsed;
-    }
 
-    /**
-     * What a pad held as it connected, as the records that give it: played before the update
-     * that connects the pad, they are what it holds there.
-     */
-    private static long[] withHeld(long[] update, String[] words) {
-        int id = Integer.parseInt(words[1]);
-        int buttons = Integer.parseInt(words[2]);
-        for (int button = 0; button < 32; button++) {
-            if ((buttons & (1 << button)) != 0) {
-                update = withRecord(update, DesktopGamepads.KIND_BUTTON, id, button, 1);
-            }
+        /** {@code u NANOS}: a new update, where the records and streams read next go. */
+        private void update() throws IOException {
+            expectWords(2);
+            times.add(longWord(1));
+            recordStarts.add(recordInts);
+            streamStarts.add(streamInts);
+            updates++;
         }
-        for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
-            int value = Integer.parseInt(words[3 + axis]);
-            if (value != 0) {
-                update = withRecord(update, DesktopGamepads.KIND_AXIS, id, axis, value);
-            }
-        }
-        return update;
-    }
 
-    private static long[] withRecord(long[] update, int kind, int id, int first, int second) {
-        int at = update.length;
-        long[] longer = Arrays.copyOf(update, at + DesktopGamepads.RECORD_INTS);
-        longer[at] = kind;
-        longer[at + 1] = id;
-        longer[at + 2] = first;
-        longer[at + 3] = second;
-        return longer;
+        /** {@code r KIND ID FIRST SECOND}. */
+        private void record() throws IOException {
+            expectWords(5);
+            int kind = intWord(1);
+            int id = intWord(2);
+            int first = intWord(3);
+            int second = intWord(4);
+            if (kind == DesktopGamepads.KIND_ADDED) {
+                if (plugged.add(id) && plugged.size() > PretendPads.PRETEND_PADS) {
+                    throw error("more than " + PretendPads.PRETEND_PADS + " pads at once, the most pretend pads there are");
+                }
+            } else if (kind == DesktopGamepads.KIND_REMOVED) {
+                plugged.remove(id);
+            } else if (kind == DesktopGamepads.KIND_BUTTON) {
+                checkButton(first);
+            } else if (kind == DesktopGamepads.KIND_AXIS) {
+                checkAxis(first, second);
+            }
+            addRecord(kind, id, first, second);
+        }
+
+        /**
+         * {@code h ID BUTTONS AXIS0 ... AXIS5}: what a pad held as it connected, as the records
+         * that give it: played after the update's added record, before the update reads the
+         * pad, they are what it holds there.
+         */
+        private void held() throws IOException {
+            expectWords(3 + DesktopGamepads.AXIS_COUNT);
+            int id = intWord(1);
+            int buttons = intWord(2);
+            if (buttons >>> DesktopGamepads.BUTTON_COUNT != 0) {
+                throw error("held buttons " + buttons + " have bits past button " + (DesktopGamepads.BUTTON_COUNT - 1)
+                        + ", the last of SDL's");
+            }
+            int[] axes = new int[DesktopGamepads.AXIS_COUNT];
+            for (int axis = 0; axis < axes.length; axis++) {
+                axes[axis] = intWord(3 + axis);
+                checkAxis(axis, axes[axis]);
+            }
+            for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
+                if ((buttons & 1 << button) != 0) {
+                    addRecord(DesktopGamepads.KIND_BUTTON, id, button, 1);
+                }
+            }
+            for (int axis = 0; axis < axes.length; axis++) {
+                if (axes[axis] != 0) {
+                    addRecord(DesktopGamepads.KIND_AXIS, id, axis, axes[axis]);
+                }
+            }
+        }
+
+        /** {@code m ID SENSOR NANOS X Y Z}, the values as float bits. */
+        private void sample() throws IOException {
+            expectWords(7);
+            addStream('m', intWord(1), intWord(2), 0, longWord(3), intWord(4), intWord(5), intWord(6));
+        }
+
+        /** {@code p ID KIND FINGER NANOS X Y PRESSURE}, the values as float bits. */
+        private void touch() throws IOException {
+            expectWords(8);
+            int kind = intWord(2);
+            if (kind != PadSensors.TOUCH_DOWN && kind != PadSensors.TOUCH_MOTION && kind != PadSensors.TOUCH_UP) {
+                throw error("no touch kind " + kind + " (TOUCH_DOWN, TOUCH_MOTION or TOUCH_UP)");
+            }
+            int[] values = {intWord(5), intWord(6), intWord(7)};
+            for (int value : values) {
+                float touch = Float.intBitsToFloat(value);
+                if (!(touch >= 0f && touch <= 1f)) {
+                    throw error("a touch's x, y and pressure are 0 to 1, not " + touch);
+                }
+            }
+            addStream('p', intWord(1), kind, intWord(3), longWord(4), values[0], values[1], values[2]);
+        }
+
+        private void addRecord(int kind, int id, int first, int second) {
+            records.add(kind).add(id).add(first).add(second);
+            recordInts += DesktopGamepads.RECORD_INTS;
+        }
+
+        private void addStream(int what, int id, int kind, int finger, long nanos, int x, int y, int z) {
+            streams.add(what).add(id).add(kind).add(finger).add(x).add(y).add(z);
+            streamNanos.add(nanos);
+            streamInts += STREAM_INTS;
+        }
+
+        private void checkButton(int button) throws IOException {
+            if (button < 0 || button >= DesktopGamepads.BUTTON_COUNT) {
+                throw error("no button " + button + " (SDL's are 0 to " + (DesktopGamepads.BUTTON_COUNT - 1) + ")");
+            }
+        }
+
+        private void checkAxis(int axis, int value) throws IOException {
+            if (axis < 0 || axis >= DesktopGamepads.AXIS_COUNT) {
+                throw error("no axis " + axis + " (SDL's are 0 to " + (DesktopGamepads.AXIS_COUNT - 1) + ")");
+            }
+            int lowest = axis >= DesktopGamepads.AXIS_LEFT_TRIGGER ? 0 : -32768;
+            if (value < lowest || value > 32767) {
+                throw error("axis " + axis + " reports " + lowest + " to 32767, not " + value);
+            }
+        }
+
+        /** A line of a kind this version knows has its number of words, and follows a {@code u} line. */
+        private void expectWords(int count) throws IOException {
+            if (words.length != count || updates == 0 && !words[0].equals("u")) {
+                throw error("not a session line: " + shortened(line));
+            }
+        }
+
+        private int intWord(int index) throws IOException {
+            long value = longWord(index);
+            if (value != (int) value) {
+                throw error(words[index] + " is not an int");
+            }
+            return (int) value;
+        }
+
+        private long longWord(int index) throws IOException {
+            try {
+                return Long.parseLong(words[index]);
+            } catch (NumberFormatException e) {
+                throw error("not a number: " + shortened(words[index]));
+            }
+        }
+
+        private IOException error(String reason) {
+            return new IOException(name + ":" + lineNumber + ": " + reason);
+        }
+
+        private static String shortened(String text) {
+            return text.length() <= 80 ? text : text.substring(0, 80) + "...";
+        }
     }
 
     /**
@@ -200,7 +411,7 @@ public final class SessionReplay {
      * @return the count
      */
     public int updates() {
-        return updates.size();
+        return times.length;
     }
 
     /**
@@ -209,7 +420,7 @@ public final class SessionReplay {
      * @return true at the end
      */
     public boolean done() {
-        return next == updates.size();
+        return next == times.length;
     }
 
     /**
@@ -222,9 +433,9 @@ public final class SessionReplay {
         if (done()) {
             return false;
         }
-        long[] update = updates.get(next);
+        long time = times[next];
         play();
-        session.advanceTo(Math.max(session.now(), startedAt + update[0]));
+        session.advanceTo(Math.max(session.now(), startedAt + time));
         return true;
     }
 
@@ -246,7 +457,7 @@ public final class SessionReplay {
      */
     public int playDue(long elapsedNanos) {
         int played = 0;
-        while (!done() && updates.get(next)[0] <= elapsedNanos) {
+        while (!done() && times[next] <= elapsedNanos) {
             play();
             played++;
         }
@@ -278,13 +489,12 @@ public final class SessionReplay {
      * arrive, then queues its samples and touches.
      */
     private void play() {
-        long[] stream = streams.get(next);
-        long[] update = updates.get(next++);
-        for (int at = 1; at < update.length; at += DesktopGamepads.RECORD_INTS) {
-            int kind = (int) update[at];
-            int id = (int) update[at + 1];
-            int first = (int) update[at + 2];
-            int second = (int) update[at + 3];
+        int update = next++;
+        for (int at = recordStarts[update]; at < recordStarts[update + 1]; at += DesktopGamepads.RECORD_INTS) {
+            int kind = records[at];
+            int id = records[at + 1];
+            int first = records[at + 2];
+            int second = records[at + 3];
             ScriptedPad pad = pads.get(id);
             if (kind == DesktopGamepads.KIND_ADDED) {
                 if (pad == null || !pad.plugged()) {
@@ -310,27 +520,28 @@ public final class SessionReplay {
                 PretendPads.commit();
             }
         }
-        for (int at = 0; at < stream.length; at += STREAM_LONGS) {
-            ScriptedPad pad = pads.get((int) stream[at + 1]);
+        for (int at = streamStarts[update]; at < streamStarts[update + 1]; at += STREAM_INTS) {
+            ScriptedPad pad = pads.get(streams[at + 1]);
             if (pad == null || !pad.plugged()) {
                 continue;
             }
-            if (stream[at] == 'm') {
-                PretendPads.queueSample(pad.instanceId(), (int) stream[at + 2], bits(stream[at + 4]),
-                        bits(stream[at + 5]), bits(stream[at + 6]), stream[at + 3]);
+            long nanos = streamNanos[at / STREAM_INTS];
+            if (streams[at] == 'm') {
+                PretendPads.queueSample(pad.instanceId(), streams[at + 2], bits(streams[at + 4]), bits(streams[at + 5]),
+                        bits(streams[at + 6]), nanos);
                 // SDL before 3.4 sends one queued sample a joystick update: a commit each sends
                 // all of them in this update, as the recorded pad delivered them.
                 if (session.tracker().find(pad.instanceId()) != null) {
                     PretendPads.commit();
                 }
             } else {
-                PretendPads.queueTouch(pad.instanceId(), (int) stream[at + 3], stream[at + 2] != PadSensors.TOUCH_UP,
-                        bits(stream[at + 5]), bits(stream[at + 6]), bits(stream[at + 7]), 0L);
+                PretendPads.queueTouch(pad.instanceId(), streams[at + 3], streams[at + 2] != PadSensors.TOUCH_UP,
+                        bits(streams[at + 4]), bits(streams[at + 5]), bits(streams[at + 6]), 0L);
             }
         }
     }
 
-    private static float bits(long word) {
-        return Float.intBitsToFloat((int) word);
+    private static float bits(int word) {
+        return Float.intBitsToFloat(word);
     }
 }
