@@ -8,4 +8,4 @@ build=${TIDEWELL_BUILD_DIR:-$root/build}
 
 "$root/scripts/setup.sh" >&2
 mkdir -p "$root/docs"
-"$root/scripts/with-xvfb.sh" java -jar "$build/java/tidewell-gamepad.jar" viewer --screenshot "$root/docs/viewer.png"
+"$root/scripts/with-xvfb.sh" java -jar "$build/java/tidewell-gamepad.jar" viewer --screenshot "$root/docs/viewer.png" --force
