@@ -20,7 +20,10 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.lang.management.ManagementFactory;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.function.Executable;
 
 class GamepadTrackerTest {
     private final GamepadTracker tracker = new GamepadTracker();
@@ -140,6 +143,25 @@ class GamepadTrackerTest {
                 button(3, -1, 1), axis(3, 6, 5));
         assertEquals(List.of(), heard, "unknown pads, a second announcement and unknown controls");
         assertThrows(IllegalArgumentException.class, () -> tracker.update(new int[7], 2));
+    }
+
+    @Test
+    @Timeout(10)
+    void aPadFedByHandHasNoSamplesNorTouchesAndAnIndexIntoThemIsOutOfBounds() {
+        feed(added(7));
+        Gamepad pad = tracker.find(7);
+        assertEquals(0, pad.touchCount());
+        assertEquals(0, pad.sampleCount(PadSensors.SENSOR_GYRO));
+        Map<String, Executable> reads = Map.of(
+                "touchKind", () -> pad.touchKind(0),
+                "touchFinger", () -> pad.touchFinger(0),
+                "touchX", () -> pad.touchX(0),
+                "touchPressure", () -> pad.touchPressure(0),
+                "touchNanos", () -> pad.touchNanos(0),
+                "touchKind(-1)", () -> pad.touchKind(-1),
+                "sample", () -> pad.sample(PadSensors.SENSOR_GYRO, 0, 0),
+                "sampleNanos", () -> pad.sampleNanos(PadSensors.SENSOR_GYRO, 0));
+        reads.forEach((what, read) -> assertThrows(IndexOutOfBoundsException.class, read, what));
     }
 
     @Test

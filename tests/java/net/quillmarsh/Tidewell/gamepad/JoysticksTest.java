@@ -13,10 +13,12 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.function.Executable;
 import org.junit.jupiter.api.io.TempDir;
 
 /** Joysticks end to end: pretend devices, the joystick tracker beside the gamepad one, the mapping capture. */
@@ -277,6 +279,23 @@ class JoysticksTest {
     private void press(MappingCapture capture, int id, int button) {
         give(capture, id, () -> PretendJoysticks.button(id, button, true),
                 () -> PretendJoysticks.button(id, button, false));
+    }
+
+    @Test
+    void anInputAJoystickOrACaptureDoesNotHaveIsOutOfBounds() {
+        Joystick joystick = plugged(PretendJoysticks.plug(Joystick.TYPE_UNKNOWN, 4, 12, 1, "Pretend unknown pad"));
+        MappingCapture capture = new MappingCapture(joystick);
+        Map<String, Executable> reads = Map.of(
+                "wasPressed", () -> joystick.wasPressed(12),
+                "wasReleased", () -> joystick.wasReleased(-1),
+                "hatPressed", () -> joystick.hatPressed(1, Joystick.HAT_UP),
+                "hatReleased", () -> joystick.hatReleased(-1, Joystick.HAT_UP),
+                "ballX", () -> joystick.ballX(0),
+                "ballY", () -> joystick.ballY(0),
+                "binding(-1)", () -> capture.binding(-1),
+                "binding(stepCount())", () -> capture.binding(MappingCapture.stepCount()));
+        reads.forEach((what, read) -> assertEquals(IndexOutOfBoundsException.class,
+                assertThrows(IndexOutOfBoundsException.class, read, what).getClass(), what + ": the exception the class names"));
     }
 
     @Test
