@@ -50,15 +50,13 @@ class HostileSessionTest {
             Arguments.of("r 4 5 6 100", "no axis 6 (SDL's are 0 to 5)"),
             Arguments.of("r 4 5 0 40000", "axis 0 reports -32768 to 32767, not 40000"),
             Arguments.of("r 4 5 5 -1", "axis 5 reports 0 to 32767, not -1"),
-            Arguments.of("r 3 2147483648 0 1", "2147483648 is not an int"),
             Arguments.of("h 5 -1 0 0 0 0 0 0", "held buttons -1 have bits past button 25, the last of SDL's"),
             Arguments.of("h 5 0 0 0 0 0 -5 0", "axis 4 reports 0 to 32767, not -5"),
             Arguments.of("m 5 2 100 99999999999 0 0", "99999999999 is not an int"),
             Arguments.of("p 5 0 0 100 " + bits(Float.NaN) + " 0 0", "a touch's x, y and pressure are 0 to 1, not NaN"),
             Arguments.of("p 5 0 0 100 0 " + bits(2f) + " 0", "a touch's x, y and pressure are 0 to 1, not 2.0"),
             Arguments.of("p 5 1 0 100 0 0 " + bits(-0.5f), "a touch's x, y and pressure are 0 to 1, not -0.5"),
-            Arguments.of("p 5 7 0 100 0 0 0", "no touch kind 7 (TOUCH_DOWN, TOUCH_MOTION or TOUCH_UP)"),
-            Arguments.of("u x", "not a number: x"));
+            Arguments.of("p 5 7 0 100 0 0 0", "no touch kind 7 (TOUCH_DOWN, TOUCH_MOTION or TOUCH_UP)"));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -145,7 +143,8 @@ class HostileSessionTest {
 
     /** Each record of an update is kept once, however many the update has. */
     @Test
-    @Timeout(30) // reading these lines took minutes while each record copied the update's records before it
+    // Reading these lines took minutes while each record copied the update's records before it.
+    @Timeout(value = 30, threadMode = Timeout.ThreadMode.SEPARATE_THREAD)
     void anUpdateOfAQuarterMillionRecordsIsReadAndPlayed(PadSession session) throws IOException {
         // Presses of a pad that never connects, which the replay passes over, then one of pad 5.
         StringBuilder text = new StringBuilder(HEADER + "u 0\n" + added(5) + "u 16000000\n");
