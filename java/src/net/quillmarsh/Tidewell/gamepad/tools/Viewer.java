@@ -395,7 +395,11 @@ public final class Viewer {
                 Rectangle bounds = frame.getBounds();
                 BufferedImage image = new Robot().createScreenCapture(bounds);
                 saved = ImageIO.write(image, "png", out);
-                System.out.println(saved ? "Saved " + name : "viewer: this Java runtime cannot write a PNG");
+                if (saved) {
+                    System.out.println("Saved " + name);
+                } else {
+                    System.err.println("viewer: this Java runtime cannot write a PNG");
+                }
             } catch (Exception failure) {
                 System.err.println("viewer: could not save the screenshot to " + name + ": " + failure.getMessage());
             }

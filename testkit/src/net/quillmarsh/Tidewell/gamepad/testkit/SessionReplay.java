@@ -191,8 +191,9 @@ public final class SessionReplay {
     }
 
     /**
-     * Reads a session's lines, each once, into growing arrays (the streams' builders), checking
-     * that a pretend pad can play every value. Lines of a kind this version does not know are
+     * Reads a session's lines, each once, into {@code IntStream} and {@code LongStream} builders
+     * (which grow without copying what they hold), checking that a pretend pad can play every
+     * value. Lines of a kind this version does not know are
      * passed over, as the format asks.
      */
     private static final class Parser {
