@@ -65,6 +65,27 @@ class JoysticksTest {
     }
 
     @Test
+    void aKeptJoystickOfAGoneDeviceAnswersAsGoneWhateverSlotsWereReused() {
+        for (int i = 0; i < 40; i++) {
+            int id = PretendJoysticks.plugWheel();
+            frame();
+            assertTrue(PretendJoysticks.unplug(id));
+            frame();
+        }
+        Joystick kept = plugged(PretendJoysticks.plugWheel());
+        assertTrue(kept.rumble(0.5f, 0.5f, 100), "a wheel that is there rumbles");
+        assertTrue(PretendJoysticks.unplug(kept.id()));
+        int next = PretendJoysticks.plugWheel();
+        assertFalse(kept.rumble(0.5f, 0.5f, 100), "between its unplug and the next update");
+        frame();
+        assertFalse(kept.connected());
+        assertFalse(kept.rumble(0.5f, 0.5f, 100), "after the update");
+        Joystick other = sticks.find(next);
+        assertNotNull(other);
+        assertTrue(other.rumble(0.5f, 0.5f, 100), "the wheel plugged meanwhile is unharmed");
+    }
+
+    @Test
     void eachPretendDeviceSaysWhatItIsAndNoneIsAGamepad() {
         int wheel = PretendJoysticks.plugWheel();
         int flight = PretendJoysticks.plugFlightStick();
