@@ -1,6 +1,5 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-import java.util.Arrays;
 import java.util.function.LongSupplier;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 
@@ -69,16 +68,12 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
  * from any thread.
  */
 public final class GamepadTracker {
-    private static final int POLL_RECORDS = 64;
     /** How often update() compares its pads with all of SDL's, for pads another tracker polled. */
     static final int MATCH_EVERY = 32;
-    /** Removed pads remembered in one update, for dropping their last axis records. */
-    private static final int REMOVALS_PER_UPDATE = 64;
     /** A fold of at most this many records takes well under a microsecond, when no pad connects. */
     private static final int SHORT_FOLD_RECORDS = 8;
-    private static final int SEATS = DesktopGamepads.MAX_GAMEPADS;
     /** Whether the natives loaded; without them the tracker folds only records fed to it. */
-    private static final boolean NATIVES = NativeLoader.loadQuietly();
+    static final boolean NATIVES = NativeLoader.loadQuietly();
 
     /** What the seat of a player number holds: {@link #seat(int)}. */
     public static final int SEAT_FREE = 0;
@@ -89,55 +84,15 @@ public final class GamepadTracker {
     /** The game keeps the number ({@link #reserve(int)}) and no pad has it. */
     public static final int SEAT_RESERVED = 3;
 
-    // What the listener is told, queued during an update and told once it is folded.
-    private static final int NOTE_CONNECTED = 0;
-    private static final int NOTE_DISCONNECTED = 1;
-    private static final int NOTE_BUTTON = 2;
-    private static final int NOTE_AXIS = 3;
-    private static final int NOTE_INTS = 3;
-
-    private final int[] pollBuffer = new int[POLL_RECORDS * DesktopGamepads.RECORD_INTS];
-    /** Everything one update polled; grows when SDL had more queued. */
-    private int[] records = new int[4 * POLL_RECORDS * DesktopGamepads.RECORD_INTS];
-    /** Connected pads by player number - 1. */
-    private final Gamepad[] players = new Gamepad[SEATS];
-    /** The connected pads in player order, for {@link #pad(int)}. */
-    private final Gamepad[] connectedPads = new Gamepad[SEATS];
-    private int connectedCount;
-    /** Per seat: the pad that left it, while the seat waits for it; when it left (clock, order). */
-    private final Gamepad[] away = new Gamepad[SEATS];
-    private final long[] awaySince = new long[SEATS];
-    private final long[] awayOrder = new long[SEATS];
-    private long departures;
-    private final boolean[] reserved = new boolean[SEATS];
-    private long seatMemoryNanos = Long.MAX_VALUE;
-    private final int[] openIds = new int[SEATS];
-    private final int[] heldIds = new int[SEATS];
-    private final Gamepad[] heldPads = new Gamepad[SEATS];
-    private final int[] description = new int[ExtrasNatives.DESCRIPTION_INTS];
-    private final String[] identity = new String[ExtrasNatives.DESCRIPTION_TEXTS];
-    /** What a newly connected pad holds: its buttons' bits, then its axes. */
-    private final int[] heldInput = new int[1 + DesktopGamepads.AXIS_COUNT];
-    private SessionRecorder recorder;
-    private final int[] removedIds = new int[REMOVALS_PER_UPDATE];
-    /** Per record of the update being folded: an axis record of a pad removed later in it. */
-    private boolean[] beforeRemoval = new boolean[records.length / DesktopGamepads.RECORD_INTS];
-    private int[] notes = new int[64 * NOTE_INTS];
-    private Gamepad[] notePads = new Gamepad[64];
-    private int noteCount;
-    private boolean telling;
-    private GamepadListener listener;
     private final PadSettings settings = new PadSettings();
-    private boolean playerLights = true;
-    private Gamepad lastFound;
-    /** During update(), which asks SDL which gamepads are open. */
-    private boolean matchingSdl;
-    private int updatesSinceMatch;
-    private int mappingChangesSeen = GamepadMappings.mappingChanges();
+    // The tracker's jobs, each in a class of its own.
+    private final RecordDrain drain = new RecordDrain();
+    private final TrackerSeats seats = new TrackerSeats(settings);
+    private final ListenerNotes notes = new ListenerNotes();
+    private final SdlCheck check = new SdlCheck(seats);
+    private final RecordFold fold = new RecordFold(settings, seats, notes, check);
     private final EventStreams streams = new EventStreams();
-    private int generationSeen;
-    /** How many times connect() went to the natives for a new pad (which makes a fold long). */
-    private int connects;
+    private SessionRecorder recorder;
 
     /** A tracker with no pads, no listener and no deadzones. */
     public GamepadTracker() {
@@ -150,10 +105,11 @@ public final class GamepadTracker {
      * @param listener the listener, or null for none
      */
     public void setListener(GamepadListener listener) {
-        this.listener = listener;
+        notes.setListener(listener);
         // From here on it hears changes from the values the pads have now.
-        for (int i = 0; i < connectedCount; i++) {
-            Gamepad pad = connectedPads[i];
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < seats.count(); i++) {
+            Gamepad pad = pads[i];
             for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
                 pad.report(axis, pad.axis(axis));
             }
@@ -285,7 +241,7 @@ public final class GamepadTracker {
      * @param on false to leave the pads' player lights to the game
      */
     public void setPlayerLights(boolean on) {
-        playerLights = on;
+        seats.setPlayerLights(on);
     }
 
     /**
@@ -299,43 +255,31 @@ public final class GamepadTracker {
      * @throws RuntimeException the first thing the listener threw, once every change was told
      */
     public void update() {
-        checkNotTelling();
-        int count = NATIVES ? drain() : 0;
+        notes.checkNotTelling();
+        int count = NATIVES ? drain.drain() : 0;
+        int[] records = drain.records();
         if (recorder != null) {
             recorder.update(System.nanoTime(), records, count);
         }
         begin();
-        matchingSdl = GamepadLibrary.extrasAvailable();
-        int connectsBefore = connects;
-        fold(records, count);
+        boolean matchingSdl = GamepadLibrary.extrasAvailable();
+        int connectsBefore = fold.connects();
+        fold.fold(records, count, matchingSdl);
         if (matchingSdl) {
-            boolean collected = streams.collect(connectedPads, connectedCount, pairingTime(count, connectsBefore));
+            Gamepad[] pads = seats.connectedPads();
+            int padCount = seats.count();
+            boolean collected = streams.collect(pads, padCount, pairingTime(count, connectsBefore));
             if (collected) {
-                pairTimes(records, count);
-                for (int i = 0; i < connectedCount; i++) {
-                    connectedPads[i].feedAim();
+                fold.pairTimes(records, count);
+                for (int i = 0; i < padCount; i++) {
+                    pads[i].feedAim();
                 }
                 if (recorder != null) {
                     recordStreams();
                 }
             }
-            // The open gamepads change only with a generation; the match every so often is for
-            // pads another tracker's poll opened.
-            boolean changed = collected && streams.generation != generationSeen;
-            generationSeen = streams.generation;
-            if (changed || updatesSinceMatch++ % MATCH_EVERY == 0) {
-                matchOpenGamepads();
-            } else if (!collected) {
-                dropGonePads();
-            }
-            if (mappingChangesSeen != GamepadMappings.mappingChanges()) {
-                mappingChangesSeen = GamepadMappings.mappingChanges();
-                for (int i = 0; i < connectedCount; i++) {
-                    readLabels(connectedPads[i]);
-                }
-            }
+            check.check(collected, streams.generation, fold);
         }
-        matchingSdl = false;
         finish();
     }
 
@@ -349,7 +293,7 @@ public final class GamepadTracker {
      * serves, sparing a reading of the clock.
      */
     private long pairingTime(int folded, int connectsBefore) {
-        if (settings.ownClock || folded > SHORT_FOLD_RECORDS || connects != connectsBefore) {
+        if (settings.ownClock || folded > SHORT_FOLD_RECORDS || fold.connects() != connectsBefore) {
             return EventStreams.READ_AFTER;
         }
         return settings.now;
@@ -357,8 +301,9 @@ public final class GamepadTracker {
 
     /** Writes every connected pad's samples and touches of this update to the recorder. */
     private void recordStreams() {
-        for (int i = 0; i < connectedCount; i++) {
-            Gamepad pad = connectedPads[i];
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < seats.count(); i++) {
+            Gamepad pad = pads[i];
             for (int sensor = PadSensors.SENSOR_ACCEL; sensor <= PadSensors.SENSOR_GYRO_R; sensor++) {
                 for (int at = 0, count = pad.sampleCount(sensor); at < count; at++) {
                     recorder.sample(pad.instanceId(), sensor, pad.sampleNanos(sensor, at), pad.sample(sensor, at, 0),
@@ -368,23 +313,6 @@ public final class GamepadTracker {
             for (int at = 0, count = pad.touchCount(); at < count; at++) {
                 recorder.touch(pad.instanceId(), pad.touchKind(at), pad.touchFinger(at), pad.touchNanos(at),
                         pad.touchX(at), pad.touchY(at), pad.touchPressure(at));
-            }
-        }
-    }
-
-    /** Gives each button and axis record folded this update its time, from the last record back. */
-    private void pairTimes(int[] records, int count) {
-        for (int i = count - 1; i >= 0; i--) {
-            int at = i * DesktopGamepads.RECORD_INTS;
-            int kind = records[at];
-            if (kind != DesktopGamepads.KIND_BUTTON && kind != DesktopGamepads.KIND_AXIS) {
-                continue;
-            }
-            Gamepad pad = find(records[at + 1]);
-            if (pad != null) {
-                int control = kind == DesktopGamepads.KIND_AXIS ? ExtrasNatives.CONTROL_AXIS + records[at + 2]
-                        : records[at + 2];
-                pad.pairChange(control, records[at + 3]);
             }
         }
     }
@@ -399,28 +327,6 @@ public final class GamepadTracker {
      */
     public long toNanoTime(long sdlNanos) {
         return sdlNanos == 0 ? 0 : sdlNanos + (streams.systemNanos - streams.sdlNanos);
-    }
-
-    /** Polls until SDL's queue is empty; returns how many records it took. */
-    private int drain() {
-        // Straight into the records first: an update seldom takes in more than they hold.
-        int count = DesktopGamepads.poll(records);
-        if (count < records.length / DesktopGamepads.RECORD_INTS) {
-            return count;
-        }
-        while (true) {
-            int polled = DesktopGamepads.poll(pollBuffer);
-            int ints = (count + polled) * DesktopGamepads.RECORD_INTS;
-            if (ints > records.length) {
-                records = Arrays.copyOf(records, Math.max(ints, records.length * 2));
-            }
-            System.arraycopy(pollBuffer, 0, records, count * DesktopGamepads.RECORD_INTS,
-                    polled * DesktopGamepads.RECORD_INTS);
-            count += polled;
-            if (polled < POLL_RECORDS) {
-                return count;
-            }
-        }
     }
 
     /**
@@ -441,12 +347,12 @@ public final class GamepadTracker {
         if (count < 0 || count > records.length / DesktopGamepads.RECORD_INTS) {
             throw new IllegalArgumentException(count + " records do not fit " + records.length + " ints");
         }
-        checkNotTelling();
+        notes.checkNotTelling();
         if (recorder != null) {
             recorder.update(System.nanoTime(), records, count);
         }
         begin();
-        fold(records, count);
+        fold.fold(records, count, false);
         finish();
     }
 
@@ -459,25 +365,22 @@ public final class GamepadTracker {
      */
     public void setRecorder(SessionRecorder recorder) {
         this.recorder = recorder;
-        if (recorder == null || connectedCount == 0) {
+        fold.recordTo(recorder);
+        int count = seats.count();
+        if (recorder == null || count == 0) {
             return;
         }
-        int[] added = new int[connectedCount * DesktopGamepads.RECORD_INTS];
-        for (int i = 0; i < connectedCount; i++) {
-            Gamepad pad = connectedPads[i];
+        int[] added = new int[count * DesktopGamepads.RECORD_INTS];
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < count; i++) {
+            Gamepad pad = pads[i];
             int at = i * DesktopGamepads.RECORD_INTS;
             added[at] = DesktopGamepads.KIND_ADDED;
             added[at + 1] = pad.instanceId();
             added[at + 2] = (pad.vendorId() << 16) | pad.productId();
             added[at + 3] = pad.type();
         }
-        recorder.update(System.nanoTime(), added, connectedCount);
-    }
-
-    private void checkNotTelling() {
-        if (telling) {
-            throw new IllegalStateException("update() from within the listener of the same tracker");
-        }
+        recorder.update(System.nanoTime(), added, count);
     }
 
     private void begin() {
@@ -487,404 +390,26 @@ public final class GamepadTracker {
 
     /** Menus and key repeat, the values a deadzone change moved, then the listener. */
     private void finish() {
-        for (int i = 0; i < connectedCount; i++) {
-            connectedPads[i].finishUpdate();
+        Gamepad[] pads = seats.connectedPads();
+        int count = seats.count();
+        for (int i = 0; i < count; i++) {
+            pads[i].finishUpdate();
         }
         if (settings.deadzonesChanged) {
             settings.deadzonesChanged = false;
-            if (listener != null) {
-                for (int i = 0; i < connectedCount; i++) {
-                    Gamepad pad = connectedPads[i];
+            if (notes.listening()) {
+                for (int i = 0; i < count; i++) {
+                    Gamepad pad = pads[i];
                     for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
                         float value = pad.axis(axis);
                         if (pad.report(axis, value)) {
-                            note(NOTE_AXIS, pad, axis, Float.floatToRawIntBits(value));
+                            notes.note(ListenerNotes.AXIS, pad, axis, Float.floatToRawIntBits(value));
                         }
                     }
                 }
             }
         }
-        tell();
-    }
-
-    private void note(int kind, Gamepad pad, int first, int second) {
-        if (noteCount == notePads.length) {
-            notePads = Arrays.copyOf(notePads, noteCount * 2);
-            notes = Arrays.copyOf(notes, noteCount * 2 * NOTE_INTS);
-        }
-        int at = noteCount * NOTE_INTS;
-        notes[at] = kind;
-        notes[at + 1] = first;
-        notes[at + 2] = second;
-        notePads[noteCount++] = pad;
-    }
-
-    /**
-     * Tells the listener every change of the update, in order, once the whole update is folded;
-     * one that throws does not stop the others, and the first exception is thrown afterwards.
-     */
-    private void tell() {
-        if (noteCount == 0) {
-            return;
-        }
-        Throwable thrown = null;
-        telling = true;
-        try {
-            for (int i = 0; i < noteCount; i++) {
-                Gamepad pad = notePads[i];
-                notePads[i] = null;
-                int at = i * NOTE_INTS;
-                try {
-                    tellOne(notes[at], pad, notes[at + 1], notes[at + 2]);
-                } catch (RuntimeException | Error e) {
-                    if (thrown == null) {
-                        thrown = e;
-                    } else if (thrown != e) {
-                        thrown.addSuppressed(e);
-                    }
-                }
-            }
-        } finally {
-            noteCount = 0;
-            telling = false;
-        }
-        if (thrown instanceof RuntimeException) {
-            throw (RuntimeException) thrown;
-        }
-        if (thrown != null) {
-            throw (Error) thrown;
-        }
-    }
-
-    private void tellOne(int kind, Gamepad pad, int first, int second) {
-        GamepadListener told = listener;
-        if (told == null) {
-            return;
-        }
-        switch (kind) {
-            case NOTE_CONNECTED:
-                told.connected(pad);
-                break;
-            case NOTE_DISCONNECTED:
-                told.disconnected(pad);
-                break;
-            case NOTE_BUTTON:
-                told.button(pad, first, second != 0);
-                break;
-            default:
-                told.axis(pad, first, Float.intBitsToFloat(second));
-                break;
-        }
-    }
-
-    private void fold(int[] records, int count) {
-        markAxesBeforeRemoval(records, count);
-        for (int i = 0; i < count; i++) {
-            int at = i * DesktopGamepads.RECORD_INTS;
-            int kind = records[at];
-            int id = records[at + 1];
-            int first = records[at + 2];
-            int second = records[at + 3];
-            if (kind == DesktopGamepads.KIND_ADDED) {
-                connect(id, first, second);
-                Gamepad added = find(id);
-                if (added != null) {
-                    added.markConnectedByRecord();
-                }
-                continue;
-            }
-            Gamepad pad = find(id);
-            if (pad == null) {
-                continue;
-            }
-            switch (kind) {
-                case DesktopGamepads.KIND_REMOVED:
-                    disconnect(pad);
-                    break;
-                case DesktopGamepads.KIND_BUTTON:
-                    if (pad.setButton(first, second != 0) && listener != null) {
-                        note(NOTE_BUTTON, pad, first, second != 0 ? 1 : 0);
-                    }
-                    break;
-                case DesktopGamepads.KIND_AXIS:
-                    if (!beforeRemoval[i] && pad.setAxis(first, second)) {
-                        axisMoved(pad, first);
-                    }
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-
-    /** The stick's menu directions or the trigger's button, then what the listener hears. */
-    private void axisMoved(Gamepad pad, int axis) {
-        if (axis <= DesktopGamepads.AXIS_LEFTY) {
-            pad.stickMoved();
-        } else if (axis >= DesktopGamepads.AXIS_LEFT_TRIGGER) {
-            pad.triggerMoved(axis);
-        }
-        if (listener != null) {
-            reportAxes(pad, axis);
-        }
-    }
-
-    /**
-     * Marks each axis record of a pad whose removal follows in the same records, in one pass from
-     * the end that remembers the removals seen so far.
-     */
-    private void markAxesBeforeRemoval(int[] records, int count) {
-        if (beforeRemoval.length < count) {
-            beforeRemoval = new boolean[Math.max(count, beforeRemoval.length * 2)];
-        }
-        int removals = 0;
-        for (int i = count - 1; i >= 0; i--) {
-            int at = i * DesktopGamepads.RECORD_INTS;
-            int kind = records[at];
-            int id = records[at + 1];
-            beforeRemoval[i] = false;
-            if (kind == DesktopGamepads.KIND_REMOVED) {
-                if (removals < removedIds.length && !contains(removedIds, removals, id)) {
-                    removedIds[removals++] = id;
-                }
-            } else if (kind == DesktopGamepads.KIND_AXIS) {
-                beforeRemoval[i] = contains(removedIds, removals, id);
-            }
-        }
-    }
-
-    private static boolean contains(int[] ids, int count, int id) {
-        for (int i = 0; i < count; i++) {
-            if (ids[i] == id) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    /** Notes each normalised value the axis record changed: both of a stick's. */
-    private void reportAxes(Gamepad pad, int axis) {
-        boolean stick = axis <= DesktopGamepads.AXIS_RIGHTY;
-        int firstAxis = stick ? axis & ~1 : axis;
-        int lastAxis = stick ? firstAxis + 1 : axis;
-        for (int a = firstAxis; a <= lastAxis; a++) {
-            float value = pad.axis(a);
-            if (pad.report(a, value)) {
-                note(NOTE_AXIS, pad, a, Float.floatToRawIntBits(value));
-            }
-        }
-    }
-
-    /**
-     * Disconnects the pads SDL no longer has open: after a stop, every one. Cheap enough for every
-     * update: one native call for all of them.
-     */
-    private void dropGonePads() {
-        int held = connectedCount;
-        if (held == 0) {
-            return;
-        }
-        for (int i = 0; i < held; i++) {
-            heldPads[i] = connectedPads[i];
-            heldIds[i] = heldPads[i].instanceId();
-        }
-        int open = ExtrasNatives.openMask(heldIds, held);
-        for (int i = 0; i < held; i++) {
-            if ((open & (1 << i)) == 0) {
-                disconnect(heldPads[i]);
-            }
-            heldPads[i] = null;
-        }
-    }
-
-    /** Connects the gamepads SDL has open that this tracker lacks, and disconnects the others. */
-    private void matchOpenGamepads() {
-        int open = Math.min(PadState.openGamepads(openIds), openIds.length);
-        for (int slot = 0; slot < SEATS; slot++) {
-            Gamepad pad = players[slot];
-            if (pad != null && !contains(openIds, open, pad.instanceId())) {
-                disconnect(pad);
-            }
-        }
-        for (int i = 0; i < open; i++) {
-            if (find(openIds[i]) == null && ExtrasNatives.describe(openIds[i], description, null)) {
-                connect(openIds[i], description[ExtrasNatives.DESCRIPTION_IDS],
-                        description[ExtrasNatives.DESCRIPTION_REAL_TYPE]);
-            }
-        }
-    }
-
-    private void connect(int id, int ids, int type) {
-        if (find(id) != null) {
-            return;
-        }
-        connects++;
-        if (matchingSdl) {
-            // After a stop and a start, pads of before must not keep their player numbers.
-            dropGonePads();
-        }
-        if (connectedCount == SEATS) {
-            return;
-        }
-        String name = NATIVES ? DesktopGamepads.name(id) : null;
-        int vendor = DesktopGamepads.vendorId(ids);
-        int product = DesktopGamepads.productId(ids);
-        if (name == null) {
-            name = DesktopGamepads.typeName(type) + " " + hex4(vendor) + ":" + hex4(product);
-        }
-        Gamepad pad = new Gamepad(settings, id, name, type, vendor, product);
-        if (ExtrasNatives.describe(id, description, identity)) {
-            pad.setLabels(description[ExtrasNatives.DESCRIPTION_TYPE], description, ExtrasNatives.DESCRIPTION_LABELS);
-            pad.followFingers(description[ExtrasNatives.DESCRIPTION_FINGERS]);
-            pad.setIdentity(identity[ExtrasNatives.DESCRIPTION_GUID], identity[ExtrasNatives.DESCRIPTION_SERIAL],
-                    identity[ExtrasNatives.DESCRIPTION_PATH]);
-        }
-        int slot = seatFor(pad);
-        Gamepad before = away[slot];
-        away[slot] = null;
-        pad.seat(slot + 1);
-        players[slot] = pad;
-        listConnected();
-        if (before != null) {
-            pad.restoreFrom(before);
-        }
-        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadLibrary.extrasAvailable()) {
-            PadOutput.setPlayerIndex(id, slot);
-        }
-        if (listener != null) {
-            note(NOTE_CONNECTED, pad, 0, 0);
-        }
-        takeHeldInput(pad);
-    }
-
-    private static boolean holdsAnything(int[] held) {
-        for (int value : held) {
-            if (value != 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    /**
-     * A pad can connect with buttons already down (held while it was plugged in) or a stick
-     * pushed, which no record says: SDL's state of it, read now, is what it holds at connection.
-     */
-    private void takeHeldInput(Gamepad pad) {
-        if (!NATIVES || !ExtrasNatives.heldInput(pad.instanceId(), heldInput)) {
-            return;
-        }
-        int buttons = heldInput[0];
-        if (recorder != null && holdsAnything(heldInput)) {
-            recorder.held(pad.instanceId(), heldInput);
-        }
-        for (int button = 0; buttons >>> button != 0; button++) {
-            if ((buttons & (1 << button)) != 0 && pad.setButton(button, true) && listener != null) {
-                note(NOTE_BUTTON, pad, button, 1);
-            }
-        }
-        for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
-            int value = heldInput[1 + axis];
-            if (value != 0 && pad.setAxis(axis, value)) {
-                axisMoved(pad, axis);
-            }
-        }
-        if (pad.fingerCount() > 0) {
-            // Fingers resting on the touchpad, which no touch of this tracker's says either.
-            float[] fingers = new float[pad.fingerCount() * PadSensors.FINGER_FLOATS];
-            pad.holdFingers(fingers, PadSensors.fingers(pad.instanceId(), fingers));
-        }
-    }
-
-    private static String hex4(int value) {
-        String digits = Integer.toHexString(value);
-        return "0000".substring(digits.length()) + digits;
-    }
-
-    /** Reads SDL's type for the labels and its face labels again (after a mapping change). */
-    private void readLabels(Gamepad pad) {
-        if (ExtrasNatives.describe(pad.instanceId(), description, null)) {
-            pad.setLabels(description[ExtrasNatives.DESCRIPTION_TYPE], description, ExtrasNatives.DESCRIPTION_LABELS);
-        }
-    }
-
-    /**
-     * The seat for a new pad: the one it left, if it waits for it (the earliest left of those it
-     * matches); else the lowest free one; else the one whose pad has been away longest, kept ones
-     * last. Seats kept longer than the seat memory are forgotten first.
-     */
-    private int seatFor(Gamepad pad) {
-        int best = -1;
-        for (int slot = 0; slot < SEATS; slot++) {
-            Gamepad gone = away[slot];
-            if (gone != null && !reserved[slot] && settings.now - awaySince[slot] >= seatMemoryNanos) {
-                away[slot] = null;
-                gone = null;
-            }
-            if (gone != null && players[slot] == null && pad.sameDeviceAs(gone)
-                    && (best < 0 || awayOrder[slot] < awayOrder[best])) {
-                best = slot;
-            }
-        }
-        if (best >= 0) {
-            return best;
-        }
-        for (int slot = 0; slot < SEATS; slot++) {
-            if (players[slot] == null && away[slot] == null && !reserved[slot]) {
-                return slot;
-            }
-        }
-        // Every free number waits for someone: give up the one that has waited longest.
-        for (int kept = 0; kept < 2; kept++) {
-            for (int slot = 0; slot < SEATS; slot++) {
-                if (players[slot] == null && reserved[slot] == (kept == 1)
-                        && (best < 0 || awayRank(slot) < awayRank(best))) {
-                    best = slot;
-                }
-            }
-            if (best >= 0) {
-                return best;
-            }
-        }
-        return best;
-    }
-
-    /** For giving up a waiting seat: away ones by when they left, then empty reserved ones. */
-    private long awayRank(int slot) {
-        return away[slot] != null ? awayOrder[slot] : Long.MAX_VALUE;
-    }
-
-    private void disconnect(Gamepad pad) {
-        for (int button = 0; button < DesktopGamepads.BUTTON_COUNT; button++) {
-            if (pad.setButton(button, false) && listener != null) {
-                note(NOTE_BUTTON, pad, button, 0);
-            }
-        }
-        pad.disconnect();
-        int slot = pad.player() - 1;
-        players[slot] = null;
-        if (pad.identified() && seatMemoryNanos > 0) {
-            away[slot] = pad;
-            awaySince[slot] = settings.now;
-            awayOrder[slot] = ++departures;
-        }
-        listConnected();
-        if (listener != null) {
-            note(NOTE_DISCONNECTED, pad, 0, 0);
-        }
-    }
-
-    private void listConnected() {
-        int count = 0;
-        for (Gamepad pad : players) {
-            if (pad != null) {
-                connectedPads[count++] = pad;
-            }
-        }
-        for (int i = count; i < connectedCount; i++) {
-            connectedPads[i] = null;
-        }
-        connectedCount = count;
+        notes.tell();
     }
 
     // Seats: which pad has which player number.
@@ -900,10 +425,7 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException if it is negative
      */
     public void setSeatMemory(long millis) {
-        if (millis < 0) {
-            throw new IllegalArgumentException("a seat memory is 0 or more milliseconds, not " + millis);
-        }
-        seatMemoryNanos = millis >= Long.MAX_VALUE / 1_000_000L ? Long.MAX_VALUE : millis * 1_000_000L;
+        seats.setSeatMemory(millis);
     }
 
     /**
@@ -914,14 +436,7 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException if the number is outside that range
      */
     public int seat(int player) {
-        int slot = checkPlayer(player);
-        if (players[slot] != null) {
-            return SEAT_TAKEN;
-        }
-        if (away[slot] != null) {
-            return SEAT_AWAY;
-        }
-        return reserved[slot] ? SEAT_RESERVED : SEAT_FREE;
+        return seats.seat(player);
     }
 
     /**
@@ -932,7 +447,7 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException if the number is outside that range
      */
     public Gamepad away(int player) {
-        return away[checkPlayer(player)];
+        return seats.away(player);
     }
 
     /**
@@ -946,33 +461,7 @@ public final class GamepadTracker {
      *     number is out of range
      */
     public void assign(Gamepad pad, int player) {
-        int slot = checkPlayer(player);
-        if (pad == null || !pad.connected() || players[pad.player() - 1] != pad) {
-            throw new IllegalArgumentException("not a connected pad of this tracker: " + pad);
-        }
-        int from = pad.player() - 1;
-        if (from == slot) {
-            return;
-        }
-        Gamepad other = players[slot];
-        away[slot] = null;
-        players[slot] = pad;
-        players[from] = other;
-        pad.seat(slot + 1);
-        if (other != null) {
-            other.seat(from + 1);
-        }
-        listConnected();
-        lightPlayer(pad);
-        if (other != null) {
-            lightPlayer(other);
-        }
-    }
-
-    private void lightPlayer(Gamepad pad) {
-        if (playerLights && pad.ownPlayerIndex() == Gamepad.NO_PLAYER_INDEX && GamepadLibrary.extrasAvailable()) {
-            PadOutput.setPlayerIndex(pad.instanceId(), pad.player() - 1);
-        }
+        seats.assign(pad, player);
     }
 
     /**
@@ -984,13 +473,7 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException if the number is outside that range
      */
     public boolean free(int player) {
-        int slot = checkPlayer(player);
-        if (players[slot] != null) {
-            return false;
-        }
-        away[slot] = null;
-        reserved[slot] = false;
-        return true;
+        return seats.free(player);
     }
 
     /**
@@ -1002,14 +485,7 @@ public final class GamepadTracker {
      * @throws IllegalArgumentException if the number is outside that range
      */
     public void reserve(int player) {
-        reserved[checkPlayer(player)] = true;
-    }
-
-    private static int checkPlayer(int player) {
-        if (player < 1 || player > SEATS) {
-            throw new IllegalArgumentException("a player number is 1 to " + SEATS + ", not " + player);
-        }
-        return player - 1;
+        seats.reserve(player);
     }
 
     // Haptics.
@@ -1026,8 +502,9 @@ public final class GamepadTracker {
         }
         settings.hapticsPaused = true;
         long time = settings.clock.getAsLong();
-        for (int i = 0; i < connectedCount; i++) {
-            connectedPads[i].pauseHaptics(time);
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < seats.count(); i++) {
+            pads[i].pauseHaptics(time);
         }
     }
 
@@ -1038,8 +515,9 @@ public final class GamepadTracker {
         }
         settings.hapticsPaused = false;
         long time = settings.clock.getAsLong();
-        for (int i = 0; i < connectedCount; i++) {
-            connectedPads[i].resumeHaptics(time);
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < seats.count(); i++) {
+            pads[i].resumeHaptics(time);
         }
     }
 
@@ -1052,9 +530,10 @@ public final class GamepadTracker {
      *     {@link #pressed(int, Gamepad[])} for all of them)
      */
     public Gamepad anyPressed() {
-        for (int i = 0; i < connectedCount; i++) {
-            if (connectedPads[i].wasAnyPressed()) {
-                return connectedPads[i];
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < seats.count(); i++) {
+            if (pads[i].wasAnyPressed()) {
+                return pads[i];
             }
         }
         return null;
@@ -1074,8 +553,9 @@ public final class GamepadTracker {
             throw new IllegalArgumentException("the pads array is null");
         }
         int count = 0;
-        for (int i = 0; i < connectedCount; i++) {
-            Gamepad pad = connectedPads[i];
+        Gamepad[] pads = seats.connectedPads();
+        for (int i = 0; i < seats.count(); i++) {
+            Gamepad pad = pads[i];
             if (button < 0 ? pad.wasAnyPressed() : pad.wasPressed(button)) {
                 if (count < out.length) {
                     out[count] = pad;
@@ -1092,7 +572,7 @@ public final class GamepadTracker {
      * @return 0 to {@link DesktopGamepads#MAX_GAMEPADS}
      */
     public int count() {
-        return connectedCount;
+        return seats.count();
     }
 
     /**
@@ -1104,10 +584,11 @@ public final class GamepadTracker {
      * @throws IndexOutOfBoundsException if the index is outside that range
      */
     public Gamepad pad(int index) {
-        if (index < 0 || index >= connectedCount) {
-            throw new IndexOutOfBoundsException("pad " + index + " of " + connectedCount);
+        int count = seats.count();
+        if (index < 0 || index >= count) {
+            throw new IndexOutOfBoundsException("pad " + index + " of " + count);
         }
-        return connectedPads[index];
+        return seats.connectedPads()[index];
     }
 
     /**
@@ -1117,7 +598,7 @@ public final class GamepadTracker {
      * @return the pad, or null when no connected pad has that number
      */
     public Gamepad player(int player) {
-        return player >= 1 && player <= players.length ? players[player - 1] : null;
+        return seats.player(player);
     }
 
     /**
@@ -1127,18 +608,6 @@ public final class GamepadTracker {
      * @return the pad, or null when none is connected under that ID
      */
     public Gamepad find(int instanceId) {
-        // Records come in runs of one pad's.
-        Gamepad last = lastFound;
-        if (last != null && last.instanceId() == instanceId && last.connected()) {
-            return last;
-        }
-        for (int i = 0; i < connectedCount; i++) {
-            Gamepad pad = connectedPads[i];
-            if (pad.instanceId() == instanceId) {
-                lastFound = pad;
-                return pad;
-            }
-        }
-        return null;
+        return seats.find(instanceId);
     }
 }
