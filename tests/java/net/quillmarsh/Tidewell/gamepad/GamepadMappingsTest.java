@@ -102,8 +102,10 @@ class GamepadMappingsTest {
         int pollsWhileLoading = 0;
         loader.start();
         while (loader.isAlive()) {
+            // A game's frame: a poll, then the rest of the frame without the lock.
             DesktopGamepads.poll(records);
             pollsWhileLoading++;
+            Thread.sleep(1);
         }
         loader.join();
         assertEquals(20_000, added.get());
