@@ -949,9 +949,20 @@ public final class Gamepad {
         return edges.setButton(button, press);
     }
 
-    /** Returns false when nothing changed. */
+    /**
+     * An axis record's value; returns false when nothing changed. A move of the left stick takes
+     * menu directions, a trigger's presses or releases it as a button.
+     */
     boolean setAxis(int axis, int value) {
-        return sticks.setAxis(axis, value);
+        if (!sticks.setAxis(axis, value)) {
+            return false;
+        }
+        if (axis <= DesktopGamepads.AXIS_LEFTY) {
+            edges.stickMoved();
+        } else if (axis >= DesktopGamepads.AXIS_LEFT_TRIGGER) {
+            edges.triggerMoved(axis);
+        }
+        return true;
     }
 
     /** Records a normalised value for the listener; returns false when it is the one last told. */
@@ -963,16 +974,6 @@ public final class Gamepad {
     void finishUpdate() {
         rumbleTimers.endExpired(settings.now, connected);
         edges.finishUpdate();
-    }
-
-    /** After a left stick record: the directions it took, kept for this update's menu. */
-    void stickMoved() {
-        edges.stickMoved();
-    }
-
-    /** After a trigger record: the trigger as a button, with hysteresis. */
-    void triggerMoved(int axis) {
-        edges.triggerMoved(axis);
     }
 
     /** Gone: reads at rest from now on. The tracker has reported the held buttons released. */

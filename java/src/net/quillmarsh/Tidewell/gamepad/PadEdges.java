@@ -11,8 +11,9 @@ final class PadEdges {
     private static final int TRIGGERS = 2;
 
     private final PadSettings settings;
-    /** The axes the menu directions and the triggers as buttons are judged from. */
+    /** The axes the menu directions and the triggers as buttons are judged from: normalised, and raw in place. */
     private final PadSticks sticks;
+    private final int[] axes;
     private int down;
     private int edgeFrame;
     private int pressed;
@@ -40,6 +41,7 @@ final class PadEdges {
     PadEdges(PadSettings settings, PadSticks sticks) {
         this.settings = settings;
         this.sticks = sticks;
+        axes = sticks.rawAxes();
     }
 
     boolean isDown(int button) {
@@ -230,15 +232,15 @@ final class PadEdges {
 
     /** No direction held, and none to take: a deadzone only shrinks the stick's values. */
     private boolean stickNearCentre() {
-        return stickDirections == 0 && Math.abs(sticks.rawAxis(DesktopGamepads.AXIS_LEFTX)) <= settings.stickPressRaw
-                && Math.abs(sticks.rawAxis(DesktopGamepads.AXIS_LEFTY)) <= settings.stickPressRaw;
+        return stickDirections == 0 && Math.abs(axes[DesktopGamepads.AXIS_LEFTX]) <= settings.stickPressRaw
+                && Math.abs(axes[DesktopGamepads.AXIS_LEFTY]) <= settings.stickPressRaw;
     }
 
     /** After a trigger record: the trigger as a button, with hysteresis. */
     void triggerMoved(int axis) {
         int bit = 1 << (axis - DesktopGamepads.AXIS_LEFT_TRIGGER);
         boolean held = (triggersDown & bit) != 0;
-        if (!held && sticks.rawAxis(axis) <= settings.triggerPressRaw) {
+        if (!held && axes[axis] <= settings.triggerPressRaw) {
             return;
         }
         boolean pulled = sticks.axis(axis) > (held ? settings.triggerReleaseThreshold : settings.triggerPressThreshold);

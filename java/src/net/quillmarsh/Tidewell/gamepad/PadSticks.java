@@ -25,6 +25,11 @@ final class PadSticks {
         this.settings = settings;
     }
 
+    /** The raw values, which the pad's edges read in place (only this class writes them). */
+    int[] rawAxes() {
+        return axes;
+    }
+
     int rawAxis(int axis) {
         return axis >= 0 && axis < axes.length ? axes[axis] : 0;
     }

@@ -46,6 +46,11 @@ final class RecordFold {
      */
     void fold(int[] records, int count, boolean matchingSdl) {
         markAxesBeforeRemoval(records, count);
+        // Read once, not again after each call of the loop: none of them changes these (nor is
+        // the listener called before the fold ends).
+        TrackerSeats seats = this.seats;
+        boolean[] beforeRemoval = this.beforeRemoval;
+        boolean listening = notes.listening();
         for (int i = 0; i < count; i++) {
             int at = i * DesktopGamepads.RECORD_INTS;
             int kind = records[at];
@@ -69,30 +74,18 @@ final class RecordFold {
                     disconnect(pad);
                     break;
                 case DesktopGamepads.KIND_BUTTON:
-                    if (pad.setButton(first, second != 0) && notes.listening()) {
+                    if (pad.setButton(first, second != 0) && listening) {
                         notes.note(ListenerNotes.BUTTON, pad, first, second != 0 ? 1 : 0);
                     }
                     break;
                 case DesktopGamepads.KIND_AXIS:
-                    if (!beforeRemoval[i] && pad.setAxis(first, second)) {
-                        axisMoved(pad, first);
+                    if (!beforeRemoval[i] && pad.setAxis(first, second) && listening) {
+                        reportAxes(pad, first);
                     }
                     break;
                 default:
                     break;
             }
-        }
-    }
-
-    /** The stick's menu directions or the trigger's button, then what the listener hears. */
-    private void axisMoved(Gamepad pad, int axis) {
-        if (axis <= DesktopGamepads.AXIS_LEFTY) {
-            pad.stickMoved();
-        } else if (axis >= DesktopGamepads.AXIS_LEFT_TRIGGER) {
-            pad.triggerMoved(axis);
-        }
-        if (notes.listening()) {
-            reportAxes(pad, axis);
         }
     }
 
@@ -216,8 +209,8 @@ final class RecordFold {
         }
         for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
             int value = heldInput[1 + axis];
-            if (value != 0 && pad.setAxis(axis, value)) {
-                axisMoved(pad, axis);
+            if (value != 0 && pad.setAxis(axis, value) && notes.listening()) {
+                reportAxes(pad, axis);
             }
         }
         if (pad.fingerCount() > 0) {

@@ -14,9 +14,10 @@ final class RumbleTimers {
     private final int[] strengths = new int[4];
     private final long[] ends = new long[2];
     private final long[] left = new long[2];
-    /** Per motor pair: the duration asked for, and whether a rumble waits for its end. */
+    /** Per motor pair: the duration asked for. */
     private final int[] millis = new int[2];
-    private final boolean[] timed = new boolean[2];
+    /** The motor pairs whose rumble waits for its end: bit 0 the body's, bit 1 the triggers'. */
+    private int timed;
 
     RumbleTimers(PadSettings settings, int instanceId) {
         this.settings = settings;
@@ -40,7 +41,8 @@ final class RumbleTimers {
             ends[motors] = duration == 0 ? now : now + duration * 1_000_000L;
             left[motors] = duration * 1_000_000L;
             millis[motors] = duration;
-            timed[motors] = duration > 0 && (first > 0f || second > 0f);
+            boolean waits = duration > 0 && (first > 0f || second > 0f);
+            timed = waits ? timed | 1 << motors : timed & ~(1 << motors);
         }
         return took;
     }
@@ -52,7 +54,7 @@ final class RumbleTimers {
     }
 
     boolean rumbling(boolean triggers) {
-        return timed[triggers ? 1 : 0];
+        return (timed & (triggers ? 2 : 1)) != 0;
     }
 
     int millis(boolean triggers) {
@@ -65,12 +67,12 @@ final class RumbleTimers {
 
     /** At an update: stops each rumble whose duration is over by the tracker's clock. */
     void endExpired(long now, boolean connected) {
-        if (settings.hapticsPaused) {
+        if (timed == 0 || settings.hapticsPaused) {
             return;
         }
         for (int motors = 0; motors < 2; motors++) {
-            if (timed[motors] && now >= ends[motors]) {
-                timed[motors] = false;
+            if ((timed & 1 << motors) != 0 && now >= ends[motors]) {
+                timed &= ~(1 << motors);
                 if (connected) {
                     send(motors, 0, 0, 0);
                 }
@@ -103,7 +105,6 @@ final class RumbleTimers {
 
     /** Gone: no rumble waits for its end. */
     void forget() {
-        timed[0] = false;
-        timed[1] = false;
+        timed = 0;
     }
 }
