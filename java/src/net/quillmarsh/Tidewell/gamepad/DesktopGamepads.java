@@ -192,8 +192,10 @@ public final class DesktopGamepads {
 
     /**
      * Attaches the pretend controller, a virtual gamepad named "Pretend controller" with every
-     * button and axis; the next poll reports it added. Plugging another while one is plugged
-     * leaves the first attached, and only the last one can be driven or unplugged.
+     * button and axis and nothing else (no rumble, light, sensors, touchpad or record of
+     * feedback), which needs only this library; the next poll reports it added. Plugging another
+     * while one is plugged leaves the first attached, and only the last one can be driven or
+     * unplugged. Full pretend pads, several at once, are {@link PretendPads#plug}'s.
      *
      * @param vendorId the USB vendor ID it reports (low 16 bits)
      * @param productId the USB product ID it reports (low 16 bits); with vendor 0 SDL keeps no

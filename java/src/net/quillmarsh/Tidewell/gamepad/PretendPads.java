@@ -3,26 +3,20 @@ package net.quillmarsh.Tidewell.gamepad;
 import java.lang.annotation.Native;
 
 /**
- * Pretend gamepads for a game's tests and demos: SDL virtual pads that run the whole path, from
- * {@code poll}'s records to a {@link GamepadTracker}'s {@link Gamepad}, with no hardware.
+ * Full pretend gamepads for a game's tests and demos: SDL virtual pads that run the whole path,
+ * from {@code poll}'s records to a {@link GamepadTracker}'s {@link Gamepad}, with no hardware.
+ * {@link #plug(int, int)} plugs one, several at once: every button and axis, two motion sensors
+ * ({@link PadSensors#SENSOR_ACCEL}, {@link PadSensors#SENSOR_GYRO}), a touchpad of
+ * {@link #PRETEND_FINGERS} fingers, rumble, trigger rumble and an RGB light, recording what SDL
+ * delivered to it ({@link #feedback}). Each is driven by the instance ID its plug returned; the
+ * next poll cycle reports a plug, a change or an unplug. Every method may be called from any
+ * thread, serialised with {@code poll}; all need the extras library.
  *
- * <ul>
- *   <li>{@link #plug(int, int)} plugs a full pad, several at once: every button and axis, two
- *       motion sensors ({@link PadSensors#SENSOR_ACCEL}, {@link PadSensors#SENSOR_GYRO}), a
- *       touchpad of {@link #PRETEND_FINGERS} fingers, rumble, trigger rumble and an RGB light,
- *       recording what SDL delivered to it ({@link #feedback});
- *   <li>{@link #plugInputOnly(int, int)} plugs the main library's own input-only pad, which needs
- *       no extras library (where a game loads the main library by path alone).
- * </ul>
- *
- * <p>Both kinds are driven by the instance ID their plug returned, through the same
- * {@link #button}, {@link #axis} and {@link #unplug}. The next poll cycle reports a plug, a change
- * or an unplug. Every method may be called from any thread, serialised with {@code poll}.
+ * <p>Where a game loads the main library alone, its input-only pad is
+ * {@link DesktopGamepads#pretendPlug}'s. A game's own tests script either kind through the test
+ * kit ({@code PadSession.plug} and {@code plugInputOnly}).
  */
 public final class PretendPads {
-    /** The main library's input-only pad plugged last (the only one it can drive), or 0. */
-    private static volatile int inputOnlyPad;
-
     private PretendPads() {
     }
 
@@ -65,7 +59,7 @@ public final class PretendPads {
     /** Ints {@link #feedback} writes. */
     @Native public static final int FEEDBACK_INTS = 12;
 
-    /** How many of this library's pretend pads can be plugged at a time. */
+    /** How many of these pretend pads can be plugged at a time. */
     @Native public static final int PRETEND_PADS = 16;
 
     /** Fingers on a pretend pad's one touchpad. */
@@ -99,42 +93,12 @@ public final class PretendPads {
     }
 
     /**
-     * Plugs the main library's own pretend pad, named "Pretend controller" with every button and
-     * axis and nothing else: no rumble, light, sensors or touchpad, and no record of feedback. It
-     * needs only the main library. One is driven at a time: plugging another leaves the first
-     * attached but out of reach, until the runtime stops.
+     * Unplugs a pretend pad; the next poll cycle releases what it held and reports it removed.
      *
-     * @param vendorId the USB vendor ID it reports (low 16 bits)
-     * @param productId the USB product ID it reports (low 16 bits); with vendor 0 SDL keeps no
-     *     product ID, and the records report 0
-     * @return its instance ID, or 0 when it could not be plugged or the runtime is not running
-     * @throws UnsatisfiedLinkError if the natives did not load (with the reason)
-     */
-    public static int plugInputOnly(int vendorId, int productId) {
-        int id = DesktopGamepads.pretendPlug(vendorId, productId);
-        if (id != 0) {
-            inputOnlyPad = id;
-        }
-        return id;
-    }
-
-    private static boolean isInputOnly(int instanceId) {
-        return instanceId != 0 && instanceId == inputOnlyPad;
-    }
-
-    /**
-     * Unplugs one of this library's pretend pads; the next poll cycle releases what it held and
-     * reports it removed.
-     *
-     * @param instanceId what {@link #plug} or {@link #plugInputOnly} returned
-     * @return false when no pretend pad has that ID
+     * @param instanceId what {@link #plug} returned
+     * @return false when no pretend pad of this class has that ID
      */
     public static boolean unplug(int instanceId) {
-        if (isInputOnly(instanceId)) {
-            DesktopGamepads.pretendUnplug();
-            inputOnlyPad = 0;
-            return true;
-        }
         if (!ExtrasNatives.ready()) {
             return false;
         }
@@ -146,15 +110,12 @@ public final class PretendPads {
     /**
      * Presses or releases a button of a pretend pad; the next poll cycle reports it.
      *
-     * @param instanceId what {@link #plug} or {@link #plugInputOnly} returned
+     * @param instanceId what {@link #plug} returned
      * @param button a {@code DesktopGamepads.BUTTON_*} value
      * @param pressed true to press it
      * @return false for another ID or a button outside SDL's numbering
      */
     public static boolean button(int instanceId, int button, boolean pressed) {
-        if (isInputOnly(instanceId)) {
-            return DesktopGamepads.pretendButton(button, pressed);
-        }
         if (!ExtrasNatives.ready()) {
             return false;
         }
@@ -167,15 +128,12 @@ public final class PretendPads {
      * Sets an axis of a pretend pad; the next poll cycle reports it. Triggers rest at -32768 here
      * and read back 0 to 32767, as on {@code DesktopGamepads.pretendAxis}.
      *
-     * @param instanceId what {@link #plug} or {@link #plugInputOnly} returned
+     * @param instanceId what {@link #plug} returned
      * @param axis a {@code DesktopGamepads.AXIS_*} value
      * @param value -32768 to 32767 (low 16 bits)
      * @return false for another ID or an axis outside SDL's numbering
      */
     public static boolean axis(int instanceId, int axis, int value) {
-        if (isInputOnly(instanceId)) {
-            return DesktopGamepads.pretendAxis(axis, value);
-        }
         if (!ExtrasNatives.ready()) {
             return false;
         }
@@ -210,7 +168,7 @@ public final class PretendPads {
      *
      * @param instanceId what {@link #plug} returned
      * @param out at least {@link #FEEDBACK_INTS} ints
-     * @return false (out left alone) when no pretend pad of this library's has that ID; after
+     * @return false (out left alone) when no pretend pad of this class has that ID; after
      *     {@code DesktopGamepads.stop()} the pads' last records (the stops SDL delivered as it shut
      *     down) stay readable until their slots are plugged again
      * @throws IllegalArgumentException if the array is null or too short
@@ -372,8 +330,8 @@ public final class PretendPads {
      * poll returns them together with what changes after: a press and a release with a commit
      * between arrive as two records of the same poll, like a real pad's quick tap. Without it a
      * pretend pad reports only its state at each poll, and a press released before the poll is
-     * not seen. It runs SDL's joystick update, as the poll does. Works on both kinds of pretend pad;
-     * a pad's changes before its first poll (before the poll reported it added) are reported as
+     * not seen. It runs SDL's joystick update, as the poll does, so it works on
+     * {@link DesktopGamepads#pretendPlug}'s pad too; a pad's changes before its first poll (before the poll reported it added) are reported as
      * what it holds when it connects, not as events.
      */
     public static void commit() {

@@ -125,9 +125,9 @@ class PadsByIdTest {
     }
 
     @Test
-    void bothKindsOfPretendPadAreDrivenByTheirIdsThroughOneClass() {
+    void eachKindOfPretendPadIsDrivenByItsOwnClassAndOnlyThatOne() {
         int full = PretendPads.plug(0x045e, 0x02ea);
-        int inputOnly = PretendPads.plugInputOnly(0x054c, 0x0ce6);
+        int inputOnly = DesktopGamepads.pretendPlug(0x054c, 0x0ce6);
         assertTrue(full != 0 && inputOnly != 0 && full != inputOnly);
         pads.update();
         Gamepad fullPad = pads.find(full);
@@ -139,17 +139,23 @@ class PadsByIdTest {
         assertFalse(PretendPads.feedback(inputOnly, feedback), "nor records feedback");
 
         assertTrue(PretendPads.button(full, DesktopGamepads.BUTTON_SOUTH, true));
-        assertTrue(PretendPads.button(inputOnly, DesktopGamepads.BUTTON_EAST, true));
-        assertTrue(PretendPads.axis(inputOnly, DesktopGamepads.AXIS_LEFTX, 32767));
+        assertTrue(DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_EAST, true));
+        assertTrue(DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 32767));
+        assertFalse(PretendPads.button(inputOnly, DesktopGamepads.BUTTON_NORTH, true), "not a pad of PretendPads'");
+        assertFalse(PretendPads.axis(inputOnly, DesktopGamepads.AXIS_LEFTY, 32767));
+        assertFalse(PretendPads.unplug(inputOnly));
         pads.update();
         assertTrue(fullPad.isDown(DesktopGamepads.BUTTON_SOUTH));
         assertFalse(fullPad.isDown(DesktopGamepads.BUTTON_EAST), "each change reaches its own pad");
         assertTrue(inputPad.isDown(DesktopGamepads.BUTTON_EAST));
         assertFalse(inputPad.isDown(DesktopGamepads.BUTTON_SOUTH));
+        assertFalse(inputPad.isDown(DesktopGamepads.BUTTON_NORTH));
         assertEquals(32767, inputPad.rawAxis(DesktopGamepads.AXIS_LEFTX));
+        assertEquals(0, inputPad.rawAxis(DesktopGamepads.AXIS_LEFTY));
+        assertTrue(inputPad.connected());
 
-        assertTrue(PretendPads.unplug(inputOnly));
-        assertFalse(PretendPads.button(inputOnly, DesktopGamepads.BUTTON_EAST, false), "gone");
+        DesktopGamepads.pretendUnplug();
+        assertFalse(DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_EAST, false), "gone");
         assertTrue(PretendPads.unplug(full));
         pads.update();
         assertFalse(fullPad.connected());

@@ -46,6 +46,8 @@ public final class PadSession implements AutoCloseable {
 
     private final GamepadTracker tracker = new GamepadTracker();
     private final List<ScriptedPad> pads = new ArrayList<>();
+    /** The input-only pad the main library drives: the one plugged last, or null. */
+    private ScriptedPad inputOnly;
     private long now = START_NANOS;
     private long frameNanos = 16_666_667L;
     private boolean closed;
@@ -134,8 +136,10 @@ public final class PadSession implements AutoCloseable {
     }
 
     /**
-     * Plugs the main library's own input-only pretend pad (no rumble, light, sensors or record,
-     * one at a time), as a game that loads only the main library has it.
+     * Plugs the main library's own input-only pretend pad ({@code DesktopGamepads.pretendPlug}:
+     * no rumble, light, sensors or record), as a game that loads only the main library has it.
+     * One is driven at a time: a second takes the controls over, and the first, still plugged in,
+     * can no longer be driven or unplugged (its calls throw) until the session closes.
      *
      * @param family its family
      * @param heldButtons buttons held as it is plugged in
@@ -144,11 +148,17 @@ public final class PadSession implements AutoCloseable {
      */
     public ScriptedPad plugInputOnly(PadFamily family, int... heldButtons) {
         checkOpen();
-        int id = PretendPads.plugInputOnly(family.vendorId(), family.productId());
+        int id = DesktopGamepads.pretendPlug(family.vendorId(), family.productId());
         if (id == 0) {
             throw new IllegalStateException("the input-only pretend pad could not be plugged in");
         }
-        return hold(new ScriptedPad(this, id, family, false), heldButtons);
+        inputOnly = new ScriptedPad(this, id, family, false);
+        return hold(inputOnly, heldButtons);
+    }
+
+    /** Whether the main library drives this input-only pad: the session plugged none after it. */
+    boolean drives(ScriptedPad pad) {
+        return pad == inputOnly;
     }
 
     /** Plugs a full pretend pad with a recorded pad's IDs, for a replay. */

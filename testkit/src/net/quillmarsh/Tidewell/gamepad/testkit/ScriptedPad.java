@@ -9,23 +9,25 @@ import net.quillmarsh.Tidewell.gamepad.PretendPads;
  * One pretend pad of a {@link PadSession}, scripted in a game's terms: buttons pressed, released,
  * tapped or held for some updates, sticks in -1 to 1 and triggers in 0 to 1. What it does shows at
  * the session's next {@link PadSession#advance()}; a pad plugged since the last one connects
- * there, with what it already holds. A full pad also takes gyroscope and accelerometer samples
- * and touchpad touches, each queued for the next update with its own time.
+ * there, with what it already holds. A full pad ({@link PretendPads}) also takes gyroscope and
+ * accelerometer samples and touchpad touches, each queued for the next update with its own time;
+ * an input-only one is the main library's ({@link DesktopGamepads#pretendPlug}).
  */
 public final class ScriptedPad {
     private final PadSession session;
     private final int instanceId;
     private final PadFamily family;
-    private final boolean recording;
+    /** A full pad of PretendPads', or else the main library's input-only one. */
+    private final boolean full;
     private boolean plugged = true;
     /** The pad's sensor clock: the next sample's timestamp, one sensor period after the last. */
     private long sensorNanos;
 
-    ScriptedPad(PadSession session, int instanceId, PadFamily family, boolean recording) {
+    ScriptedPad(PadSession session, int instanceId, PadFamily family, boolean full) {
         this.session = session;
         this.instanceId = instanceId;
         this.family = family;
-        this.recording = recording;
+        this.full = full;
     }
 
     /**
@@ -236,7 +238,7 @@ public final class ScriptedPad {
      */
     public ScriptedPad touch(int finger, boolean down, float x, float y) {
         checkConnected("touch");
-        if (!recording) {
+        if (!full) {
             throw new IllegalStateException("the input-only pretend pad has no touchpad; plug a full one");
         }
         if (!PretendPads.queueTouch(instanceId, finger, down, x, y, down ? 1f : 0f, 0L)) {
@@ -268,7 +270,7 @@ public final class ScriptedPad {
      * @throws IllegalStateException for the input-only pad, which records nothing
      */
     public PadFeedback feedback() {
-        if (!recording) {
+        if (!full) {
             throw new IllegalStateException("the input-only pretend pad records no feedback; plug a full one");
         }
         int[] values = new int[PretendPads.FEEDBACK_INTS];
@@ -282,9 +284,14 @@ public final class ScriptedPad {
      * Unplugs the pad; the next update reports it gone.
      */
     public void unplug() {
-        if (plugged) {
-            plugged = false;
+        if (!plugged) {
+            return;
+        }
+        plugged = false;
+        if (full) {
             PretendPads.unplug(instanceId);
+        } else if (session.drives(this)) {
+            DesktopGamepads.pretendUnplug();
         }
     }
 
@@ -299,7 +306,9 @@ public final class ScriptedPad {
 
     private ScriptedPad button(int button, boolean pressed) {
         checkPlugged();
-        if (!PretendPads.button(instanceId, button, pressed)) {
+        boolean took = full ? PretendPads.button(instanceId, button, pressed)
+                : checkDriven() && DesktopGamepads.pretendButton(button, pressed);
+        if (!took) {
             throw new IllegalArgumentException("no button " + button + " on pretend pad " + instanceId);
         }
         return this;
@@ -307,7 +316,9 @@ public final class ScriptedPad {
 
     private ScriptedPad axis(int axis, int raw) {
         checkPlugged();
-        if (!PretendPads.axis(instanceId, axis, raw)) {
+        boolean took = full ? PretendPads.axis(instanceId, axis, raw)
+                : checkDriven() && DesktopGamepads.pretendAxis(axis, raw);
+        if (!took) {
             throw new IllegalArgumentException("no axis " + axis + " on pretend pad " + instanceId);
         }
         return this;
@@ -319,9 +330,18 @@ public final class ScriptedPad {
         }
     }
 
+    /** An input-only pad that a later one took the controls from can no longer be driven. */
+    private boolean checkDriven() {
+        if (!session.drives(this)) {
+            throw new IllegalStateException("input-only pretend pad " + instanceId
+                    + " can no longer be driven: a later plugInputOnly took the controls over");
+        }
+        return true;
+    }
+
     private void checkSensorOn(int sensor) {
         checkConnected("sensor sample");
-        if (!recording) {
+        if (!full) {
             throw new IllegalStateException("the input-only pretend pad has no sensors; plug a full one");
         }
         if (sensor != PadSensors.SENSOR_GYRO && sensor != PadSensors.SENSOR_ACCEL) {

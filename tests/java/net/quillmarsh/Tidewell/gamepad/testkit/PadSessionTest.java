@@ -27,7 +27,7 @@ class PadSessionTest {
         // A runtime left running with pads, outside any session.
         DesktopGamepads.start();
         PretendPads.plug(0x045e, 0x028e);
-        PretendPads.plugInputOnly(0x054c, 0x05c4);
+        DesktopGamepads.pretendPlug(0x054c, 0x05c4);
         try (PadSession session = PadSession.open()) {
             session.advance(3);
             assertEquals(0, session.tracker().count());

@@ -198,6 +198,25 @@ class ScriptingTest {
     }
 
     @Test
+    void aSecondInputOnlyPadTakesTheControlsAndTheFirstRefusesWithAReason(PadSession session) {
+        ScriptedPad first = session.plugInputOnly(PadFamily.XBOX_360);
+        session.advance();
+        ScriptedPad second = session.plugInputOnly(PadFamily.PS4);
+        session.advance();
+        assertEquals(2, session.tracker().count(), "the first stays plugged in");
+        IllegalStateException stale = assertThrows(IllegalStateException.class, () -> first.press(BUTTON_SOUTH));
+        assertTrue(stale.getMessage().contains("took the controls"), stale.getMessage());
+        first.unplug();
+        second.press(BUTTON_EAST);
+        session.advance();
+        assertEquals(2, session.tracker().count(), "the first's unplug did not unplug the second");
+        assertTrue(second.gamepad().isDown(BUTTON_EAST));
+        assertFalse(first.gamepad().isDown(BUTTON_SOUTH), "nothing reached the first");
+        assertFalse(first.gamepad().isDown(BUTTON_EAST));
+        second.unplug();
+    }
+
+    @Test
     void everyTriggerValueComesBackExactly() {
         for (int reported = 0; reported <= 32767; reported++) {
             assertEquals(reported, RawValues.reportedTrigger(RawValues.triggerInput(reported)), "trigger " + reported);
