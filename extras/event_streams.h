@@ -1,8 +1,22 @@
 /*
- * What the extras library keeps of SDL's gamepad events as they are queued:
- * every sensor sample, touchpad event and button or axis change, per pad, in
- * order with SDL's timestamps, and each open pad's SDL_Gamepad pointer.
- * See event_streams.cpp.
+ * Event streams: what the extras library keeps of SDL's gamepad events.
+ *
+ * tidewell_gamepad's poll takes SDL's events out of the queue and turns only
+ * additions, removals, buttons and axes into records; sensor samples and
+ * touchpad events it drops, and no record carries a time. Rather than change
+ * that poll, this library watches the events as SDL pushes them
+ * (stream_watch.cpp). For each pad it keeps, in order, with SDL's
+ * timestamps: every sensor sample (by the sensor's own timestamp), every
+ * touchpad down, motion and up, and the time of every button and axis
+ * change, in rings of a size a game sets; a full ring of samples or touches
+ * drops its oldest and counts it, and a full ring of changes keeps its
+ * oldest and drops the new (stream_collect.cpp hands them to Java). It also
+ * keeps what SDL holds of each open pad that a read asks for (the latest
+ * sample of each sensor, the fingers, the battery), so that reads answer
+ * without calling SDL (stream_reads.cpp), and each open pad's SDL_Gamepad
+ * pointer, as an open of its own (stream_pointers.cpp).
+ *
+ * The Java side calls in under its one lock, as it calls the poll.
  */
 #pragma once
 
@@ -25,22 +39,14 @@ SDL_Joystick *streams_joystick(SDL_JoystickID id);
  * next sample. */
 void streams_sensor_switched(SDL_JoystickID id, int sensor);
 
-/* Whether the pad's sensor delivered a sample since it was last turned on: 1
- * or 0, or -1 when this library does not follow SDL's events. */
-int streams_sensor_sampled(SDL_JoystickID id, int sensor);
-
-/* The open gamepad with this instance ID, as streams_gamepad, and into
- * `sampled` whether its sensor delivered a sample since it was last turned on
- * (true where this library does not follow SDL's events): a sensor read's
- * look-ups in one. */
-SDL_Gamepad *streams_sensor_gamepad(SDL_JoystickID id, int sensor, bool *sampled);
-
 /* Reads answered from what SDL's events left of an open pad, without calling
- * SDL: false, or -1, where this library does not know, and SDL is asked. */
+ * SDL; -1 (or false) where this library keeps no state of the pad, and the
+ * caller asks SDL. */
 
-/* The latest sample of a sensor that sampled since it was last switched:
- * SDL_GetGamepadSensorData's three values. */
-bool streams_latest_sample(SDL_JoystickID id, int sensor, float *values);
+/* The latest sample of a sensor, SDL_GetGamepadSensorData's three values,
+ * into `values`: 1, or 0 where there is none (the sensor sent none since it
+ * was last switched on or off, or the pad's state is not kept). */
+int streams_sensor_sample(SDL_JoystickID id, int sensor, float *values);
 
 /* Up to `room` fingers as SDL_GetGamepadTouchpadFinger gives them (down as
  * 1 or 0, x, y, pressure), touchpad by touchpad; returns how many. */

@@ -6,26 +6,24 @@
  * same SDL 3 in the same process: the gamepads that are open now and what SDL
  * knows of one (its IDs, its type with a mapping's override, the labels on its
  * face buttons, battery, connection, capabilities, mapping, GUID, serial,
- * path and player index), talking back to it (rumble, trigger rumble, light
- * bar, player lights), mappings at run time, and pretend pads of its own that
- * record what SDL delivered to them. It finds the gamepads that
- * tidewell_gamepad's poll opened by their instance IDs. Its state is the table
- * of its pretend pads, and each thread's reason for its last failed call. The
- * Java side holds the same lock around these calls as around the eight, and
- * SDL calls the pretend pads' callbacks from within those calls (a rumble's
- * end from within the poll), so the table needs no lock of its own.
+ * path and player index), its sensors and touchpads, talking back to it
+ * (rumble, trigger rumble, light bar, player lights) and mappings at run
+ * time. It finds the gamepads that tidewell_gamepad's poll opened by their
+ * instance IDs, through the pointers the event streams keep
+ * (event_streams.h). Its own state is each thread's reason for its last
+ * failed call. The Java side holds the same lock around these calls as
+ * around the eight. Pretend pads are in pretend_pads.cpp, joysticks in
+ * tidewell_joysticks.cpp.
  */
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 #include "net_quillmarsh_Tidewell_gamepad_PadState.h"
-#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 
 #include <SDL3/SDL.h>
 
 #include "event_streams.h"
 #include "exchange.h"
-#include "pretend_device.h"
-#include "pretend_streams.h"
+#include "stream_limits.h"
 
 enum {
     DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_IDS,
@@ -44,24 +42,8 @@ enum {
     CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_PLAYER_LED,
     CAP_RUMBLE = net_quillmarsh_Tidewell_gamepad_PadState_CAP_RUMBLE,
     CAP_TRIGGER_RUMBLE = net_quillmarsh_Tidewell_gamepad_PadState_CAP_TRIGGER_RUMBLE,
-    FEEDBACK_RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_LOW,
-    FEEDBACK_RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_HIGH,
-    FEEDBACK_RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES,
-    FEEDBACK_TRIGGER_LEFT = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_LEFT,
-    FEEDBACK_TRIGGER_RIGHT = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RIGHT,
-    FEEDBACK_TRIGGER_RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RUMBLES,
-    FEEDBACK_RED = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RED,
-    FEEDBACK_GREEN = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_GREEN,
-    FEEDBACK_BLUE = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_BLUE,
-    FEEDBACK_LIGHTS = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_LIGHTS,
-    FEEDBACK_PLAYER_INDEX = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEX,
-    FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEXES,
-    FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS,
-    PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS,
     SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
     FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
-    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
-    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
     GUID_TEXT_SIZE = 33
 };
 
@@ -378,23 +360,23 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jc
     return gamepad ? SDL_GetGamepadSensorDataRate(gamepad, (SDL_SensorType)type) : 0.0f;
 }
 
-/* The reading goes to the exchange's first three floats. */
+/* The reading goes to the exchange's first three floats: from what the pad's
+ * events left where this library follows them, else from SDL. */
 extern "C" JNIEXPORT jboolean JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jclass, jint id, jint type)
 {
     float *data = exchange_floats(SENSOR_VALUES);
-    if (data && streams_latest_sample((SDL_JoystickID)id, (int)type, data)) {
-        return JNI_TRUE;
-    }
-    /* Asking SDL tells why there is no reading, or gives one the streams do not know of. */
-    bool sampled = false;
-    SDL_Gamepad *gamepad = streams_sensor_gamepad((SDL_JoystickID)id, (int)type, &sampled);
-    if (!gamepad) {
-        SDL_SetError("no gamepad is open under instance ID %u", (unsigned)id);
-        return answer(false);
-    }
     if (!data) {
         SDL_SetError("no exchange to hand the reading over in");
+        return answer(false);
+    }
+    int kept = streams_sensor_sample((SDL_JoystickID)id, (int)type, data);
+    if (kept > 0) {
+        return JNI_TRUE;
+    }
+    /* SDL tells why there is no reading, or reads where nothing is kept. */
+    SDL_Gamepad *gamepad = open_gamepad(id);
+    if (!gamepad) {
         return answer(false);
     }
     /* SDL answers a sensor that is off with its last data, or zeros. */
@@ -403,7 +385,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jc
         return answer(false);
     }
     /* Before its first sample SDL reads zeros, which would pass for a pad lying still. */
-    if (!sampled) {
+    if (kept == 0) {
         SDL_SetError("the gamepad's sensor of type %d has sent no sample since it was turned on", (int)type);
         return answer(false);
     }
@@ -468,7 +450,6 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, j
 extern "C" JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *, jclass, jint id, jint room)
 {
-    enum { MOST_FINGERS = 8 };
     if (room > MOST_FINGERS) {
         room = MOST_FINGERS;
     }
@@ -553,298 +534,6 @@ JNIEXPORT jint JNICALL
 Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSdlVersion(JNIEnv *, jclass)
 {
     return SDL_GetVersion();
-}
-
-/* ---- Pretend pads that record ----------------------------------------- */
-
-enum {
-    PRETEND_SENSORS = 2
-};
-
-/* One pretend pad: its joystick, what SDL last delivered to it, and the
- * sensor samples it is yet to send, accelerometer and gyroscope. */
-struct PretendPad {
-    SDL_JoystickID id;
-    SDL_Joystick *joystick;
-    jint feedback[FEEDBACK_INTS];
-    float samples[PRETEND_SENSORS][SENSOR_VALUES];
-    bool pending[PRETEND_SENSORS];
-    int next_sensor;
-};
-
-static PretendPad pretend_pads[PRETEND_PADS];
-
-/* Every pretend pad has an accelerometer, a gyroscope and a two-finger touchpad. */
-static const SDL_VirtualJoystickSensorDesc pretend_sensors[PRETEND_SENSORS] = {
-    {SDL_SENSOR_ACCEL, (float)PRETEND_SENSOR_RATE},
-    {SDL_SENSOR_GYRO, (float)PRETEND_SENSOR_RATE},
-};
-static const SDL_VirtualJoystickTouchpadDesc pretend_touchpads[] = {
-    {(Uint16)PRETEND_FINGERS, {0, 0, 0}},
-};
-
-static bool record_rumble(void *userdata, Uint16 low, Uint16 high)
-{
-    PretendPad *pad = (PretendPad *)userdata;
-    pad->feedback[FEEDBACK_RUMBLE_LOW] = low;
-    pad->feedback[FEEDBACK_RUMBLE_HIGH] = high;
-    ++pad->feedback[FEEDBACK_RUMBLES];
-    return true;
-}
-
-static bool record_trigger_rumble(void *userdata, Uint16 left, Uint16 right)
-{
-    PretendPad *pad = (PretendPad *)userdata;
-    pad->feedback[FEEDBACK_TRIGGER_LEFT] = left;
-    pad->feedback[FEEDBACK_TRIGGER_RIGHT] = right;
-    ++pad->feedback[FEEDBACK_TRIGGER_RUMBLES];
-    return true;
-}
-
-static bool record_light(void *userdata, Uint8 red, Uint8 green, Uint8 blue)
-{
-    PretendPad *pad = (PretendPad *)userdata;
-    pad->feedback[FEEDBACK_RED] = red;
-    pad->feedback[FEEDBACK_GREEN] = green;
-    pad->feedback[FEEDBACK_BLUE] = blue;
-    ++pad->feedback[FEEDBACK_LIGHTS];
-    return true;
-}
-
-static void record_player_index(void *userdata, int player_index)
-{
-    PretendPad *pad = (PretendPad *)userdata;
-    pad->feedback[FEEDBACK_PLAYER_INDEX] = player_index;
-    ++pad->feedback[FEEDBACK_PLAYER_INDEXES];
-}
-
-/* SDL before 3.4 keeps room for one queued sample of a virtual joystick's
- * sensors (it grows the queue but not its recorded size), so a second sample
- * in one update writes past the end of the heap block. */
-static int sensor_samples_per_update(void)
-{
-    /* Asked once: SDL calls the update of every pretend pad at every poll. */
-    static const int samples = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0) ? PRETEND_SENSORS : 1;
-    return samples;
-}
-
-static bool any_pending(const PretendPad *pad)
-{
-    for (int sensor = 0; sensor < PRETEND_SENSORS; ++sensor) {
-        if (pad->pending[sensor]) {
-            return true;
-        }
-    }
-    return false;
-}
-
-/* Called by SDL at the start of each update of the pad, in the poll: sends
- * the pending samples, as many as this SDL takes, the sensors taking turns. */
-static void send_pending_samples(void *userdata)
-{
-    PretendPad *pad = (PretendPad *)userdata;
-    int slot = (int)(pad - pretend_pads);
-    /* SDL calls this for every pad at every poll: most have nothing to send. */
-    bool queued = pretend_streams_queued(slot);
-    if (!queued && !any_pending(pad)) {
-        return;
-    }
-    int budget = queued ? pretend_streams_send(slot, pad->joystick, pad->id, sensor_samples_per_update())
-                        : sensor_samples_per_update();
-    int first = pad->next_sensor;
-    for (int i = 0; i < PRETEND_SENSORS && budget > 0; ++i) {
-        int sensor = (first + i) % PRETEND_SENSORS;
-        if (!pad->pending[sensor]) {
-            continue;
-        }
-        SDL_SendJoystickVirtualSensorData(pad->joystick, pretend_sensors[sensor].type, SDL_GetTicksNS(),
-                                          pad->samples[sensor], SENSOR_VALUES);
-        pad->pending[sensor] = false;
-        pad->next_sensor = (sensor + 1) % PRETEND_SENSORS;
-        --budget;
-    }
-}
-
-/* SDL forgets a virtual device when it is detached or SDL quits, and then
- * calls this: the slot is free again, and its joystick handle is gone. Its
- * ID and record stay until the slot is reused, so that what SDL delivered
- * as it shut down (the stop of each rumble) can still be read. */
-static void forget_pretend_pad(void *userdata)
-{
-    PretendPad *pad = (PretendPad *)userdata;
-    pad->joystick = NULL;
-}
-
-static PretendPad *pretend_pad(jint id)
-{
-    if (id == 0) {
-        return NULL;
-    }
-    for (int slot = 0; slot < PRETEND_PADS; ++slot) {
-        if (pretend_pads[slot].id == (SDL_JoystickID)id && pretend_pads[slot].joystick) {
-            return &pretend_pads[slot];
-        }
-    }
-    return NULL;
-}
-
-int pretend_pad_slot(SDL_JoystickID id)
-{
-    PretendPad *pad = pretend_pad((jint)id);
-    return pad ? (int)(pad - pretend_pads) : -1;
-}
-
-static void clear_pad(PretendPad *pad)
-{
-    pretend_streams_clear((int)(pad - pretend_pads));
-    for (int i = 0; i < FEEDBACK_INTS; ++i) {
-        pad->feedback[i] = 0;
-    }
-    pad->feedback[FEEDBACK_PLAYER_INDEX] = -1;
-    for (int sensor = 0; sensor < PRETEND_SENSORS; ++sensor) {
-        pad->pending[sensor] = false;
-    }
-    pad->next_sensor = 0;
-}
-
-extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(JNIEnv *, jclass, jint vendor, jint product)
-{
-    if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
-        return 0;
-    }
-    PretendPad *pad = NULL;
-    for (int slot = 0; slot < PRETEND_PADS && !pad; ++slot) {
-        if (!pretend_pads[slot].joystick) {
-            pad = &pretend_pads[slot];
-        }
-    }
-    if (!pad) {
-        return 0;
-    }
-    clear_pad(pad);
-
-    SDL_VirtualJoystickDesc desc;
-    SDL_INIT_INTERFACE(&desc);
-    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-    desc.vendor_id = (Uint16)vendor;
-    desc.product_id = (Uint16)product;
-    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-    desc.name = "Pretend controller";
-    desc.nsensors = SDL_arraysize(pretend_sensors);
-    desc.sensors = pretend_sensors;
-    desc.ntouchpads = SDL_arraysize(pretend_touchpads);
-    desc.touchpads = pretend_touchpads;
-    desc.userdata = pad;
-    desc.Rumble = record_rumble;
-    desc.RumbleTriggers = record_trigger_rumble;
-    desc.SetLED = record_light;
-    desc.SetPlayerIndex = record_player_index;
-    desc.Update = send_pending_samples;
-    desc.Cleanup = forget_pretend_pad;
-
-    SDL_JoystickID id;
-    pad->joystick = plug_pretend_device(&desc, &id);
-    if (!pad->joystick) {
-        return 0;
-    }
-    pad->id = id;
-    return (jint)id;
-}
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(JNIEnv *, jclass, jint id)
-{
-    PretendPad *pad = pretend_pad(id);
-    if (!pad) {
-        return JNI_FALSE;
-    }
-    unplug_pretend_device(&pad->joystick, (SDL_JoystickID)id);
-    pad->id = 0;
-    return JNI_TRUE;
-}
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
-                                                                        jboolean pressed)
-{
-    PretendPad *pad = pretend_pad(id);
-    return pad && SDL_SetJoystickVirtualButton(pad->joystick, button, pressed == JNI_TRUE) ? JNI_TRUE
-                                                                                          : JNI_FALSE;
-}
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
-                                                                      jint value)
-{
-    PretendPad *pad = pretend_pad(id);
-    return pad && SDL_SetJoystickVirtualAxis(pad->joystick, axis, (Sint16)value) ? JNI_TRUE : JNI_FALSE;
-}
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFeedback(JNIEnv *env, jclass, jint id,
-                                                                          jintArray out)
-{
-    PretendPad *pad = NULL;
-    for (int slot = 0; slot < PRETEND_PADS && id != 0; ++slot) {
-        if (pretend_pads[slot].id == (SDL_JoystickID)id) {
-            pad = &pretend_pads[slot];
-        }
-    }
-    if (!pad || !out || env->GetArrayLength(out) < FEEDBACK_INTS) {
-        return JNI_FALSE;
-    }
-    env->SetIntArrayRegion(out, 0, FEEDBACK_INTS, pad->feedback);
-    return JNI_TRUE;
-}
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(JNIEnv *, jclass, jint id, jint type,
-                                                                        jfloat x, jfloat y, jfloat z)
-{
-    PretendPad *pad = pretend_pad(id);
-    if (!pad) {
-        return JNI_FALSE;
-    }
-    /* Kept until the pad's next update sends it (see send_pending_samples). */
-    for (int sensor = 0; sensor < PRETEND_SENSORS; ++sensor) {
-        if (pretend_sensors[sensor].type == (SDL_SensorType)type) {
-            pad->samples[sensor][0] = x;
-            pad->samples[sensor][1] = y;
-            pad->samples[sensor][2] = z;
-            pad->pending[sensor] = true;
-            return JNI_TRUE;
-        }
-    }
-    return JNI_FALSE;
-}
-
-extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(JNIEnv *, jclass, jint id, jint finger,
-                                                                        jboolean down, jfloat x, jfloat y,
-                                                                        jfloat pressure)
-{
-    PretendPad *pad = pretend_pad(id);
-    return pad && SDL_SetJoystickVirtualTouchpad(pad->joystick, 0, finger, down == JNI_TRUE, x, y, pressure)
-               ? JNI_TRUE
-               : JNI_FALSE;
-}
-
-/* ---- Pretend input inside one update ---------------------------------- */
-
-/* A virtual joystick tells SDL only its state at each joystick update, so a
- * press and a release with no update between would never be seen. Running an
- * update here turns what the pretend pads changed so far into queued events,
- * which the next poll returns with whatever changes after. SDL_UpdateJoysticks
- * is what the poll's event pump runs: it takes SDL's joystick lock, and the
- * Java side calls this under the lock of the poll. */
-extern "C" JNIEXPORT void JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(JNIEnv *, jclass)
-{
-    if (SDL_WasInit(SDL_INIT_GAMEPAD)) {
-        SDL_UpdateJoysticks();
-    }
 }
 
 /* ---- What a pad holds when it connects -------------------------------- */

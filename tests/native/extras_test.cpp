@@ -493,9 +493,9 @@ TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
 
 }  // namespace
 
-/* The extras' event watch is the only writer of the queue it hands events
- * on through, which holds because SDL calls its event watches one at a
- * time; this checks that of the SDL the tests run on. */
+/* The extras' event watch is the one writer of the pads' rings, which holds
+ * because SDL calls its event watches one at a time; this checks that of the
+ * SDL the tests run on (event_streams_test.cpp checks the rest). */
 TEST(SdlEventWatches, AreCalledOneAtATimeWhateverThreadPushes)
 {
     struct Watch {

@@ -12,7 +12,6 @@ import java.nio.IntBuffer;
  * than ever).
  */
 final class EventStreams {
-    private static final int SENSOR_TYPES = 7;
     /** For {@link #collect}: no reading of System.nanoTime() to pair with; collect takes one. */
     static final long READ_AFTER = Long.MIN_VALUE;
 
@@ -70,7 +69,7 @@ final class EventStreams {
             int counts = ExtrasNatives.COLLECT_HEADER + i * ExtrasNatives.PAD_INTS;
             Gamepad pad = pads[i];
             pad.beginStreams(this);
-            for (int type = 1; type < SENSOR_TYPES; type++) {
+            for (int type = 1; type < ExtrasNatives.SENSOR_TYPES; type++) {
                 int samples = ints[counts + ExtrasNatives.PAD_SAMPLES + type];
                 if (samples > 0) {
                     pad.takeSamples(type, atFloat, atLong, samples, ints[counts + ExtrasNatives.PAD_DROPPED + type]);

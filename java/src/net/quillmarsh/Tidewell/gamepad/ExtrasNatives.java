@@ -51,16 +51,18 @@ final class ExtrasNatives {
     static final int STATUS_FRESH = 1;
     /** The arrays are too small for what is kept: nothing was taken. */
     static final int STATUS_TOO_SMALL = 2;
+    /** Sensor types run from 1 to SENSOR_TYPES - 1, as SDL numbers them. */
+    static final int SENSOR_TYPES = 7;
     /**
-     * Per pad: samples per sensor type (1 to 6, at PAD_SAMPLES + type), then the dropped ones (0
-     * for a type that brought no samples).
+     * Per pad: samples per sensor type (at PAD_SAMPLES + type), then the dropped ones (0 for a type
+     * that brought no samples).
      */
     static final int PAD_SAMPLES = 0;
-    static final int PAD_DROPPED = 7;
-    static final int PAD_TOUCHES = 14;
-    static final int PAD_TOUCHES_DROPPED = 15;
-    static final int PAD_CHANGES = 16;
-    static final int PAD_INTS = 17;
+    static final int PAD_DROPPED = PAD_SAMPLES + SENSOR_TYPES;
+    static final int PAD_TOUCHES = PAD_DROPPED + SENSOR_TYPES;
+    static final int PAD_TOUCHES_DROPPED = PAD_TOUCHES + 1;
+    static final int PAD_CHANGES = PAD_TOUCHES_DROPPED + 1;
+    static final int PAD_INTS = PAD_CHANGES + 1;
     /** Ints of a touch after the counts: its kind, its finger, its touchpad. */
     static final int TOUCH_INTS = 3;
     /** Ints of a button or axis change: its control, its value. */
