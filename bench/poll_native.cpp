@@ -7,6 +7,9 @@
  *                                 thread, as every JVM process is: the kernel and
  *                                 the C library take slower paths for SDL's
  *                                 per-cycle system calls and locks then
+ *   poll_native threaded-kept-game  the threaded floor, whose four-player game keeps
+ *                                 what the extras keep: the fair side for the
+ *                                 four-player frames
  *   poll_native library           the same loops through the library's exported
  *                                 functions, called from C++ (no VM)
  *   poll_native allocations N     heap allocations during N polls through the library
@@ -33,6 +36,7 @@
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "idle_thread.h"
 #include "start_hints.h"
+#include "stream_limits.h"
 
 #include <SDL3/SDL.h>
 
@@ -96,7 +100,8 @@ enum {
     PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
     SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
     TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_VALUES,
-    SENSOR_TYPES = 7
+    DEFAULT_STREAM_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_DEFAULT_STREAM_CAPACITY,
+    CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CONTROL_AXIS
 };
 
 /* The nanoseconds between two of a 250 Hz pad's samples. */
@@ -319,9 +324,6 @@ bool floor_attach(FloorPad *pad, bool full, Uint16 product, FloorSends *sends)
 bool floor_bring_up()
 {
     tidewell_set_start_hints();
-    /* The extras set it while they follow SDL's events (null checks only, on
-     * SDL 3.4 on); a game in C may too. */
-    SDL_SetHint("SDL_INVALID_PARAM_CHECKS", "1");
     SDL_SetMainReady();
     return SDL_Init(SDL_INIT_GAMEPAD) && floor_attach(&floor_plain, false, 0x0001, NULL) &&
            floor_attach(&floor_full, true, 0x0002, &floor_sends[0]);
@@ -489,6 +491,239 @@ bool floor_frame4(long frame, int parts)
         for (int i = 0; i < player.touch_count; ++i) {
             sum += player.touch_x[i] + player.touch_y[i];
         }
+    }
+    frame_sink = sum;
+    return !(parts & FRAME_RUMBLE) || SDL_RumbleGamepad(players[turn].gamepad, 1000, 1000, 100);
+}
+
+/* ---- The same game keeping what the extras keep ------------------------ */
+
+/*
+ * The fair side for the extras: the game above, keeping of each pad what the
+ * extras keep of it, in the way a game in C that wants it all would. Every
+ * sensor sample (at its sensor's own time where it has one), every touch and
+ * every button or axis change, each with its time, go into rings of the
+ * extras' sizes (a full ring of samples or touches drops its oldest and
+ * counts it, a full one of changes drops the new), and it keeps each
+ * sensor's latest sample, each finger and the battery. Its frame takes
+ * everything the rings hold, as the tracker's update takes all of it.
+ */
+template <typename Item, int CAPACITY> struct KeptRing {
+    Item items[CAPACITY];
+    int start;
+    int count;
+    int dropped;
+
+    /* Where the next item goes; null when the ring is full and keeps its oldest. */
+    Item *add(bool keep_oldest)
+    {
+        if (count == CAPACITY) {
+            ++dropped;
+            if (keep_oldest) {
+                return NULL;
+            }
+            start = start + 1 == CAPACITY ? 0 : start + 1;
+            --count;
+        }
+        int at = start + count < CAPACITY ? start + count : start + count - CAPACITY;
+        ++count;
+        return &items[at];
+    }
+
+    const Item &at(int index) const
+    {
+        int slot = start + index;
+        return items[slot < CAPACITY ? slot : slot - CAPACITY];
+    }
+
+    void take_all()
+    {
+        start = 0;
+        count = 0;
+    }
+};
+
+struct KeptSample {
+    Uint64 time;
+    float values[3];
+};
+
+struct KeptTouch {
+    Uint64 time;
+    Uint32 kind;
+    int touchpad;
+    int finger;
+    float x;
+    float y;
+    float pressure;
+};
+
+struct KeptChange {
+    Uint64 time;
+    int control;
+    int value;
+};
+
+struct KeptPad {
+    KeptRing<KeptSample, DEFAULT_STREAM_CAPACITY> samples[SENSOR_TYPES];
+    KeptRing<KeptTouch, DEFAULT_STREAM_CAPACITY> touches;
+    KeptRing<KeptChange, CHANGE_CAPACITY> changes;
+    float latest[SENSOR_TYPES][3];
+    Uint32 sampled;
+    float fingers[MOST_FINGERS][FINGER_FLOATS];
+    SDL_PowerState power;
+    int percent;
+};
+
+KeptPad kept_pads[PLAYERS];
+
+KeptPad *kept_pad_of(SDL_JoystickID id)
+{
+    Player *player = player_of(id);
+    return player ? &kept_pads[player - players] : NULL;
+}
+
+void keep_sample(const SDL_GamepadSensorEvent &event)
+{
+    KeptPad *pad = kept_pad_of(event.which);
+    if (!pad || event.sensor <= 0 || event.sensor >= SENSOR_TYPES) {
+        return;
+    }
+    SDL_memcpy(pad->latest[event.sensor], event.data, sizeof pad->latest[0]);
+    pad->sampled |= 1u << event.sensor;
+    KeptSample *sample = pad->samples[event.sensor].add(false);
+    sample->time = event.sensor_timestamp ? event.sensor_timestamp : event.timestamp;
+    SDL_memcpy(sample->values, event.data, sizeof sample->values);
+}
+
+void keep_touch(const SDL_GamepadTouchpadEvent &event)
+{
+    KeptPad *pad = kept_pad_of(event.which);
+    if (!pad) {
+        return;
+    }
+    /* The game's pads have one touchpad. */
+    if (event.touchpad == 0 && event.finger >= 0 && event.finger < MOST_FINGERS) {
+        float *finger = pad->fingers[event.finger];
+        finger[0] = event.type == SDL_EVENT_GAMEPAD_TOUCHPAD_UP ? 0.0f : 1.0f;
+        finger[1] = event.x;
+        finger[2] = event.y;
+        finger[3] = event.pressure;
+    }
+    KeptTouch *touch = pad->touches.add(false);
+    touch->time = event.timestamp;
+    touch->kind = event.type;
+    touch->touchpad = event.touchpad;
+    touch->finger = event.finger;
+    touch->x = event.x;
+    touch->y = event.y;
+    touch->pressure = event.pressure;
+}
+
+void keep_change(SDL_JoystickID id, Uint64 time, int control, int value)
+{
+    KeptPad *pad = kept_pad_of(id);
+    KeptChange *change = pad ? pad->changes.add(true) : NULL;
+    if (change) {
+        change->time = time;
+        change->control = control;
+        change->value = value;
+    }
+}
+
+/* The game's event loop as above, keeping everything as it folds. */
+void kept_game_fold_events()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Player *player;
+        switch (event.type) {
+        case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+            keep_sample(event.gsensor);
+            break;
+        case SDL_EVENT_GAMEPAD_TOUCHPAD_DOWN:
+        case SDL_EVENT_GAMEPAD_TOUCHPAD_MOTION:
+        case SDL_EVENT_GAMEPAD_TOUCHPAD_UP:
+            keep_touch(event.gtouchpad);
+            break;
+        case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+            player = player_of(event.gaxis.which);
+            if (player) {
+                player->axes[event.gaxis.axis] = event.gaxis.value;
+                keep_change(event.gaxis.which, event.gaxis.timestamp, CONTROL_AXIS + event.gaxis.axis,
+                            event.gaxis.value);
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+        case SDL_EVENT_GAMEPAD_BUTTON_UP:
+            player = player_of(event.gbutton.which);
+            if (player) {
+                Uint32 bit = 1u << event.gbutton.button;
+                player->buttons = event.gbutton.down ? player->buttons | bit : player->buttons & ~bit;
+                keep_change(event.gbutton.which, event.gbutton.timestamp, event.gbutton.button,
+                            event.gbutton.down);
+            }
+            break;
+        case SDL_EVENT_JOYSTICK_BATTERY_UPDATED:
+            if (KeptPad *pad = kept_pad_of(event.jbattery.which)) {
+                pad->power = event.jbattery.state;
+                pad->percent = event.jbattery.percent;
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_ADDED:
+            player = player_of(0);
+            if (player && !player_of(event.gdevice.which)) {
+                player->gamepad = SDL_OpenGamepad(event.gdevice.which);
+                player->id = player->gamepad ? event.gdevice.which : 0;
+                kept_pads[player - players] = KeptPad{};
+            }
+            break;
+        case SDL_EVENT_GAMEPAD_REMOVED:
+            player = player_of(event.gdevice.which);
+            if (player) {
+                SDL_CloseGamepad(player->gamepad);
+                *player = Player{};
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+/* The frame of floor_frame4, taking everything each pad's rings hold. */
+bool kept_game_frame4(long frame, int parts)
+{
+    int turn = static_cast<int>(frame % PLAYERS);
+    floor_frame4_inputs(frame, parts);
+    kept_game_fold_events();
+    float sum = 0.0f;
+    for (int p = 0; p < PLAYERS; ++p) {
+        const Player &player = players[p];
+        KeptPad &pad = kept_pads[p];
+        const Sint16 *axes = player.axes;
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTX]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_LEFTX], axes[SDL_GAMEPAD_AXIS_LEFTY], axes[SDL_GAMEPAD_AXIS_LEFTY]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_RIGHTX], axes[SDL_GAMEPAD_AXIS_RIGHTY], axes[SDL_GAMEPAD_AXIS_RIGHTX]);
+        sum += stick_value(axes[SDL_GAMEPAD_AXIS_RIGHTX], axes[SDL_GAMEPAD_AXIS_RIGHTY], axes[SDL_GAMEPAD_AXIS_RIGHTY]);
+        for (int button = 0; button < FACE_BUTTONS; ++button) {
+            sum += (player.buttons >> button) & 1;
+        }
+        for (int type = 1; type < SENSOR_TYPES; ++type) {
+            KeptRing<KeptSample, DEFAULT_STREAM_CAPACITY> &samples = pad.samples[type];
+            if (type == SDL_SENSOR_GYRO) {
+                for (int i = 0; i < samples.count; ++i) {
+                    const KeptSample &sample = samples.at(i);
+                    sum += sample.values[0] + sample.values[1] + sample.values[2];
+                }
+            }
+            samples.take_all();
+        }
+        for (int i = 0; i < pad.touches.count; ++i) {
+            sum += pad.touches.at(i).x + pad.touches.at(i).y;
+        }
+        pad.touches.take_all();
+        pad.changes.take_all();
     }
     frame_sink = sum;
     return !(parts & FRAME_RUMBLE) || SDL_RumbleGamepad(players[turn].gamepad, 1000, 1000, 100);
@@ -1034,6 +1269,8 @@ int main(int argc, char **argv)
     }
     const Side floor{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery,
                      floor_sensor, floor_finger, floor_seat_players, floor_frame4, floor_frame4_inputs};
+    const Side kept_game{floor_button, floor_axis, floor_drain, floor_rumble, floor_battery,
+                         floor_sensor, floor_finger, floor_seat_players, kept_game_frame4, floor_frame4_inputs};
     const Side library{library_button, library_axis, library_drain, library_rumble, library_battery,
                        library_sensor, library_finger, library_seat_players, library_frame4,
                        library_frame4_inputs};
@@ -1043,6 +1280,10 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], "threaded-floor") == 0) {
         start_idle_thread();
         return floor_bring_up() ? serve(floor) : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "threaded-kept-game") == 0) {
+        start_idle_thread();
+        return floor_bring_up() ? serve(kept_game) : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "library") == 0) {
         return library_bring_up() ? serve(library) : 1;
@@ -1055,7 +1296,8 @@ int main(int argc, char **argv)
         return count_allocations(std::atol(argv[2]));
     }
     std::fprintf(stderr,
-                 "usage: poll_native --version | floor | threaded-floor | library | threaded-library\n"
+                 "usage: poll_native --version | floor | threaded-floor | threaded-kept-game | library\n"
+                 "       | threaded-library\n"
                  "       | allocations POLLS\n");
     return 2;
 }

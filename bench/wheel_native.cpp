@@ -33,9 +33,6 @@ volatile long sink;
 bool bring_up()
 {
     tidewell_set_start_hints();
-    /* The extras set it while they follow SDL's events (null checks only, on
-     * SDL 3.4 on); a game in C may too. */
-    SDL_SetHint("SDL_INVALID_PARAM_CHECKS", "1");
     SDL_SetMainReady();
     if (!SDL_Init(SDL_INIT_GAMEPAD)) {
         return false;

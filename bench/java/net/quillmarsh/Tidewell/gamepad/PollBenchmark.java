@@ -20,10 +20,12 @@ import net.quillmarsh.Tidewell.gamepad.tools.LinuxChecks;
  * through the library's exported functions, the C++ floor directly on SDL, and the same floor in a
  * process with one more idle thread (a JVM process always has many, and that alone makes SDL's
  * per-cycle system calls and locks dearer). Every side has the main library's pretend controller
- * and a pretend pad of the extras (or pads described as they are), and the floors find a pad by
- * its ID for each call as the extras do. Last, every side has four pads of the second kind for a
+ * and a pretend pad of the extras (or pads described as they are), and the floors read through
+ * the SDL_Gamepad they opened, as the extras read through the one they keep. Last, every side has four pads of the second kind for a
  * frame of a four-player game: here through the tracker, in the floors as a game written in C
- * that folds SDL's events itself. Every figure is measured in short blocks that take turns among the sides, after a warm-up
+ * that folds SDL's events itself, and in one more threaded side as that game keeping what the
+ * extras keep (every sample, touch and change with its time, in rings per pad), the fair floor
+ * for the frame. Every figure is measured in short blocks that take turns among the sides, after a warm-up
  * round that is thrown away; each side's figure is the median of its blocks, and the ratio is the
  * median of the per-round ratios to each floor, so slow drifts of a noisy machine cancel out. Compare ratios,
  * never absolute times, across runs.
@@ -36,6 +38,7 @@ public final class PollBenchmark {
     private static final int[] OUT = new int[64 * DesktopGamepads.RECORD_INTS];
     private static final int SWEEP_STEP = 2;
     private static final String ROW_HEADER = "%-42s %11s %11s %11s %11s %7s %8s %11s %8s%n";
+    private static final String KEPT_ROW_HEADER = "%-42s %11s %11s %11s %11s %7s %8s %11s %8s %11s %8s %8s%n";
 
     private final int reps;
     private final int iterations;
@@ -74,8 +77,11 @@ public final class PollBenchmark {
         try (NativeSide cpp = new NativeSide(program, "library");
                 NativeSide floor = new NativeSide(program, "floor");
                 NativeSide threadedFloor = new NativeSide(program, "threaded-floor");
-                NativeSide threadedCpp = new NativeSide(program, "threaded-library")) {
+                NativeSide threadedCpp = new NativeSide(program, "threaded-library");
+                NativeSide keptGame = new NativeSide(program, "threaded-kept-game")) {
             PollBenchmark benchmark = new PollBenchmark(reps, iterations, cpp, floor, threadedFloor, threadedCpp);
+            PollBenchmark fourPlayers =
+                    new PollBenchmark(reps, iterations, cpp, floor, threadedFloor, threadedCpp, keptGame);
             System.out.printf(ROW_HEADER, "figure (median of " + reps + " rounds)", "Java", "C++ via lib", "C++ floor",
                     "threaded", "ratio", "threaded", "lib+thread", "natives");
             benchmark.row("1 idle poll, ns per call", "idle " + iterations, false);
@@ -108,18 +114,19 @@ public final class PollBenchmark {
             javaOnlyFigures(reps, iterations);
 
             seatPlayers();
-            for (NativeSide side : benchmark.sides) {
+            for (NativeSide side : fourPlayers.sides) {
                 if (side.ask("players") < 0) {
                     throw new IllegalStateException("a native side could not seat four players");
                 }
             }
-            System.out.printf(ROW_HEADER, "four players (median of " + reps + " rounds)", "Java", "C++ via lib",
-                    "C game", "threaded", "ratio", "threaded", "lib+thread", "natives");
-            double[] frame = benchmark.row("15 a four-player frame, ns", "frame4 " + (iterations / 4 + 1), false);
-            benchmark.row("20 four gyro samples of each pad, ns", "samples " + (iterations / 4 + 1), false);
-            benchmark.row("21 a touch of one pad, ns", "touches " + (iterations / 4 + 1), false);
-            double[] inputs = benchmark.row("22 the frame's input calls alone, ns", "inputs " + (iterations / 4 + 1),
-                    false);
+            System.out.printf(KEPT_ROW_HEADER, "four players (median of " + reps + " rounds)", "Java", "C++ via lib",
+                    "C game", "threaded", "ratio", "threaded", "lib+thread", "natives", "kept game", "vs kept",
+                    "natives");
+            int frames = iterations / 4 + 1;
+            double[] frame = fourPlayers.keptRow("15 a four-player frame, ns", "frame4 " + frames);
+            fourPlayers.keptRow("20 four gyro samples of each pad, ns", "samples " + frames);
+            fourPlayers.keptRow("21 a touch of one pad, ns", "touches " + frames);
+            double[] inputs = fourPlayers.keptRow("22 the frame's input calls alone, ns", "inputs " + frames);
             printDifference("23 the frame less its input calls, ns", frame, inputs);
             System.out.printf("%-42s %11.3f%n", "16 Java heap bytes per four-player frame",
                     frameHeapBytes(heapPolls / 10));
@@ -128,7 +135,9 @@ public final class PollBenchmark {
                     + "each pad; one rumble. 20 and 21: a frame of the samples alone, or of the touch alone. 22: "
                     + "what the frame gives the pads to send (here the pretend pads' calls, in the C game its own "
                     + "pads' counters and SDL's virtual button), which a game on real pads does not make; 23: 15 "
-                    + "less 22, from their medians");
+                    + "less 22, from their medians. kept game: the threaded C game keeping what the extras keep "
+                    + "(every sample, touch and change with its time, in rings per pad); vs kept: Java against it; "
+                    + "natives: C++ via the library with one more thread against it");
         } finally {
             DesktopGamepads.stop();
         }
@@ -270,11 +279,12 @@ public final class PollBenchmark {
 
     /**
      * Medians of Java and of each native side, then of the per-round ratios of Java to the floor
-     * and to the threaded floor, for one command.
+     * and to the threaded floor, and of the threaded C++ side to the threaded floor, for one
+     * command; with the kept game as a sixth column, then of Java and of the threaded C++ side to it.
      */
     private double[] measure(String command, boolean rate) throws IOException {
         int columns = 1 + sides.length;
-        double[][] values = new double[columns + 3][reps];
+        double[][] values = new double[columns + (columns > KEPT ? 5 : 3)][reps];
         double[] round = new double[columns];
         for (int r = -1; r < reps; r++) {
             // Take turns in a different order each round.
@@ -291,12 +301,32 @@ public final class PollBenchmark {
             values[columns][r] = rate ? round[2] / round[0] : round[0] / round[2];
             values[columns + 1][r] = rate ? round[3] / round[0] : round[0] / round[3];
             values[columns + 2][r] = rate ? round[3] / round[4] : round[4] / round[3];
+            if (columns > KEPT) {
+                values[columns + 3][r] = round[0] / round[KEPT];
+                values[columns + 4][r] = round[4] / round[KEPT];
+            }
         }
         double[] medians = new double[values.length];
         for (int i = 0; i < values.length; i++) {
             medians[i] = median(values[i]);
         }
         return medians;
+    }
+
+    /** The column of the C game that keeps what the extras keep, where there is one. */
+    private static final int KEPT = 5;
+
+    /** A four-player row with the kept game's columns; returns its medians, as {@link #measure} does. */
+    private double[] keptRow(String figure, String command) throws IOException {
+        double[] m = measure(command, false);
+        printKeptRow(figure, m);
+        return m;
+    }
+
+    private static void printKeptRow(String figure, double[] m) {
+        System.out.printf("%-42s %11.1f %11.1f %11.1f %11.1f %7.3f %8.3f %11.1f %8.3f %11.1f %8.3f %8.3f%n", figure,
+                m[0], m[1], m[2], m[3], m[KEPT + 1], m[KEPT + 2], m[4], m[KEPT + 3], m[KEPT], m[KEPT + 4],
+                m[KEPT + 5]);
     }
 
     /** Measures and prints a row; returns its medians, as {@link #measure} does. */
@@ -311,16 +341,18 @@ public final class PollBenchmark {
                 m[3], m[5], m[6], m[4], m[7]);
     }
 
-    /** A row of one row's medians less another's, with its ratios from those differences. */
+    /** A four-player row of one row's medians less another's, with its ratios from those differences. */
     private static void printDifference(String figure, double[] whole, double[] part) {
         double[] m = new double[whole.length];
-        for (int column = 0; column < 5; column++) {
+        for (int column = 0; column <= KEPT; column++) {
             m[column] = whole[column] - part[column];
         }
-        m[5] = m[0] / m[2];
-        m[6] = m[0] / m[3];
-        m[7] = m[4] / m[3];
-        printRow(figure, m);
+        m[KEPT + 1] = m[0] / m[2];
+        m[KEPT + 2] = m[0] / m[3];
+        m[KEPT + 3] = m[4] / m[3];
+        m[KEPT + 4] = m[0] / m[KEPT];
+        m[KEPT + 5] = m[4] / m[KEPT];
+        printKeptRow(figure, m);
     }
 
     /** ns per frame against records per frame, for the plot. */
