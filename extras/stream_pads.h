@@ -59,9 +59,17 @@ struct PadNow {
     int power_percent;
 };
 
+/* What each event touches comes first. */
 struct StreamPad {
     SDL_JoystickID id;
     bool gone;
+    /* Bit n: ring n holds something. */
+    Uint32 filled;
+    /* Bit n: sensor type n delivered a sample since it was last switched on or off. */
+    Uint32 sampled;
+    Ring rings[RINGS];
+    /* The latest sample of each sensor type, valid where `sampled` says so. */
+    float latest[SENSOR_TYPES][SENSOR_VALUES];
     /* This library's own open of the pad, set once `now` holds what SDL held
      * when it was opened; given back once the pad is gone (stream_follow.cpp). */
     SDL_Gamepad *gamepad;
@@ -69,13 +77,6 @@ struct StreamPad {
      * lights only find, under SDL's lock, and pass on. */
     SDL_Joystick *joystick;
     PadNow now;
-    /* The latest sample of each sensor type, valid where `sampled` says so. */
-    float latest[SENSOR_TYPES][SENSOR_VALUES];
-    Ring rings[RINGS];
-    /* Bit n: ring n holds something. */
-    Uint32 filled;
-    /* Bit n: sensor type n delivered a sample since it was last switched on or off. */
-    Uint32 sampled;
 };
 
 extern StreamPad stream_pads[STREAM_PADS];
@@ -84,8 +85,8 @@ extern int stream_capacity;
 /* Changes when the gamepads open may have changed; never goes back. */
 extern Uint32 stream_generation;
 
-/* The extras began following SDL's events since the last collect took what was kept
- * (stream_follow.cpp). */
+/* Set as this library begins following SDL's events; cleared by the collect
+ * that says so (stream_follow.cpp). */
 extern bool streams_fresh;
 
 /* ---- Keeping the watch out (stream_watch.cpp) ---------------------------- */

@@ -23,7 +23,8 @@
  * The watch must not take SDL's joystick lock to keep a reader out: a thread
  * pushing an event of its own holds the list's lock and would wait for the
  * joystick lock, while the pumping thread holds the joystick lock and waits
- * for the list's.
+ * for the list's. The native tests drive every kind of writer at once
+ * (event_streams_test.cpp).
  */
 #include "stream_pads.h"
 

@@ -386,8 +386,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jcla
         return 0;
     }
     /* Every call below locks SDL's joystick mutex; held here, each of them
-     * takes it again as its owner, with no atomic operation on the mutex:
-     * a wheel's update costs about a third less. */
+     * takes it again as its owner, with no atomic operation on the mutex. */
     SDL_LockJoysticks();
     int connected = 0;
     SDL_JoystickID *ids = SDL_GetJoysticks(&connected);
