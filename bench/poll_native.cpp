@@ -32,8 +32,10 @@
 #include "fake_jni.h"
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "net_quillmarsh_Tidewell_gamepad_GamepadLibrary.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 #include "idle_thread.h"
 #include "start_hints.h"
 #include "stream_limits.h"
@@ -84,7 +86,7 @@ enum {
     FACE_BUTTONS = 4,
     PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
     PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
-    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS,
     /* Gyroscope samples each pad sends a frame: a 250 Hz pad at 60 frames a second. */
     FRAME_SAMPLES = 4,
     /* A frame's samples and touches a C game keeps per pad. */
@@ -98,9 +100,9 @@ enum {
     PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
     PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
     PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
-    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_VALUES,
-    DEFAULT_STREAM_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_DEFAULT_STREAM_CAPACITY,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
+    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_Touch_VALUES,
+    DEFAULT_STREAM_CAPACITY = net_quillmarsh_Tidewell_gamepad_GamepadLibrary_DEFAULT_STREAM_CAPACITY,
     CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CONTROL_AXIS
 };
 
@@ -753,7 +755,7 @@ FakeExchange *exchange;
 bool library_sensor_of(jint pad)
 {
     return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(
-        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO);
+        jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO);
 }
 
 jint library_fingers_of(jint pad)
@@ -811,7 +813,7 @@ jint library_plug()
  * delivers: until then it has no reading. */
 bool library_enable_gyro(jint pad)
 {
-    const jint gyro = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
     return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(jni->env(), nullptr, pad, gyro,
                                                                                       JNI_TRUE) &&
            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(jni->env(), nullptr, pad, gyro, 0.0f,
@@ -941,7 +943,7 @@ void library_frame4_inputs(long frame, int parts)
                 times[i] = library_sensor_time;
             }
             Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(
-                env, nullptr, player.id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO, FRAME_SAMPLES);
+                env, nullptr, player.id, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO, FRAME_SAMPLES);
         }
     }
     if (parts & FRAME_TOUCH) {
@@ -986,7 +988,7 @@ bool library_frame4(long frame, int parts)
         const jint *counts = ints + COLLECT_HEADER + p * PAD_INTS;
         for (int type = 1; type < SENSOR_TYPES; ++type) {
             int samples = counts[PAD_SAMPLES + type];
-            if (type == net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO) {
+            if (type == net_quillmarsh_Tidewell_gamepad_Sensor_GYRO) {
                 for (int i = 0; i < samples * SENSOR_VALUES; ++i) {
                     sum += floats[at_float + i];
                 }

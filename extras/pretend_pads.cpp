@@ -23,8 +23,8 @@
 #include "pretend_device.h"
 #include "sdl_workarounds.h"
 
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 
 #include <SDL3/SDL.h>
 
@@ -46,7 +46,7 @@ enum {
     PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
     PRETEND_QUEUE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_QUEUE,
     PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
     PRETEND_SENSORS = 2
 };
 

@@ -28,8 +28,8 @@ enum {
     TOUCH_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_TOUCH_INTS,
     CHANGE_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CHANGE_INTS,
     MOST_COLLECTED_PADS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_MOST_COLLECTED_PADS,
-    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_VALUES,
-    MOST_CAPACITY = net_quillmarsh_Tidewell_gamepad_PadSensors_MOST_STREAM_CAPACITY
+    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_Touch_VALUES,
+    MOST_CAPACITY = net_quillmarsh_Tidewell_gamepad_GamepadLibrary_MOST_STREAM_CAPACITY
 };
 
 static_assert(PAD_DROPPED == PAD_SAMPLES + SENSOR_TYPES && PAD_TOUCHES == PAD_DROPPED + SENSOR_TYPES,

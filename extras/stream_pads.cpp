@@ -4,7 +4,7 @@
 #include "stream_pads.h"
 
 StreamPad stream_pads[STREAM_PADS];
-int stream_capacity = net_quillmarsh_Tidewell_gamepad_PadSensors_DEFAULT_STREAM_CAPACITY;
+int stream_capacity = net_quillmarsh_Tidewell_gamepad_GamepadLibrary_DEFAULT_STREAM_CAPACITY;
 Uint32 stream_generation;
 
 StreamPad *stream_last_found = &stream_pads[0];

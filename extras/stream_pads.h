@@ -13,12 +13,14 @@
 
 #include <SDL3/SDL.h>
 
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "net_quillmarsh_Tidewell_gamepad_GamepadLibrary.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 #include "stream_limits.h"
 
 enum {
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
-    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS,
     /* A pad's rings: its button and axis changes, one per sensor type, and its touches. */
     RING_CHANGES = 0,
     RING_TOUCHES = SENSOR_TYPES,

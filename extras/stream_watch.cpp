@@ -34,9 +34,9 @@
 
 enum {
     CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CONTROL_AXIS,
-    TOUCH_DOWN = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_DOWN,
-    TOUCH_MOTION = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_MOTION,
-    TOUCH_UP = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_UP,
+    TOUCH_DOWN = net_quillmarsh_Tidewell_gamepad_Touch_DOWN,
+    TOUCH_MOTION = net_quillmarsh_Tidewell_gamepad_Touch_MOTION,
+    TOUCH_UP = net_quillmarsh_Tidewell_gamepad_Touch_UP,
     /* Events set aside while a Java-side call reads: a power of two, as the
      * counts run freely and index it by their low bits. */
     ASIDE_EVENTS = 256

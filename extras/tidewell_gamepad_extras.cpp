@@ -15,9 +15,13 @@
  * around the eight. Pretend pads are in pretend_pads.cpp, joysticks in
  * tidewell_joysticks.cpp.
  */
+#include "net_quillmarsh_Tidewell_gamepad_BatteryState.h"
+#include "net_quillmarsh_Tidewell_gamepad_Capability.h"
+#include "net_quillmarsh_Tidewell_gamepad_ConnectionState.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadState.h"
+#include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 
 #include <SDL3/SDL.h>
 
@@ -37,42 +41,42 @@ enum {
     DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_SERIAL,
     DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_PATH,
     DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TEXTS,
-    CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_MONO_LED,
-    CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_RGB_LED,
-    CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_PadState_CAP_PLAYER_LED,
-    CAP_RUMBLE = net_quillmarsh_Tidewell_gamepad_PadState_CAP_RUMBLE,
-    CAP_TRIGGER_RUMBLE = net_quillmarsh_Tidewell_gamepad_PadState_CAP_TRIGGER_RUMBLE,
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
-    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS,
+    CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_Capability_MONO_LED,
+    CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_Capability_RGB_LED,
+    CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_Capability_PLAYER_LED,
+    CAP_RUMBLE = net_quillmarsh_Tidewell_gamepad_Capability_RUMBLE,
+    CAP_TRIGGER_RUMBLE = net_quillmarsh_Tidewell_gamepad_Capability_TRIGGER_RUMBLE,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
+    FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS,
     GUID_TEXT_SIZE = 33
 };
 
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_ERROR == SDL_POWERSTATE_ERROR, "POWER_ERROR");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_UNKNOWN == SDL_POWERSTATE_UNKNOWN, "POWER_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_ON_BATTERY == SDL_POWERSTATE_ON_BATTERY, "POWER_ON_BATTERY");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_NO_BATTERY == SDL_POWERSTATE_NO_BATTERY, "POWER_NO_BATTERY");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_CHARGING == SDL_POWERSTATE_CHARGING, "POWER_CHARGING");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_POWER_CHARGED == SDL_POWERSTATE_CHARGED, "POWER_CHARGED");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_INVALID == SDL_JOYSTICK_CONNECTION_INVALID, "CONNECTION_INVALID");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_UNKNOWN == SDL_JOYSTICK_CONNECTION_UNKNOWN, "CONNECTION_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_WIRED == SDL_JOYSTICK_CONNECTION_WIRED, "CONNECTION_WIRED");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_WIRELESS == SDL_JOYSTICK_CONNECTION_WIRELESS, "CONNECTION_WIRELESS");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL == SDL_SENSOR_ACCEL, "SENSOR_ACCEL");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO == SDL_SENSOR_GYRO, "SENSOR_GYRO");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL_L == SDL_SENSOR_ACCEL_L, "SENSOR_ACCEL_L");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_L == SDL_SENSOR_GYRO_L, "SENSOR_GYRO_L");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL_R == SDL_SENSOR_ACCEL_R, "SENSOR_ACCEL_R");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_R == SDL_SENSOR_GYRO_R, "SENSOR_GYRO_R");
+static_assert(net_quillmarsh_Tidewell_gamepad_BatteryState_ERROR == SDL_POWERSTATE_ERROR, "POWER_ERROR");
+static_assert(net_quillmarsh_Tidewell_gamepad_BatteryState_UNKNOWN == SDL_POWERSTATE_UNKNOWN, "POWER_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_BatteryState_ON_BATTERY == SDL_POWERSTATE_ON_BATTERY, "POWER_ON_BATTERY");
+static_assert(net_quillmarsh_Tidewell_gamepad_BatteryState_NO_BATTERY == SDL_POWERSTATE_NO_BATTERY, "POWER_NO_BATTERY");
+static_assert(net_quillmarsh_Tidewell_gamepad_BatteryState_CHARGING == SDL_POWERSTATE_CHARGING, "POWER_CHARGING");
+static_assert(net_quillmarsh_Tidewell_gamepad_BatteryState_CHARGED == SDL_POWERSTATE_CHARGED, "POWER_CHARGED");
+static_assert(net_quillmarsh_Tidewell_gamepad_ConnectionState_INVALID == SDL_JOYSTICK_CONNECTION_INVALID, "CONNECTION_INVALID");
+static_assert(net_quillmarsh_Tidewell_gamepad_ConnectionState_UNKNOWN == SDL_JOYSTICK_CONNECTION_UNKNOWN, "CONNECTION_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_ConnectionState_WIRED == SDL_JOYSTICK_CONNECTION_WIRED, "CONNECTION_WIRED");
+static_assert(net_quillmarsh_Tidewell_gamepad_ConnectionState_WIRELESS == SDL_JOYSTICK_CONNECTION_WIRELESS, "CONNECTION_WIRELESS");
+static_assert(net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL == SDL_SENSOR_ACCEL, "SENSOR_ACCEL");
+static_assert(net_quillmarsh_Tidewell_gamepad_Sensor_GYRO == SDL_SENSOR_GYRO, "SENSOR_GYRO");
+static_assert(net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL_L == SDL_SENSOR_ACCEL_L, "SENSOR_ACCEL_L");
+static_assert(net_quillmarsh_Tidewell_gamepad_Sensor_GYRO_L == SDL_SENSOR_GYRO_L, "SENSOR_GYRO_L");
+static_assert(net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL_R == SDL_SENSOR_ACCEL_R, "SENSOR_ACCEL_R");
+static_assert(net_quillmarsh_Tidewell_gamepad_Sensor_GYRO_R == SDL_SENSOR_GYRO_R, "SENSOR_GYRO_R");
 
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN == SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN, "LABEL_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_A == SDL_GAMEPAD_BUTTON_LABEL_A, "LABEL_A");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_B == SDL_GAMEPAD_BUTTON_LABEL_B, "LABEL_B");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_X == SDL_GAMEPAD_BUTTON_LABEL_X, "LABEL_X");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_Y == SDL_GAMEPAD_BUTTON_LABEL_Y, "LABEL_Y");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CROSS == SDL_GAMEPAD_BUTTON_LABEL_CROSS, "LABEL_CROSS");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CIRCLE == SDL_GAMEPAD_BUTTON_LABEL_CIRCLE, "LABEL_CIRCLE");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_SQUARE == SDL_GAMEPAD_BUTTON_LABEL_SQUARE, "LABEL_SQUARE");
-static_assert(net_quillmarsh_Tidewell_gamepad_PadState_LABEL_TRIANGLE == SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE, "LABEL_TRIANGLE");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN == SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN, "LABEL_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_A == SDL_GAMEPAD_BUTTON_LABEL_A, "LABEL_A");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_B == SDL_GAMEPAD_BUTTON_LABEL_B, "LABEL_B");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_X == SDL_GAMEPAD_BUTTON_LABEL_X, "LABEL_X");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_Y == SDL_GAMEPAD_BUTTON_LABEL_Y, "LABEL_Y");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_CROSS == SDL_GAMEPAD_BUTTON_LABEL_CROSS, "LABEL_CROSS");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_CIRCLE == SDL_GAMEPAD_BUTTON_LABEL_CIRCLE, "LABEL_CIRCLE");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_SQUARE == SDL_GAMEPAD_BUTTON_LABEL_SQUARE, "LABEL_SQUARE");
+static_assert(net_quillmarsh_Tidewell_gamepad_FaceLabel_TRIANGLE == SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE, "LABEL_TRIANGLE");
 
 /* Why the last call on this thread that answered false did so: SDL's error
  * text of that moment, kept apart from SDL's own, which later calls on the

@@ -13,7 +13,8 @@
  */
 #include "bridge.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 
 #include <SDL3/SDL.h>
 
@@ -35,12 +36,12 @@ enum {
     PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
     PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
     SENSOR_TYPES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_SENSOR_TYPES,
-    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_VALUES,
-    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_PadSensors_TOUCH_VALUES,
+    SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
+    TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_Touch_VALUES,
     STATUS_TOO_SMALL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_STATUS_TOO_SMALL,
     /* Pushers, each with a sensor type of its own that the pretend pads lack. */
     PUSHERS = 3,
-    FIRST_PUSHED_SENSOR = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL_L,
+    FIRST_PUSHED_SENSOR = net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL_L,
     MOST_PADS = 4
 };
 

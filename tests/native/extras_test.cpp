@@ -3,10 +3,12 @@
  * opened, through the same fake JNI environment.
  */
 #include "bridge.h"
+#include "net_quillmarsh_Tidewell_gamepad_Capability.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadState.h"
+#include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 
 #include <SDL3/SDL.h>
 
@@ -132,11 +134,11 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
     EXPECT_EQ(without_texts.ints, description.ints);
     EXPECT_EQ(label(bridge, id, 0), c.south);
     EXPECT_EQ(label(bridge, id, 1), c.east);
-    EXPECT_EQ(label(bridge, id, 4), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN)
+    EXPECT_EQ(label(bridge, id, 4), net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN)
         << "back is no face button";
-    EXPECT_EQ(label(bridge, id, -1), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN);
-    EXPECT_EQ(label(bridge, id, 26), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN);
-    EXPECT_EQ(label(bridge, id + 1000, 0), net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN);
+    EXPECT_EQ(label(bridge, id, -1), net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN);
+    EXPECT_EQ(label(bridge, id, 26), net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN);
+    EXPECT_EQ(label(bridge, id + 1000, 0), net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN);
 
     FakeIntArray small;
     small.ints.assign(2, UNTOUCHED);
@@ -154,12 +156,12 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
 INSTANTIATE_TEST_SUITE_P(
     Pads, ExtrasLabels,
     ::testing::Values(
-        LabelCase{"Xbox360", 0x045e, 0x028e, 2, net_quillmarsh_Tidewell_gamepad_PadState_LABEL_A,
-                  net_quillmarsh_Tidewell_gamepad_PadState_LABEL_B},
-        LabelCase{"PS5", 0x054c, 0x0ce6, 6, net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CROSS,
-                  net_quillmarsh_Tidewell_gamepad_PadState_LABEL_CIRCLE},
-        LabelCase{"SwitchPro", 0x057e, 0x2009, 7, net_quillmarsh_Tidewell_gamepad_PadState_LABEL_B,
-                  net_quillmarsh_Tidewell_gamepad_PadState_LABEL_A}),
+        LabelCase{"Xbox360", 0x045e, 0x028e, 2, net_quillmarsh_Tidewell_gamepad_FaceLabel_A,
+                  net_quillmarsh_Tidewell_gamepad_FaceLabel_B},
+        LabelCase{"PS5", 0x054c, 0x0ce6, 6, net_quillmarsh_Tidewell_gamepad_FaceLabel_CROSS,
+                  net_quillmarsh_Tidewell_gamepad_FaceLabel_CIRCLE},
+        LabelCase{"SwitchPro", 0x057e, 0x2009, 7, net_quillmarsh_Tidewell_gamepad_FaceLabel_B,
+                  net_quillmarsh_Tidewell_gamepad_FaceLabel_A}),
     [](const ::testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
 
 }  // namespace
@@ -198,9 +200,9 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
     jint first = plug();
     jint second = plug();
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(env(), nullptr, first),
-              net_quillmarsh_Tidewell_gamepad_PadState_CAP_RUMBLE |
-                  net_quillmarsh_Tidewell_gamepad_PadState_CAP_TRIGGER_RUMBLE |
-                  net_quillmarsh_Tidewell_gamepad_PadState_CAP_RGB_LED);
+              net_quillmarsh_Tidewell_gamepad_Capability_RUMBLE |
+                  net_quillmarsh_Tidewell_gamepad_Capability_TRIGGER_RUMBLE |
+                  net_quillmarsh_Tidewell_gamepad_Capability_RGB_LED);
 
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(env(), nullptr, first, 1000,
                                                                                 65535, 5000));
@@ -326,9 +328,9 @@ struct SharedExchange {
 TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
 {
     jint id = plug(0x054c, 0x0ce6);
-    const jint accel = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL;
+    const jint accel = net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL;
     // Reads hand back what they read in the exchange the Java side shares.
-    SharedExchange exchange(env(), bridge.jni, 16, 3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, 1);
+    SharedExchange exchange(env(), bridge.jni, 16, 3 * net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS, 1);
     ASSERT_TRUE(exchange.shared);
     jfloat *shared = exchange.buffers.floats.as<jfloat>();
     auto reading = [shared] { return std::vector<jfloat>(shared, shared + 3); };
@@ -337,7 +339,7 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
         << "off until asked";
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, accel,
                                                                                            JNI_TRUE));
-    const jint gyro = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
                                                                                            JNI_TRUE));
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(env(), nullptr, id, accel,
@@ -357,15 +359,15 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
     EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(env(), nullptr, id, gyro),
                     float(net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE));
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
-        env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO_R, JNI_TRUE));
+        env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO_R, JNI_TRUE));
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
                                                                                            JNI_FALSE));
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
 
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(env(), nullptr, id), 2);
-    std::fill(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS, -7.0f);
+    std::fill(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS, -7.0f);
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 3), 2);
-    EXPECT_EQ(std::vector<jfloat>(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS),
+    EXPECT_EQ(std::vector<jfloat>(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS),
               (std::vector<jfloat>{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -7.0f, -7.0f, -7.0f, -7.0f}))
         << "two fingers, and the rest of the room untouched";
     EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 4), 0)
@@ -399,9 +401,9 @@ std::vector<jfloat> sdl_fingers(SDL_Gamepad *gamepad)
  * say what SDL says. */
 TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
 {
-    const jint accel = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_ACCEL;
-    const jint gyro = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
-    const int floats = 2 * net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS;
+    const jint accel = net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL;
+    const jint gyro = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
+    const int floats = 2 * net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS;
     SharedExchange exchange(env(), bridge.jni, 16, floats, 1);
     ASSERT_TRUE(exchange.shared);
     jfloat *shared = exchange.buffers.floats.as<jfloat>();

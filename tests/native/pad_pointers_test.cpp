@@ -10,11 +10,15 @@
  * crash of this test.
  */
 #include "bridge.h"
+#include "net_quillmarsh_Tidewell_gamepad_BatteryState.h"
+#include "net_quillmarsh_Tidewell_gamepad_Capability.h"
+#include "net_quillmarsh_Tidewell_gamepad_ConnectionState.h"
 #include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
 #include "net_quillmarsh_Tidewell_gamepad_JoystickNatives.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadSensors.h"
-#include "net_quillmarsh_Tidewell_gamepad_PadState.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
+#include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 
 #include <SDL3/SDL.h>
 
@@ -32,9 +36,9 @@
 
 namespace {
 
-const jint GYRO = net_quillmarsh_Tidewell_gamepad_PadSensors_SENSOR_GYRO;
+const jint GYRO = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
 const jint FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS;
-const jint FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_PadSensors_FINGER_FLOATS;
+const jint FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS;
 const jint AXES = 6;
 const jint BUTTONS = 26;
 /* Fewer pads than the main library's slots, so that the poll opens every one. */
@@ -93,7 +97,7 @@ const NamedCall BY_ID_CALLS[] = {
     {"nativeConnectionState",
      [](JNIEnv *env, FakeJni &, jint id) {
          jint state = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeConnectionState(env, nullptr, id);
-         return flag(state != net_quillmarsh_Tidewell_gamepad_PadState_CONNECTION_INVALID);
+         return flag(state != net_quillmarsh_Tidewell_gamepad_ConnectionState_INVALID);
      },
      true},
     {"nativeMapping",
@@ -138,7 +142,7 @@ const NamedCall BY_ID_CALLS[] = {
     {"nativePowerState",
      [](JNIEnv *env, FakeJni &, jint id) {
          jint state = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(env, nullptr, id);
-         return flag(state != net_quillmarsh_Tidewell_gamepad_PadState_POWER_ERROR);
+         return flag(state != net_quillmarsh_Tidewell_gamepad_BatteryState_ERROR);
      },
      true},
     {"nativePowerPercent",
@@ -150,7 +154,7 @@ const NamedCall BY_ID_CALLS[] = {
     {"nativeCapabilities",
      [](JNIEnv *env, FakeJni &, jint id) {
          jint capabilities = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(env, nullptr, id);
-         return flag((capabilities & net_quillmarsh_Tidewell_gamepad_PadState_CAP_RUMBLE) != 0);
+         return flag((capabilities & net_quillmarsh_Tidewell_gamepad_Capability_RUMBLE) != 0);
      },
      false},
     {"nativeRumble",
@@ -183,7 +187,7 @@ const NamedCall BY_ID_CALLS[] = {
     {"nativeButtonLabel",
      [](JNIEnv *env, FakeJni &, jint id) {
          jint label = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(env, nullptr, id, 0);
-         return Answer{label == net_quillmarsh_Tidewell_gamepad_PadState_LABEL_UNKNOWN, true};
+         return Answer{label == net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN, true};
      },
      true},
     {"nativeFingerCount",

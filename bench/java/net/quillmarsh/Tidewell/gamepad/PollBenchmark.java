@@ -147,9 +147,9 @@ public final class PollBenchmark {
         DesktopGamepads.pretendPlug(0x1209, 0x0001);
         extrasPad = PretendPads.plug(0x1209, 0x0002);
         drain();
-        PadSensors.setSensorEnabled(extrasPad, PadSensors.SENSOR_GYRO, true);
+        PadSensors.setSensorEnabled(extrasPad, Sensor.GYRO, true);
         // A gyroscope reads nothing until its first sample.
-        PretendPads.sensor(extrasPad, PadSensors.SENSOR_GYRO, 0f, 0f, 0f);
+        PretendPads.sensor(extrasPad, Sensor.GYRO, 0f, 0f, 0f);
         // The first axis move reports every axis; get it out of the way.
         DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 1);
         drain();
@@ -218,7 +218,7 @@ public final class PollBenchmark {
         return taken == 0 && rumble ? -1 : ns;
     }
 
-    private static final float[] MOTION = new float[2 * PadSensors.FINGER_FLOATS];
+    private static final float[] MOTION = new float[2 * Touch.FINGER_FLOATS];
 
     /** One gyroscope read, or one touchpad finger read, of a pad that has them; ns per call. */
     private static double motionCallNs(int iterations, boolean sensor) {
@@ -226,7 +226,7 @@ public final class PollBenchmark {
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
             if (sensor) {
-                taken += PadSensors.readSensor(extrasPad, PadSensors.SENSOR_GYRO, MOTION) ? 1 : 0;
+                taken += PadSensors.readSensor(extrasPad, Sensor.GYRO, MOTION) ? 1 : 0;
             } else {
                 taken += PadSensors.fingers(extrasPad, MOTION);
             }
@@ -372,7 +372,7 @@ public final class PollBenchmark {
     private static final int FACE_BUTTONS = 4;
     private static final GamepadTracker GAME = new GamepadTracker();
     private static final int[] PLAYER_IDS = new int[PLAYERS];
-    private static final float[] GYRO = new float[PadSensors.SENSOR_VALUES];
+    private static final float[] GYRO = new float[Sensor.VALUES];
     /** Gyroscope samples each pad sends a frame: a 250 Hz pad at 60 frames a second. */
     private static final int FRAME_SAMPLES = 4;
     private static final long SAMPLE_NANOS = 4_000_000L;
@@ -387,7 +387,7 @@ public final class PollBenchmark {
     private static long framesPlayed;
     private static long sensorNanos;
     /** A frame's samples of one pad, as a game's test hands them over. */
-    private static final float[] FRAME_VALUES = new float[FRAME_SAMPLES * PadSensors.SENSOR_VALUES];
+    private static final float[] FRAME_VALUES = new float[FRAME_SAMPLES * Sensor.VALUES];
     private static final long[] FRAME_NANOS = new long[FRAME_SAMPLES];
     private static volatile float frameSink;
 
@@ -404,8 +404,8 @@ public final class PollBenchmark {
         }
         for (int player = 1; player <= PLAYERS; player++) {
             Gamepad pad = GAME.player(player);
-            if (!pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true)
-                    || !PretendPads.sensor(pad.instanceId(), PadSensors.SENSOR_GYRO, 0f, 0f, 0f)) {
+            if (!pad.setSensorEnabled(Sensor.GYRO, true)
+                    || !PretendPads.sensor(pad.instanceId(), Sensor.GYRO, 0f, 0f, 0f)) {
                 throw new IllegalStateException("player " + player + " has no gyroscope to turn on");
             }
         }
@@ -413,7 +413,7 @@ public final class PollBenchmark {
         for (int player = 1; player <= PLAYERS; player++) {
             Gamepad pad = GAME.player(player);
             // The frame must read what the C game reads, not fall through a cheaper refusal.
-            if (!pad.readSensor(PadSensors.SENSOR_GYRO, GYRO) || pad.fingerCount() != PretendPads.PRETEND_FINGERS) {
+            if (!pad.readSensor(Sensor.GYRO, GYRO) || pad.fingerCount() != PretendPads.PRETEND_FINGERS) {
                 throw new IllegalStateException("player " + player + " has no gyroscope or touchpad to read");
             }
         }
@@ -474,7 +474,7 @@ public final class PollBenchmark {
                     FRAME_VALUES[i * 3 + 2] = 0.03f;
                     FRAME_NANOS[i] = sensorNanos;
                 }
-                PretendPads.queueSamples(PLAYER_IDS[player], PadSensors.SENSOR_GYRO, FRAME_VALUES, FRAME_NANOS,
+                PretendPads.queueSamples(PLAYER_IDS[player], Sensor.GYRO, FRAME_VALUES, FRAME_NANOS,
                         FRAME_SAMPLES);
             }
         }
@@ -512,10 +512,10 @@ public final class PollBenchmark {
     /** What the frame takes of the pad's gyroscope: every sample of the update. */
     private static float samplesOf(Gamepad pad) {
         float sum = 0f;
-        int samples = pad.sampleCount(PadSensors.SENSOR_GYRO);
+        int samples = pad.sampleCount(Sensor.GYRO);
         for (int i = 0; i < samples; i++) {
-            sum += pad.sample(PadSensors.SENSOR_GYRO, i, 0) + pad.sample(PadSensors.SENSOR_GYRO, i, 1)
-                    + pad.sample(PadSensors.SENSOR_GYRO, i, 2);
+            sum += pad.sample(Sensor.GYRO, i, 0) + pad.sample(Sensor.GYRO, i, 1)
+                    + pad.sample(Sensor.GYRO, i, 2);
         }
         return sum;
     }

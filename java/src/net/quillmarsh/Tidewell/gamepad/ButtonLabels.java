@@ -30,7 +30,7 @@ public final class ButtonLabels {
         "Misc 6",
     };
 
-    /** What SDL's button labels ({@code PadState.LABEL_*}) read, by their number. */
+    /** What SDL's button labels ({@link FaceLabel}) read, by their number. */
     private static final String[] SDL_LABELS = {
         null, "A", "B", "X", "Y", "Cross", "Circle", "Square", "Triangle",
     };

@@ -73,7 +73,7 @@ final class EventStreams {
                 int samples = ints[counts + ExtrasNatives.PAD_SAMPLES + type];
                 if (samples > 0) {
                     pad.takeSamples(type, atFloat, atLong, samples, ints[counts + ExtrasNatives.PAD_DROPPED + type]);
-                    atFloat += samples * PadSensors.SENSOR_VALUES;
+                    atFloat += samples * Sensor.VALUES;
                     atLong += samples;
                 }
             }
@@ -82,7 +82,7 @@ final class EventStreams {
                 pad.takeTouches(atInt, atFloat, atLong, touches, ints[counts + ExtrasNatives.PAD_TOUCHES_DROPPED]);
             }
             atInt += touches * ExtrasNatives.TOUCH_INTS;
-            atFloat += touches * PadSensors.TOUCH_VALUES;
+            atFloat += touches * Touch.VALUES;
             atLong += touches;
             int changes = ints[counts + ExtrasNatives.PAD_CHANGES];
             pad.takeChanges(atInt, atLong, changes, fresh);

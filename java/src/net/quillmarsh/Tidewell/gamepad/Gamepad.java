@@ -443,10 +443,10 @@ public final class Gamepad {
     /**
      * The pad's battery.
      *
-     * @return a {@code PadState.POWER_*} value
+     * @return a {@link BatteryState} value
      */
     public int batteryState() {
-        return ExtrasNatives.nativesLoaded() ? PadState.batteryState(instanceId) : PadState.POWER_ERROR;
+        return ExtrasNatives.nativesLoaded() ? PadState.batteryState(instanceId) : BatteryState.ERROR;
     }
 
     /**
@@ -461,16 +461,16 @@ public final class Gamepad {
     /**
      * Whether the pad is wired or wireless.
      *
-     * @return a {@code PadState.CONNECTION_*} value
+     * @return a {@link ConnectionState} value
      */
     public int connectionState() {
-        return ExtrasNatives.nativesLoaded() ? PadState.connectionState(instanceId) : PadState.CONNECTION_INVALID;
+        return ExtrasNatives.nativesLoaded() ? PadState.connectionState(instanceId) : ConnectionState.INVALID;
     }
 
     /**
      * Whether the pad can do something.
      *
-     * @param capability a {@code PadState.CAP_*} value
+     * @param capability a {@link Capability} value
      * @return true when SDL's driver says it can
      */
     public boolean can(int capability) {
@@ -480,7 +480,7 @@ public final class Gamepad {
     /**
      * Everything the pad can do, as SDL's driver says.
      *
-     * @return {@code PadState.CAP_*} bits; 0 for a pad that is gone
+     * @return {@link Capability} bits; 0 for a pad that is gone
      */
     public int capabilities() {
         return ExtrasNatives.nativesLoaded() ? PadState.capabilities(instanceId) : 0;
@@ -528,7 +528,7 @@ public final class Gamepad {
     /**
      * Whether the pad has a sensor.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return false for a pad without it, or gone
      */
     public boolean hasSensor(int sensor) {
@@ -539,7 +539,7 @@ public final class Gamepad {
      * Turns a sensor on or off; sensors are off until a game turns them on. The sensors turned on
      * here are turned on again when the pad comes back to its seat.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @param enabled true to turn it on
      * @return whether the pad took it
      */
@@ -554,7 +554,7 @@ public final class Gamepad {
     /**
      * Whether a sensor is on.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return true while it is on; false for a pad that is gone
      */
     public boolean sensorEnabled(int sensor) {
@@ -564,7 +564,7 @@ public final class Gamepad {
     /**
      * How often a sensor reports.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return samples a second, or 0 when unknown
      */
     public float sensorRate(int sensor) {
@@ -573,9 +573,9 @@ public final class Gamepad {
 
     /**
      * The latest reading of a sensor that is on, into a caller's array, allocating nothing; see
-     * {@link PadSensors#SENSOR_ACCEL} and {@link PadSensors#SENSOR_GYRO} for units and axes.
+     * {@link Sensor#ACCEL} and {@link Sensor#GYRO} for units and axes.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @param out x, y and z go to indexes 0 to 2
      * @return false (out left alone) for a pad without the sensor, with it off, with no sample
      *     since it was turned on, or gone; the same reading stays until the next sample (the
@@ -661,7 +661,7 @@ public final class Gamepad {
      * How many samples of a sensor SDL delivered in the last update, each in order with its time
      * ({@link #sample}, {@link #sampleNanos}); a sensor that is off or paused delivers none.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return 0 or more; 0 without the extras library
      */
     public int sampleCount(int sensor) {
@@ -669,10 +669,10 @@ public final class Gamepad {
     }
 
     /**
-     * A value of one of the last update's samples (units and axes as {@link PadSensors#SENSOR_GYRO}
-     * and {@link PadSensors#SENSOR_ACCEL} say).
+     * A value of one of the last update's samples (units and axes as {@link Sensor#GYRO}
+     * and {@link Sensor#ACCEL} say).
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @param index 0 to {@link #sampleCount(int)} - 1, oldest first
      * @param value 0 for x, 1 for y, 2 for z
      * @return the value
@@ -687,7 +687,7 @@ public final class Gamepad {
      * pad's own clock (SDL's where the driver has none); only differences between them mean
      * something.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @param index 0 to {@link #sampleCount(int)} - 1
      * @return the time in nanoseconds
      * @throws IndexOutOfBoundsException if there is no such sample
@@ -700,7 +700,7 @@ public final class Gamepad {
      * How many samples of a sensor were dropped since the pad connected, because more came between
      * two updates than {@link PadSensors#setStreamCapacity} keeps.
      *
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return the count
      */
     public int droppedSamples(int sensor) {
@@ -714,7 +714,7 @@ public final class Gamepad {
      * a gap of more than {@value #GYRO_GAP_MILLIS} ms (a paused sensor, a sensor turned on again)
      * adds nothing, nor does the first. Not corrected for bias: see {@link #aim()}.
      *
-     * @param axis 0 for x (pitch), 1 for y (yaw), 2 for z (roll), as {@link PadSensors#SENSOR_GYRO}
+     * @param axis 0 for x (pitch), 1 for y (yaw), 2 for z (roll), as {@link Sensor#GYRO}
      * @return radians, counter-clockwise positive; 0 without the gyroscope on
      * @throws IndexOutOfBoundsException if the axis is not 0 to 2
      */
@@ -750,7 +750,7 @@ public final class Gamepad {
      * What one of the last update's touches was.
      *
      * @param index 0 to {@link #touchCount()} - 1
-     * @return {@link PadSensors#TOUCH_DOWN}, {@link PadSensors#TOUCH_MOTION} or {@link PadSensors#TOUCH_UP}
+     * @return {@link Touch#DOWN}, {@link Touch#MOTION} or {@link Touch#UP}
      * @throws IndexOutOfBoundsException if there is no such touch
      */
     public int touchKind(int index) {
@@ -938,7 +938,7 @@ public final class Gamepad {
 
     // Labels, buttons and axes.
 
-    /** SDL's type for the labels and its face labels ({@code PadState.LABEL_*}), from {@code at}. */
+    /** SDL's type for the labels and its face labels ({@link FaceLabel}), from {@code at}. */
     void setLabels(int sdlType, int[] sdlFaceLabels, int at) {
         labelType = sdlType;
         System.arraycopy(sdlFaceLabels, at, faceLabels, 0, FACE_BUTTONS);

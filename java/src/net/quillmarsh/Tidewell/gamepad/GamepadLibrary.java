@@ -1,5 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import java.lang.annotation.Native;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 
 /**
@@ -15,6 +16,15 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 public final class GamepadLibrary {
     /** This library's version, as in the jar's manifest, its module descriptor and its pom. */
     public static final String VERSION = BuildVersion.VERSION;
+
+    /**
+     * Samples of each sensor, and touches, kept per pad between two reads unless
+     * {@link PadSensors#setStreamCapacity set}.
+     */
+    @Native public static final int DEFAULT_STREAM_CAPACITY = 256;
+
+    /** The most {@link PadSensors#setStreamCapacity} takes. */
+    @Native public static final int MOST_STREAM_CAPACITY = 65536;
 
     private GamepadLibrary() {
     }

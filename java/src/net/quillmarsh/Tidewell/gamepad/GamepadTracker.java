@@ -304,7 +304,7 @@ public final class GamepadTracker {
         Gamepad[] pads = seats.connectedPads();
         for (int i = 0; i < seats.count(); i++) {
             Gamepad pad = pads[i];
-            for (int sensor = PadSensors.SENSOR_ACCEL; sensor <= PadSensors.SENSOR_GYRO_R; sensor++) {
+            for (int sensor = Sensor.ACCEL; sensor <= Sensor.GYRO_R; sensor++) {
                 for (int at = 0, count = pad.sampleCount(sensor); at < count; at++) {
                     recorder.sample(pad.instanceId(), sensor, pad.sampleNanos(sensor, at), pad.sample(sensor, at, 0),
                             pad.sample(sensor, at, 1), pad.sample(sensor, at, 2));

@@ -87,7 +87,7 @@ public final class GyroAim {
 
     /**
      * Where "up" is, as the pad sees it: a unit vector on its sensor axes (see
-     * {@link PadSensors#SENSOR_ACCEL}); (0, 1, 0) until the accelerometer reports.
+     * {@link Sensor#ACCEL}); (0, 1, 0) until the accelerometer reports.
      *
      * @param axis 0 for x, 1 for y, 2 for z
      * @return the component, -1 to 1
@@ -171,14 +171,14 @@ public final class GyroAim {
     void feed(Gamepad pad) {
         yaw = 0.0;
         pitch = 0.0;
-        int gyros = pad.sampleCount(PadSensors.SENSOR_GYRO);
-        int accels = pad.sampleCount(PadSensors.SENSOR_ACCEL);
+        int gyros = pad.sampleCount(Sensor.GYRO);
+        int accels = pad.sampleCount(Sensor.ACCEL);
         int g = 0;
         int a = 0;
         while (g < gyros || a < accels) {
             boolean gyroNext = a == accels
-                    || g < gyros && pad.sampleNanos(PadSensors.SENSOR_GYRO, g)
-                            <= pad.sampleNanos(PadSensors.SENSOR_ACCEL, a);
+                    || g < gyros && pad.sampleNanos(Sensor.GYRO, g)
+                            <= pad.sampleNanos(Sensor.ACCEL, a);
             if (gyroNext) {
                 gyroSample(pad, g++);
             } else {
@@ -188,10 +188,10 @@ public final class GyroAim {
     }
 
     private void accelSample(Gamepad pad, int index) {
-        long time = pad.sampleNanos(PadSensors.SENSOR_ACCEL, index);
-        double x = pad.sample(PadSensors.SENSOR_ACCEL, index, X);
-        double y = pad.sample(PadSensors.SENSOR_ACCEL, index, Y);
-        double z = pad.sample(PadSensors.SENSOR_ACCEL, index, Z);
+        long time = pad.sampleNanos(Sensor.ACCEL, index);
+        double x = pad.sample(Sensor.ACCEL, index, X);
+        double y = pad.sample(Sensor.ACCEL, index, Y);
+        double z = pad.sample(Sensor.ACCEL, index, Z);
         double seconds = Gamepad.sampleSeconds(time, lastAccel);
         lastAccel = time;
         if (stillCalibration) {
@@ -212,10 +212,10 @@ public final class GyroAim {
     }
 
     private void gyroSample(Gamepad pad, int index) {
-        long time = pad.sampleNanos(PadSensors.SENSOR_GYRO, index);
-        double rawX = pad.sample(PadSensors.SENSOR_GYRO, index, X);
-        double rawY = pad.sample(PadSensors.SENSOR_GYRO, index, Y);
-        double rawZ = pad.sample(PadSensors.SENSOR_GYRO, index, Z);
+        long time = pad.sampleNanos(Sensor.GYRO, index);
+        double rawX = pad.sample(Sensor.GYRO, index, X);
+        double rawY = pad.sample(Sensor.GYRO, index, Y);
+        double rawZ = pad.sample(Sensor.GYRO, index, Z);
         double seconds = Gamepad.sampleSeconds(time, lastGyro);
         lastGyro = time;
         if (stillCalibration) {

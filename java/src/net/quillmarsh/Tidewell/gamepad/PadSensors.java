@@ -1,6 +1,5 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-import java.lang.annotation.Native;
 import java.nio.FloatBuffer;
 
 /**
@@ -14,62 +13,10 @@ public final class PadSensors {
     }
 
     /**
-     * The accelerometer, in m/s² (gravity included: a pad lying still reads about +9.8 on y).
-     * Axes for a pad held in front of you: x left to right, y bottom to top, z away from you to
-     * towards you.
-     */
-    @Native public static final int SENSOR_ACCEL = 1;
-
-    /**
-     * The gyroscope, in radians a second, counter-clockwise positive when looking from the
-     * positive end of an axis: x is pitch, y is yaw, z is roll, on the accelerometer's axes.
-     */
-    @Native public static final int SENSOR_GYRO = 2;
-
-    /** A left Joy-Con's accelerometer (when a pair is one pad), as {@link #SENSOR_ACCEL}. */
-    @Native public static final int SENSOR_ACCEL_L = 3;
-
-    /** A left Joy-Con's gyroscope, as {@link #SENSOR_GYRO}. */
-    @Native public static final int SENSOR_GYRO_L = 4;
-
-    /** A right Joy-Con's accelerometer, as {@link #SENSOR_ACCEL}. */
-    @Native public static final int SENSOR_ACCEL_R = 5;
-
-    /** A right Joy-Con's gyroscope, as {@link #SENSOR_GYRO}. */
-    @Native public static final int SENSOR_GYRO_R = 6;
-
-    /** Values a sensor reading has: x, y and z. */
-    @Native public static final int SENSOR_VALUES = 3;
-
-    /**
-     * Floats of one finger in {@link #fingers}: 1 while down (else 0), then x and y from 0 (left,
-     * top) to 1 (right, bottom), then pressure from 0 to 1.
-     */
-    @Native public static final int FINGER_FLOATS = 4;
-
-    /** A touch's kind: a finger came down on the touchpad. */
-    @Native public static final int TOUCH_DOWN = 0;
-
-    /** A touch's kind: a finger moved (or pressed harder) on it. */
-    @Native public static final int TOUCH_MOTION = 1;
-
-    /** A touch's kind: a finger left it. */
-    @Native public static final int TOUCH_UP = 2;
-
-    /** Values of a touch: x and y (0 to 1, from the left and top), then pressure (0 to 1). */
-    @Native public static final int TOUCH_VALUES = 3;
-
-    /** Samples of each sensor, and touches, kept per pad between two reads unless set. */
-    @Native public static final int DEFAULT_STREAM_CAPACITY = 256;
-
-    /** The most {@link #setStreamCapacity} takes. */
-    @Native public static final int MOST_STREAM_CAPACITY = 65536;
-
-    /**
      * Whether the pad has a sensor.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return false for a pad without it, or not open
      */
     public static boolean hasSensor(int instanceId, int sensor) {
@@ -86,7 +33,7 @@ public final class PadSensors {
      * battery.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @param enabled true to turn it on
      * @return whether the pad took it: false for a pad without that sensor
      */
@@ -103,7 +50,7 @@ public final class PadSensors {
      * Whether a sensor is on.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return true while it is on
      */
     public static boolean sensorEnabled(int instanceId, int sensor) {
@@ -119,7 +66,7 @@ public final class PadSensors {
      * How often a sensor reports.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return samples a second, or 0 when unknown or the pad has no such sensor
      */
     public static float sensorRate(int instanceId, int sensor) {
@@ -136,8 +83,8 @@ public final class PadSensors {
      * allocating nothing.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
-     * @param out x, y and z go to indexes 0 to 2 (see {@link #SENSOR_ACCEL} and {@link #SENSOR_GYRO}
+     * @param sensor a {@link Sensor} value
+     * @param out x, y and z go to indexes 0 to 2 (see {@link Sensor#ACCEL} and {@link Sensor#GYRO}
      *     for units and axes)
      * @return false (out left alone) for a pad without the sensor, with it off, with no sample
      *     since it was turned on (where SDL would read zeros), or not open; true again with the
@@ -146,8 +93,8 @@ public final class PadSensors {
      * @throws IllegalArgumentException if the array is null or shorter than 3
      */
     public static boolean readSensor(int instanceId, int sensor, float[] out) {
-        if (out == null || out.length < SENSOR_VALUES) {
-            throw new IllegalArgumentException("a sensor reading needs an array of " + SENSOR_VALUES + " floats");
+        if (out == null || out.length < Sensor.VALUES) {
+            throw new IllegalArgumentException("a sensor reading needs an array of " + Sensor.VALUES + " floats");
         }
         if (!ExtrasNatives.ready()) {
             return false;
@@ -182,7 +129,7 @@ public final class PadSensors {
 
     /**
      * Every finger of the pad's touchpads, as of the last poll, into a caller's array allocating
-     * nothing: {@link #FINGER_FLOATS} floats a finger, touchpad by touchpad.
+     * nothing: {@link Touch#FINGER_FLOATS} floats a finger, touchpad by touchpad.
      *
      * @param instanceId an instance ID from the records
      * @param out room for as many fingers as it holds (8 at most are read)
@@ -196,11 +143,11 @@ public final class PadSensors {
         if (!ExtrasNatives.ready()) {
             return 0;
         }
-        int room = out.length / FINGER_FLOATS;
+        int room = out.length / Touch.FINGER_FLOATS;
         synchronized (ExtrasNatives.LOCK) {
             int written = ExtrasNatives.nativeFingers(instanceId, room);
             FloatBuffer states = ExtrasNatives.exchangeFloats;
-            for (int i = 0, floats = written * FINGER_FLOATS; i < floats; i++) {
+            for (int i = 0, floats = written * Touch.FINGER_FLOATS; i < floats; i++) {
                 out[i] = states.get(i);
             }
             return written;
@@ -211,20 +158,20 @@ public final class PadSensors {
 
     /**
      * Sets how many samples of each sensor, and how many touches, the library keeps per pad
-     * between two reads ({@value #DEFAULT_STREAM_CAPACITY} unless set). Past that, the oldest is
-     * dropped and counted ({@link #droppedSamples}). What is kept now is dropped; a pad's buffers
-     * are made anew, at this size, at its next sample. A {@link GamepadTracker} reads every pad's
-     * at each update, so that this need only hold one frame's: at 250 samples a second and 30
-     * frames, 9 a frame.
+     * between two reads ({@value GamepadLibrary#DEFAULT_STREAM_CAPACITY} unless set). Past that,
+     * the oldest is dropped and counted ({@link #droppedSamples}). What is kept now is dropped; a
+     * pad's buffers are made anew, at this size, at its next sample. A {@link GamepadTracker} reads
+     * every pad's at each update, so that this need only hold one frame's: at 250 samples a second
+     * and 30 frames, 9 a frame.
      *
-     * @param events 1 to {@value #MOST_STREAM_CAPACITY}
+     * @param events 1 to {@value GamepadLibrary#MOST_STREAM_CAPACITY}
      * @return false without the extras library
      * @throws IllegalArgumentException if it is outside that range
      */
     public static boolean setStreamCapacity(int events) {
-        if (events < 1 || events > MOST_STREAM_CAPACITY) {
-            throw new IllegalArgumentException("a stream capacity is 1 to " + MOST_STREAM_CAPACITY + ", not "
-                    + events);
+        if (events < 1 || events > GamepadLibrary.MOST_STREAM_CAPACITY) {
+            throw new IllegalArgumentException("a stream capacity is 1 to " + GamepadLibrary.MOST_STREAM_CAPACITY
+                    + ", not " + events);
         }
         if (!ExtrasNatives.ready()) {
             return false;
@@ -243,8 +190,8 @@ public final class PadSensors {
      * {@link Gamepad} instead: the tracker takes them at each update.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
-     * @param values x, y and z of each sample, {@link #SENSOR_VALUES} floats a sample
+     * @param sensor a {@link Sensor} value
+     * @param values x, y and z of each sample, {@link Sensor#VALUES} floats a sample
      * @param nanos the time of each sample
      * @return how many samples were written: at most as many as both arrays hold
      * @throws IllegalArgumentException if an array is null
@@ -266,7 +213,7 @@ public final class PadSensors {
      * ({@link #setStreamCapacity}), since the pad connected.
      *
      * @param instanceId an instance ID from the records
-     * @param sensor a {@code SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @return the count; 0 for a pad that is gone
      */
     public static int droppedSamples(int instanceId, int sensor) {

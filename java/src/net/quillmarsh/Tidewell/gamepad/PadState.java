@@ -1,7 +1,5 @@
 package net.quillmarsh.Tidewell.gamepad;
 
-import java.lang.annotation.Native;
-
 /**
  * What an open gamepad says, by its instance ID, for a game that works from
  * {@link DesktopGamepads}' records without a {@link GamepadTracker} ({@link Gamepad} says the same
@@ -22,78 +20,6 @@ import java.lang.annotation.Native;
 public final class PadState {
     private PadState() {
     }
-
-    /** A button label SDL does not know for that button. */
-    @Native public static final int LABEL_UNKNOWN = 0;
-
-    /** The button reads A. */
-    @Native public static final int LABEL_A = 1;
-
-    /** The button reads B. */
-    @Native public static final int LABEL_B = 2;
-
-    /** The button reads X. */
-    @Native public static final int LABEL_X = 3;
-
-    /** The button reads Y. */
-    @Native public static final int LABEL_Y = 4;
-
-    /** The button shows a cross. */
-    @Native public static final int LABEL_CROSS = 5;
-
-    /** The button shows a circle. */
-    @Native public static final int LABEL_CIRCLE = 6;
-
-    /** The button shows a square. */
-    @Native public static final int LABEL_SQUARE = 7;
-
-    /** The button shows a triangle. */
-    @Native public static final int LABEL_TRIANGLE = 8;
-
-    /** The pad has a light of one colour. */
-    @Native public static final int CAP_MONO_LED = 1;
-
-    /** The pad has a light whose colour can be set (a light bar). */
-    @Native public static final int CAP_RGB_LED = 2;
-
-    /** The pad has lights that show a player number. */
-    @Native public static final int CAP_PLAYER_LED = 4;
-
-    /** The pad rumbles. */
-    @Native public static final int CAP_RUMBLE = 8;
-
-    /** The pad's triggers rumble of their own. */
-    @Native public static final int CAP_TRIGGER_RUMBLE = 16;
-
-    /** The battery could not be read (or the pad is not open). */
-    @Native public static final int POWER_ERROR = -1;
-
-    /** The pad does not say. */
-    @Native public static final int POWER_UNKNOWN = 0;
-
-    /** Not plugged in, running on its battery. */
-    @Native public static final int POWER_ON_BATTERY = 1;
-
-    /** Plugged in, no battery. */
-    @Native public static final int POWER_NO_BATTERY = 2;
-
-    /** Plugged in, charging. */
-    @Native public static final int POWER_CHARGING = 3;
-
-    /** Plugged in, charged. */
-    @Native public static final int POWER_CHARGED = 4;
-
-    /** The pad is not open. */
-    @Native public static final int CONNECTION_INVALID = -1;
-
-    /** The pad does not say. */
-    @Native public static final int CONNECTION_UNKNOWN = 0;
-
-    /** By cable. */
-    @Native public static final int CONNECTION_WIRED = 1;
-
-    /** Without a cable. */
-    @Native public static final int CONNECTION_WIRELESS = 2;
 
     /**
      * The instance IDs of the gamepads open now: those that {@code poll} reported added and not
@@ -121,12 +47,12 @@ public final class PadState {
      *
      * @param instanceId an instance ID from the records
      * @param button a {@code DesktopGamepads.BUTTON_*} value
-     * @return a {@code LABEL_*} value; {@link #LABEL_UNKNOWN} for a button that is not a face button,
+     * @return a {@link FaceLabel} value; {@link FaceLabel#UNKNOWN} for a button that is not a face button,
      *     a bad button or a gamepad that is not open
      */
     public static int buttonLabel(int instanceId, int button) {
         if (!ExtrasNatives.ready()) {
-            return LABEL_UNKNOWN;
+            return FaceLabel.UNKNOWN;
         }
         synchronized (ExtrasNatives.LOCK) {
             return ExtrasNatives.nativeButtonLabel(instanceId, button);
@@ -152,12 +78,12 @@ public final class PadState {
      * The pad's battery, as it says.
      *
      * @param instanceId an instance ID from the records
-     * @return a {@code POWER_*} value; {@link #POWER_UNKNOWN} when the pad does not say,
-     *     {@link #POWER_ERROR} when it is not open
+     * @return a {@link BatteryState} value; {@link BatteryState#UNKNOWN} when the pad does not say,
+     *     {@link BatteryState#ERROR} when it is not open
      */
     public static int batteryState(int instanceId) {
         if (!ExtrasNatives.ready()) {
-            return POWER_ERROR;
+            return BatteryState.ERROR;
         }
         synchronized (ExtrasNatives.LOCK) {
             return ExtrasNatives.nativePowerState(instanceId);
@@ -183,11 +109,11 @@ public final class PadState {
      * Whether the pad is wired or wireless.
      *
      * @param instanceId an instance ID from the records
-     * @return a {@code CONNECTION_*} value
+     * @return a {@link ConnectionState} value
      */
     public static int connectionState(int instanceId) {
         if (!ExtrasNatives.ready()) {
-            return CONNECTION_INVALID;
+            return ConnectionState.INVALID;
         }
         synchronized (ExtrasNatives.LOCK) {
             return ExtrasNatives.nativeConnectionState(instanceId);
@@ -198,7 +124,7 @@ public final class PadState {
      * What the pad can do, as SDL's driver for it says.
      *
      * @param instanceId an instance ID from the records
-     * @return {@code CAP_*} bits; 0 for a pad that is not open
+     * @return {@link Capability} bits; 0 for a pad that is not open
      */
     public static int capabilities(int instanceId) {
         if (!ExtrasNatives.ready()) {

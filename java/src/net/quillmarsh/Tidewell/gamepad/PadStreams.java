@@ -9,7 +9,7 @@ import java.util.Arrays;
  * touches left them.
  */
 final class PadStreams {
-    /** Sensor types are 1 to 6 ({@code PadSensors.SENSOR_*}): one bit each. */
+    /** Sensor types are 1 to 6 ({@link Sensor}): one bit each. */
     static final int SENSOR_TYPES = 7;
 
     private final PadSettings settings;
@@ -45,7 +45,7 @@ final class PadStreams {
      * The gyroscope's rotation over this update's samples, summed at the first {@link #rotation}
      * of the update ({@code rotationFrame}); the time of the sample before them, and of the last.
      */
-    private final double[] rotation = new double[PadSensors.SENSOR_VALUES];
+    private final double[] rotation = new double[Sensor.VALUES];
     private int rotationFrame;
     private long gyroBeforeNanos;
     private long lastGyroNanos;
@@ -69,10 +69,10 @@ final class PadStreams {
 
     float sample(int sensor, int index, int value) {
         checkIndex(index, sampleCount(sensor), "sample");
-        if (value < 0 || value >= PadSensors.SENSOR_VALUES) {
-            throw new IndexOutOfBoundsException("value " + value + " of a sample's " + PadSensors.SENSOR_VALUES);
+        if (value < 0 || value >= Sensor.VALUES) {
+            throw new IndexOutOfBoundsException("value " + value + " of a sample's " + Sensor.VALUES);
         }
-        return streams.floats[sampleFloat[sensor] + index * PadSensors.SENSOR_VALUES + value];
+        return streams.floats[sampleFloat[sensor] + index * Sensor.VALUES + value];
     }
 
     long sampleNanos(int sensor, int index) {
@@ -85,10 +85,10 @@ final class PadStreams {
     }
 
     double rotation(int axis) {
-        if (axis < 0 || axis >= PadSensors.SENSOR_VALUES) {
-            throw new IndexOutOfBoundsException("axis " + axis + " of the gyroscope's " + PadSensors.SENSOR_VALUES);
+        if (axis < 0 || axis >= Sensor.VALUES) {
+            throw new IndexOutOfBoundsException("axis " + axis + " of the gyroscope's " + Sensor.VALUES);
         }
-        if (!current() || (sampleTypes & 1 << PadSensors.SENSOR_GYRO) == 0) {
+        if (!current() || (sampleTypes & 1 << Sensor.GYRO) == 0) {
             return 0.0;
         }
         if (rotationFrame != streamFrame) {
@@ -101,14 +101,14 @@ final class PadStreams {
     /** The rotation over this update's gyroscope samples (see {@link #rotation(int)}). */
     private void integrateGyro() {
         Arrays.fill(rotation, 0.0);
-        int count = sampleCount[PadSensors.SENSOR_GYRO];
+        int count = sampleCount[Sensor.GYRO];
         long before = gyroBeforeNanos;
         for (int i = 0; i < count; i++) {
-            long time = streams.longs[sampleLong[PadSensors.SENSOR_GYRO] + i];
+            long time = streams.longs[sampleLong[Sensor.GYRO] + i];
             double seconds = Gamepad.sampleSeconds(time, before);
             before = time;
-            int at = sampleFloat[PadSensors.SENSOR_GYRO] + i * PadSensors.SENSOR_VALUES;
-            for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
+            int at = sampleFloat[Sensor.GYRO] + i * Sensor.VALUES;
+            for (int axis = 0; axis < Sensor.VALUES; axis++) {
                 rotation[axis] += streams.floats[at + axis] * seconds;
             }
         }
@@ -131,7 +131,7 @@ final class PadStreams {
 
     float touchValue(int index, int value) {
         checkIndex(index, touchCount(), "touch");
-        return streams.floats[touchFloat + index * PadSensors.TOUCH_VALUES + value];
+        return streams.floats[touchFloat + index * Touch.VALUES + value];
     }
 
     long touchNanos(int index) {
@@ -163,16 +163,16 @@ final class PadStreams {
     }
 
     int fingerCount() {
-        return fingers == null ? 0 : fingers.length / PadSensors.FINGER_FLOATS;
+        return fingers == null ? 0 : fingers.length / Touch.FINGER_FLOATS;
     }
 
     float fingerValue(int finger, int value) {
-        return finger >= 0 && finger < fingerCount() ? fingers[finger * PadSensors.FINGER_FLOATS + value] : 0f;
+        return finger >= 0 && finger < fingerCount() ? fingers[finger * Touch.FINGER_FLOATS + value] : 0f;
     }
 
     /** A pad with a touchpad keeps its fingers from here on. */
     void followFingers(int count) {
-        fingers = count > 0 ? new float[count * PadSensors.FINGER_FLOATS] : null;
+        fingers = count > 0 ? new float[count * Touch.FINGER_FLOATS] : null;
     }
 
     // What the tracker hands over from EventStreams.collect, in this order, every update: the
@@ -192,7 +192,7 @@ final class PadStreams {
         sampleLong[sensor] = atLong;
         sampleCount[sensor] = count;
         samplesDropped[sensor] = dropped;
-        if (sensor == PadSensors.SENSOR_GYRO) {
+        if (sensor == Sensor.GYRO) {
             // Summed only when asked for: most games never read it.
             gyroBeforeNanos = lastGyroNanos;
             lastGyroNanos = streams.longs[atLong + count - 1];
@@ -211,10 +211,10 @@ final class PadStreams {
             if (finger < 0 || finger >= fingerCount() || finger >= Integer.SIZE) {
                 continue;
             }
-            boolean down = streams.ints[atInt + i * ExtrasNatives.TOUCH_INTS] != PadSensors.TOUCH_UP;
+            boolean down = streams.ints[atInt + i * ExtrasNatives.TOUCH_INTS] != Touch.UP;
             edges.setFinger(finger, down);
-            int values = atFloat + i * PadSensors.TOUCH_VALUES;
-            int state = finger * PadSensors.FINGER_FLOATS;
+            int values = atFloat + i * Touch.VALUES;
+            int state = finger * Touch.FINGER_FLOATS;
             fingers[state] = down ? 1f : 0f;
             fingers[state + 1] = streams.floats[values];
             fingers[state + 2] = streams.floats[values + 1];
@@ -228,9 +228,9 @@ final class PadStreams {
      */
     void holdFingers(float[] states, int count) {
         for (int finger = 0; finger < count && finger < fingerCount() && finger < Integer.SIZE; finger++) {
-            int state = finger * PadSensors.FINGER_FLOATS;
+            int state = finger * Touch.FINGER_FLOATS;
             if (states[state] != 0f && edges.setFinger(finger, true)) {
-                System.arraycopy(states, state, fingers, state, PadSensors.FINGER_FLOATS);
+                System.arraycopy(states, state, fingers, state, Touch.FINGER_FLOATS);
             }
         }
     }

@@ -6,7 +6,7 @@ import java.lang.annotation.Native;
  * Full pretend gamepads for a game's tests and demos: SDL virtual pads that run the whole path,
  * from {@code poll}'s records to a {@link GamepadTracker}'s {@link Gamepad}, with no hardware.
  * {@link #plug(int, int)} plugs one, several at once: every button and axis, two motion sensors
- * ({@link PadSensors#SENSOR_ACCEL}, {@link PadSensors#SENSOR_GYRO}), a touchpad of
+ * ({@link Sensor#ACCEL}, {@link Sensor#GYRO}), a touchpad of
  * {@link #PRETEND_FINGERS} fingers, rumble, trigger rumble and an RGB light, recording what SDL
  * delivered to it ({@link #feedback}). Each is driven by the instance ID its plug returned; the
  * next poll cycle reports a plug, a change or an unplug. Every method may be called from any
@@ -187,15 +187,15 @@ public final class PretendPads {
 
     /**
      * Gives a pretend pad one sensor sample, which it sends at its next poll cycle; from then on it
-     * is the sensor's reading, if the sensor is on (a pretend pad has {@link PadSensors#SENSOR_ACCEL} and
-     * {@link PadSensors#SENSOR_GYRO}). A later sample not yet sent replaces it. SDL before 3.4 takes one
+     * is the sensor's reading, if the sensor is on (a pretend pad has {@link Sensor#ACCEL} and
+     * {@link Sensor#GYRO}). A later sample not yet sent replaces it. SDL before 3.4 takes one
      * sample a poll cycle from a pretend pad, so there the two sensors take turns: give both, and
      * both read back after two poll cycles. SDL drops a sample of a sensor that is off: it is not
      * kept for when the sensor is turned on, and the reading stays none
      * ({@link PadSensors#readSensor} answers false), never zeros.
      *
      * @param instanceId what {@link #plug} returned
-     * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
+     * @param sensor {@link Sensor#ACCEL} or {@link Sensor#GYRO}
      * @param x the first value
      * @param y the second value
      * @param z the third value
@@ -246,7 +246,7 @@ public final class PretendPads {
      * 3.4 takes one a poll cycle from a pretend pad: there the rest wait for the cycles after.
      *
      * @param instanceId what {@link #plug} returned
-     * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
+     * @param sensor {@link Sensor#ACCEL} or {@link Sensor#GYRO}
      * @param x the first value
      * @param y the second value
      * @param z the third value
@@ -269,7 +269,7 @@ public final class PretendPads {
      * {@code sensorNanos[i]}.
      *
      * @param instanceId what {@link #plug} returned
-     * @param sensor {@link PadSensors#SENSOR_ACCEL} or {@link PadSensors#SENSOR_GYRO}
+     * @param sensor {@link Sensor#ACCEL} or {@link Sensor#GYRO}
      * @param values at least {@code 3 * count} floats, three a sample
      * @param sensorNanos at least {@code count} times on the pad's clock, nanoseconds (rising)
      * @param count how many samples, from the arrays' starts
@@ -278,7 +278,7 @@ public final class PretendPads {
      * @throws IllegalArgumentException if count is negative or an array is null or too short
      */
     public static int queueSamples(int instanceId, int sensor, float[] values, long[] sensorNanos, int count) {
-        if (count < 0 || values == null || sensorNanos == null || values.length / PadSensors.SENSOR_VALUES < count
+        if (count < 0 || values == null || sensorNanos == null || values.length / Sensor.VALUES < count
                 || sensorNanos.length < count) {
             throw new IllegalArgumentException("queueSamples needs " + count + " samples: three values and a time each");
         }
@@ -288,7 +288,7 @@ public final class PretendPads {
         // More than a queue holds would be refused anyway; the exchange has room for a queue's worth.
         int sent = Math.min(count, PRETEND_QUEUE);
         synchronized (ExtrasNatives.LOCK) {
-            ExtrasNatives.exchangeFloats.put(0, values, 0, sent * PadSensors.SENSOR_VALUES);
+            ExtrasNatives.exchangeFloats.put(0, values, 0, sent * Sensor.VALUES);
             ExtrasNatives.exchangeLongs.put(0, sensorNanos, 0, sent);
             return ExtrasNatives.nativePretendQueueSamples(instanceId, sensor, sent);
         }

@@ -215,7 +215,7 @@ final class RecordFold {
         }
         if (pad.fingerCount() > 0) {
             // Fingers resting on the touchpad, which no touch of this tracker's says either.
-            float[] fingers = new float[pad.fingerCount() * PadSensors.FINGER_FLOATS];
+            float[] fingers = new float[pad.fingerCount() * Touch.FINGER_FLOATS];
             pad.holdFingers(fingers, PadSensors.fingers(pad.instanceId(), fingers));
         }
     }

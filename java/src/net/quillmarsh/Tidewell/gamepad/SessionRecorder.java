@@ -34,12 +34,12 @@ import java.nio.file.StandardOpenOption;
  *       as it connected (written when it held anything), which no record says: the bits of its buttons down (bit i for button i)
  *       and its six axes as records report them;
  *   <li>{@code m ID SENSOR NANOS X Y Z} is one motion sensor sample a pad delivered in that update, in
- *       order: its {@code PadSensors.SENSOR_*} type, its sensor timestamp (nanoseconds of the
+ *       order: its {@link Sensor} type, its sensor timestamp (nanoseconds of the
  *       pad's clock, as {@link Gamepad#sampleNanos}) and its three values, each as the int of
  *       its float's bits ({@link Float#floatToRawIntBits}), so that a replay gives the very same
  *       floats;
  *   <li>{@code p ID KIND FINGER NANOS X Y PRESSURE} is one touchpad event of that update, in
- *       order: its {@code PadSensors.TOUCH_*} kind, its finger, its time on SDL's clock of the
+ *       order: its {@link Touch} kind, its finger, its time on SDL's clock of the
  *       recording run (as {@link Gamepad#touchNanos}) and its three values, as float bits too;
  *   <li>{@code #} begins a comment line.
  * </ul>
@@ -168,7 +168,7 @@ public final class SessionRecorder implements Closeable {
      * Writes one sensor sample of the update written last, after its records.
      *
      * @param instanceId the pad's instance ID
-     * @param sensor a {@code PadSensors.SENSOR_*} value
+     * @param sensor a {@link Sensor} value
      * @param sensorNanos the sample's sensor timestamp
      * @param x its first value
      * @param y its second value
@@ -190,7 +190,7 @@ public final class SessionRecorder implements Closeable {
      * Writes one touchpad event of the update written last, after its records.
      *
      * @param instanceId the pad's instance ID
-     * @param kind a {@code PadSensors.TOUCH_*} value
+     * @param kind a {@link Touch} value
      * @param finger the finger, numbered over all the pad's touchpads
      * @param sdlNanos its time on SDL's clock
      * @param x 0 (left) to 1 (right)

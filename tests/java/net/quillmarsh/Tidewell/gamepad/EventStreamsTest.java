@@ -3,11 +3,6 @@ package net.quillmarsh.Tidewell.gamepad;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.AXIS_LEFTX;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_EAST;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_SOUTH;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_ACCEL;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_GYRO;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.TOUCH_DOWN;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.TOUCH_MOTION;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.TOUCH_UP;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
@@ -43,7 +38,7 @@ class EventStreamsTest {
 
     @AfterEach
     void stop() {
-        PadSensors.setStreamCapacity(PadSensors.DEFAULT_STREAM_CAPACITY);
+        PadSensors.setStreamCapacity(GamepadLibrary.DEFAULT_STREAM_CAPACITY);
         DesktopGamepads.stop();
     }
 
@@ -80,8 +75,8 @@ class EventStreamsTest {
         Gamepad pad = pads.find(id);
         assertNotNull(pad);
         if (sensorsOn) {
-            assertTrue(pad.setSensorEnabled(SENSOR_GYRO, true));
-            assertTrue(pad.setSensorEnabled(SENSOR_ACCEL, true));
+            assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
+            assertTrue(pad.setSensorEnabled(Sensor.ACCEL, true));
         }
         return pad;
     }
@@ -106,15 +101,15 @@ class EventStreamsTest {
         for (int update = 0; update < 10 * count && run.samples.size() < count; update++) {
             frameEnd += frameNanos;
             while (sent < count && START + sent * PERIOD < frameEnd) {
-                assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, rate(sent, 0), rate(sent, 1),
+                assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, rate(sent, 0), rate(sent, 1),
                         rate(sent, 2), START + sent * PERIOD));
                 sent++;
             }
             pads.update();
-            for (int i = 0; i < pad.sampleCount(SENSOR_GYRO); i++) {
-                run.samples.add(new float[] {pad.sample(SENSOR_GYRO, i, 0), pad.sample(SENSOR_GYRO, i, 1),
-                    pad.sample(SENSOR_GYRO, i, 2)});
-                run.times.add(pad.sampleNanos(SENSOR_GYRO, i));
+            for (int i = 0; i < pad.sampleCount(Sensor.GYRO); i++) {
+                run.samples.add(new float[] {pad.sample(Sensor.GYRO, i, 0), pad.sample(Sensor.GYRO, i, 1),
+                    pad.sample(Sensor.GYRO, i, 2)});
+                run.times.add(pad.sampleNanos(Sensor.GYRO, i));
             }
             for (int axis = 0; axis < 3; axis++) {
                 run.rotation[axis] += pad.rotation(axis);
@@ -146,7 +141,7 @@ class EventStreamsTest {
             for (int axis = 0; axis < 3; axis++) {
                 assertEquals(expected[axis], run.rotation[axis], 1e-9, "rotation on " + axis + ", frames of " + frame);
             }
-            assertEquals(0, pad.droppedSamples(SENSOR_GYRO));
+            assertEquals(0, pad.droppedSamples(Sensor.GYRO));
             assertTrue(PretendPads.unplug(pad.instanceId()));
             pads.update();
         }
@@ -159,17 +154,17 @@ class EventStreamsTest {
         int sent = 0;
         for (int update = 0; update < 30; update++) {
             for (int i = 0; i < 2; i++, sent++) {
-                assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, rate(sent, 0), rate(sent, 1),
+                assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, rate(sent, 0), rate(sent, 1),
                         rate(sent, 2), START + sent * PERIOD));
             }
             pads.update();
             double[] expected = new double[3];
-            for (int i = 0; i < pad.sampleCount(SENSOR_GYRO); i++) {
-                long time = pad.sampleNanos(SENSOR_GYRO, i);
+            for (int i = 0; i < pad.sampleCount(Sensor.GYRO); i++) {
+                long time = pad.sampleNanos(Sensor.GYRO, i);
                 double seconds = Gamepad.sampleSeconds(time, before);
                 before = time;
                 for (int axis = 0; axis < 3; axis++) {
-                    expected[axis] += pad.sample(SENSOR_GYRO, i, axis) * seconds;
+                    expected[axis] += pad.sample(Sensor.GYRO, i, axis) * seconds;
                 }
             }
             // Asked for in one update of three only, and twice then.
@@ -188,19 +183,19 @@ class EventStreamsTest {
         feedGyro(pad, 10, 16_666_667L);
         // Paused: no sample for a second, then one. It stands for no time.
         long late = START + 9 * PERIOD + 1_000_000_000L;
-        assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, 5f, 5f, 5f, late));
+        assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, 5f, 5f, 5f, late));
         pads.update();
-        assertEquals(1, pad.sampleCount(SENSOR_GYRO));
+        assertEquals(1, pad.sampleCount(Sensor.GYRO));
         assertEquals(0.0, pad.rotation(1), "no rate over the pause");
         pads.update();
-        assertEquals(0, pad.sampleCount(SENSOR_GYRO), "a sample is read once");
+        assertEquals(0, pad.sampleCount(Sensor.GYRO), "a sample is read once");
         assertEquals(0.0, pad.rotation(1), "nor is the last rate read again");
 
-        assertTrue(pad.setSensorEnabled(SENSOR_GYRO, false));
+        assertTrue(pad.setSensorEnabled(Sensor.GYRO, false));
         for (int i = 1; i <= 5; i++) {
-            assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, 1f, 1f, 1f, late + i * PERIOD));
+            assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, 1f, 1f, 1f, late + i * PERIOD));
             pads.update();
-            assertEquals(0, pad.sampleCount(SENSOR_GYRO), "off: SDL delivers nothing");
+            assertEquals(0, pad.sampleCount(Sensor.GYRO), "off: SDL delivers nothing");
             assertEquals(0.0, pad.rotation(1));
         }
     }
@@ -214,7 +209,7 @@ class EventStreamsTest {
             DesktopGamepads.stop();
             pads.update();
             assertFalse(pad.connected());
-            assertEquals(0, pad.sampleCount(SENSOR_GYRO), "nothing read again after a stop");
+            assertEquals(0, pad.sampleCount(Sensor.GYRO), "nothing read again after a stop");
             assertEquals(0.0, pad.rotation(1));
             assertEquals(null, DesktopGamepads.start());
         }
@@ -226,19 +221,19 @@ class EventStreamsTest {
         assertTrue(PadSensors.setStreamCapacity(8));
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         for (int sample = 0; sample < 20; sample++) {
-            assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, sample, 0f, 0f, START + sample * PERIOD));
+            assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, sample, 0f, 0f, START + sample * PERIOD));
         }
         // Poll cycles with no tracker update in between: the samples wait in the library.
         for (int cycle = 0; cycle < 20; cycle++) {
             DesktopGamepads.poll(records);
         }
         pads.update();
-        assertEquals(8, pad.sampleCount(SENSOR_GYRO), "as many as the buffer holds");
+        assertEquals(8, pad.sampleCount(Sensor.GYRO), "as many as the buffer holds");
         for (int i = 0; i < 8; i++) {
-            assertEquals(12 + i, pad.sample(SENSOR_GYRO, i, 0), "the newest, in order");
+            assertEquals(12 + i, pad.sample(Sensor.GYRO, i, 0), "the newest, in order");
         }
-        assertEquals(12, pad.droppedSamples(SENSOR_GYRO), "the others counted");
-        assertEquals(12, PadSensors.droppedSamples(pad.instanceId(), SENSOR_GYRO));
+        assertEquals(12, pad.droppedSamples(Sensor.GYRO), "the others counted");
+        assertEquals(12, PadSensors.droppedSamples(pad.instanceId(), Sensor.GYRO));
     }
 
     @Test
@@ -250,7 +245,7 @@ class EventStreamsTest {
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         // Poll cycles with no tracker update in between, a pretend queue's worth at a time.
         for (int sent = 0; sent < count; ) {
-            while (sent < count && PretendPads.queueSample(id, SENSOR_GYRO, sent, -sent, 0f, START + sent * PERIOD)) {
+            while (sent < count && PretendPads.queueSample(id, Sensor.GYRO, sent, -sent, 0f, START + sent * PERIOD)) {
                 sent++;
             }
             for (int cycle = 0; cycle <= PretendPads.PRETEND_QUEUE; cycle++) {
@@ -258,13 +253,13 @@ class EventStreamsTest {
             }
         }
         pads.update();
-        assertEquals(count, pad.sampleCount(SENSOR_GYRO), "every sample");
+        assertEquals(count, pad.sampleCount(Sensor.GYRO), "every sample");
         for (int i = 0; i < count; i++) {
-            assertEquals(i, pad.sample(SENSOR_GYRO, i, 0), "sample " + i + " in order");
-            assertEquals(-i, pad.sample(SENSOR_GYRO, i, 1));
-            assertEquals(START + i * PERIOD, pad.sampleNanos(SENSOR_GYRO, i));
+            assertEquals(i, pad.sample(Sensor.GYRO, i, 0), "sample " + i + " in order");
+            assertEquals(-i, pad.sample(Sensor.GYRO, i, 1));
+            assertEquals(START + i * PERIOD, pad.sampleNanos(Sensor.GYRO, i));
         }
-        assertEquals(0, pad.droppedSamples(SENSOR_GYRO));
+        assertEquals(0, pad.droppedSamples(Sensor.GYRO));
     }
 
     @Test
@@ -272,44 +267,44 @@ class EventStreamsTest {
         Gamepad pad = plug(true);
         int id = pad.instanceId();
         int count = PretendPads.PRETEND_QUEUE + 3;
-        float[] values = new float[count * PadSensors.SENSOR_VALUES];
+        float[] values = new float[count * Sensor.VALUES];
         long[] times = new long[count];
         for (int sample = 0; sample < count; sample++) {
             values[sample * 3] = sample + 1;
             values[sample * 3 + 2] = -sample;
             times[sample] = START + (sample + 1) * PERIOD;
         }
-        assertTrue(PretendPads.queueSample(id, SENSOR_GYRO, 0f, 0f, 0f, START));
-        assertEquals(5, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, 5));
-        assertTrue(PretendPads.queueSample(id, SENSOR_GYRO, 6f, 0f, -5f, START + 6 * PERIOD));
+        assertTrue(PretendPads.queueSample(id, Sensor.GYRO, 0f, 0f, 0f, START));
+        assertEquals(5, PretendPads.queueSamples(id, Sensor.GYRO, values, times, 5));
+        assertTrue(PretendPads.queueSample(id, Sensor.GYRO, 6f, 0f, -5f, START + 6 * PERIOD));
         // SDL before 3.4 takes one sample a poll cycle.
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         for (int cycle = 0; cycle < 7; cycle++) {
             DesktopGamepads.poll(records);
         }
         pads.update();
-        assertEquals(7, pad.sampleCount(SENSOR_GYRO));
+        assertEquals(7, pad.sampleCount(Sensor.GYRO));
         for (int i = 0; i < 7; i++) {
-            assertEquals(i, pad.sample(SENSOR_GYRO, i, 0), "sample " + i + " in the order queued");
-            assertEquals(0f, pad.sample(SENSOR_GYRO, i, 1));
-            assertEquals(i == 0 ? 0 : 1 - i, pad.sample(SENSOR_GYRO, i, 2));
-            assertEquals(START + i * PERIOD, pad.sampleNanos(SENSOR_GYRO, i));
+            assertEquals(i, pad.sample(Sensor.GYRO, i, 0), "sample " + i + " in the order queued");
+            assertEquals(0f, pad.sample(Sensor.GYRO, i, 1));
+            assertEquals(i == 0 ? 0 : 1 - i, pad.sample(Sensor.GYRO, i, 2));
+            assertEquals(START + i * PERIOD, pad.sampleNanos(Sensor.GYRO, i));
         }
 
-        assertEquals(0, PretendPads.queueSamples(id + 1000, SENSOR_GYRO, values, times, 5), "another ID");
+        assertEquals(0, PretendPads.queueSamples(id + 1000, Sensor.GYRO, values, times, 5), "another ID");
         assertEquals(0, PretendPads.queueSamples(id, 99, values, times, 5), "a sensor it lacks");
-        assertEquals(0, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, 0));
-        assertEquals(PretendPads.PRETEND_QUEUE, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, count),
+        assertEquals(0, PretendPads.queueSamples(id, Sensor.GYRO, values, times, 0));
+        assertEquals(PretendPads.PRETEND_QUEUE, PretendPads.queueSamples(id, Sensor.GYRO, values, times, count),
                 "as many as the queue holds, from the first");
-        assertEquals(0, PretendPads.queueSamples(id, SENSOR_GYRO, values, times, 1), "the queue is full");
-        assertFalse(PretendPads.queueSample(id, SENSOR_GYRO, 0f, 0f, 0f, START));
+        assertEquals(0, PretendPads.queueSamples(id, Sensor.GYRO, values, times, 1), "the queue is full");
+        assertFalse(PretendPads.queueSample(id, Sensor.GYRO, 0f, 0f, 0f, START));
 
-        assertThrows(IllegalArgumentException.class, () -> PretendPads.queueSamples(id, SENSOR_GYRO, values, times, -1));
+        assertThrows(IllegalArgumentException.class, () -> PretendPads.queueSamples(id, Sensor.GYRO, values, times, -1));
         assertThrows(IllegalArgumentException.class,
-                () -> PretendPads.queueSamples(id, SENSOR_GYRO, new float[5], times, 2), "two samples need six values");
+                () -> PretendPads.queueSamples(id, Sensor.GYRO, new float[5], times, 2), "two samples need six values");
         assertThrows(IllegalArgumentException.class,
-                () -> PretendPads.queueSamples(id, SENSOR_GYRO, values, new long[1], 2));
-        assertThrows(IllegalArgumentException.class, () -> PretendPads.queueSamples(id, SENSOR_GYRO, null, times, 0));
+                () -> PretendPads.queueSamples(id, Sensor.GYRO, values, new long[1], 2));
+        assertThrows(IllegalArgumentException.class, () -> PretendPads.queueSamples(id, Sensor.GYRO, null, times, 0));
     }
 
     @Test
@@ -317,23 +312,23 @@ class EventStreamsTest {
         int id = PretendPads.plug(0x1209, 0x0001);
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         DesktopGamepads.poll(records);
-        assertTrue(PadSensors.setSensorEnabled(id, SENSOR_ACCEL, true));
+        assertTrue(PadSensors.setSensorEnabled(id, Sensor.ACCEL, true));
         for (int sample = 0; sample < 10; sample++) {
-            assertTrue(PretendPads.queueSample(id, SENSOR_ACCEL, 0f, 9.8f, sample, START + sample * PERIOD));
+            assertTrue(PretendPads.queueSample(id, Sensor.ACCEL, 0f, 9.8f, sample, START + sample * PERIOD));
         }
         for (int cycle = 0; cycle < 10; cycle++) {
             DesktopGamepads.poll(records);
         }
-        float[] values = new float[4 * PadSensors.SENSOR_VALUES];
+        float[] values = new float[4 * Sensor.VALUES];
         long[] times = new long[8];
-        assertEquals(4, PadSensors.readSamples(id, SENSOR_ACCEL, values, times), "as many as the values hold");
-        assertEquals(3f, values[3 * PadSensors.SENSOR_VALUES + 2]);
+        assertEquals(4, PadSensors.readSamples(id, Sensor.ACCEL, values, times), "as many as the values hold");
+        assertEquals(3f, values[3 * Sensor.VALUES + 2]);
         assertEquals(START + 3 * PERIOD, times[3]);
-        assertEquals(4, PadSensors.readSamples(id, SENSOR_ACCEL, values, times));
+        assertEquals(4, PadSensors.readSamples(id, Sensor.ACCEL, values, times));
         assertEquals(4f, values[2], "the rest, from where the last read stopped");
-        assertEquals(2, PadSensors.readSamples(id, SENSOR_ACCEL, values, times));
-        assertEquals(0, PadSensors.readSamples(id, SENSOR_ACCEL, values, times));
-        assertEquals(0, PadSensors.readSamples(id, SENSOR_GYRO, values, times), "the gyroscope is off");
+        assertEquals(2, PadSensors.readSamples(id, Sensor.ACCEL, values, times));
+        assertEquals(0, PadSensors.readSamples(id, Sensor.ACCEL, values, times));
+        assertEquals(0, PadSensors.readSamples(id, Sensor.GYRO, values, times), "the gyroscope is off");
     }
 
     @Test
@@ -345,8 +340,8 @@ class EventStreamsTest {
         assertTrue(PretendPads.queueTouch(id, 0, false, 0.25f, 0.5f, 0f, 9_000L));
         pads.update();
         assertEquals(2, pad.touchCount());
-        assertEquals(TOUCH_DOWN, pad.touchKind(0));
-        assertEquals(TOUCH_UP, pad.touchKind(1));
+        assertEquals(Touch.DOWN, pad.touchKind(0));
+        assertEquals(Touch.UP, pad.touchKind(1));
         assertEquals(5_000L, pad.touchNanos(0), "the time given");
         assertEquals(9_000L, pad.touchNanos(1));
         assertEquals(0.75f, pad.touchPressure(0));
@@ -357,7 +352,7 @@ class EventStreamsTest {
         assertTrue(PretendPads.queueTouch(id, 1, true, 0.1f, 0.2f, 0.5f, 10_000L));
         assertTrue(PretendPads.queueTouch(id, 1, true, 0.15f, 0.25f, 0.5f, 11_000L));
         pads.update();
-        assertEquals(TOUCH_MOTION, pad.touchKind(1));
+        assertEquals(Touch.MOTION, pad.touchKind(1));
         assertEquals(1, pad.touchFinger(1));
         assertTrue(pad.fingerPressed(1) && pad.fingerDown(1));
         assertEquals(0.15f, pad.fingerX(1));
@@ -447,13 +442,13 @@ class EventStreamsTest {
         for (int sample = from; sample < from + count; sample += 4) {
             for (int i = sample; i < sample + 4; i++) {
                 long time = START + i * PERIOD;
-                assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_ACCEL, accel[0], accel[1], accel[2], time));
-                assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, gyro[0], gyro[1], gyro[2], time));
+                assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.ACCEL, accel[0], accel[1], accel[2], time));
+                assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, gyro[0], gyro[1], gyro[2], time));
             }
             int received = 0;
             for (int update = 0; update < 20 && received < 8; update++) {
                 pads.update();
-                received += pad.sampleCount(SENSOR_ACCEL) + pad.sampleCount(SENSOR_GYRO);
+                received += pad.sampleCount(Sensor.ACCEL) + pad.sampleCount(Sensor.GYRO);
                 turned[0] += pad.aim().yawDelta();
                 turned[1] += pad.aim().pitchDelta();
             }
@@ -531,14 +526,14 @@ class EventStreamsTest {
                 before = threads.getCurrentThreadAllocatedBytes();
             }
             for (int i = 0; i < 4; i++, sample++) {
-                PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, 0.1f, 0.2f, 0.3f, START + sample * PERIOD);
-                PretendPads.queueSample(pad.instanceId(), SENSOR_ACCEL, 0f, 9.8f, 0f, START + sample * PERIOD);
+                PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, 0.1f, 0.2f, 0.3f, START + sample * PERIOD);
+                PretendPads.queueSample(pad.instanceId(), Sensor.ACCEL, 0f, 9.8f, 0f, START + sample * PERIOD);
             }
             PretendPads.queueTouch(pad.instanceId(), 0, frame % 2 == 0, 0.5f, 0.5f, 0.5f, 0L);
             PretendPads.button(pad.instanceId(), BUTTON_SOUTH, frame % 2 == 0);
             pads.update();
-            for (int i = 0; i < pad.sampleCount(SENSOR_GYRO); i++) {
-                sum += pad.sample(SENSOR_GYRO, i, 1) + pad.sampleNanos(SENSOR_GYRO, i);
+            for (int i = 0; i < pad.sampleCount(Sensor.GYRO); i++) {
+                sum += pad.sample(Sensor.GYRO, i, 1) + pad.sampleNanos(Sensor.GYRO, i);
             }
             for (int i = 0; i < pad.touchCount(); i++) {
                 sum += pad.touchX(i) + pad.touchNanos(i) + pad.touchKind(i);

@@ -151,7 +151,7 @@ class GamepadTrackerTest {
         feed(added(7));
         Gamepad pad = tracker.find(7);
         assertEquals(0, pad.touchCount());
-        assertEquals(0, pad.sampleCount(PadSensors.SENSOR_GYRO));
+        assertEquals(0, pad.sampleCount(Sensor.GYRO));
         Map<String, Executable> reads = Map.of(
                 "touchKind", () -> pad.touchKind(0),
                 "touchFinger", () -> pad.touchFinger(0),
@@ -159,8 +159,8 @@ class GamepadTrackerTest {
                 "touchPressure", () -> pad.touchPressure(0),
                 "touchNanos", () -> pad.touchNanos(0),
                 "touchKind(-1)", () -> pad.touchKind(-1),
-                "sample", () -> pad.sample(PadSensors.SENSOR_GYRO, 0, 0),
-                "sampleNanos", () -> pad.sampleNanos(PadSensors.SENSOR_GYRO, 0));
+                "sample", () -> pad.sample(Sensor.GYRO, 0, 0),
+                "sampleNanos", () -> pad.sampleNanos(Sensor.GYRO, 0));
         reads.forEach((what, read) -> assertThrows(IndexOutOfBoundsException.class, read, what));
     }
 

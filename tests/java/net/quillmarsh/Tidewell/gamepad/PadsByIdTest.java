@@ -64,19 +64,19 @@ class PadsByIdTest {
     /** Every by-ID answer that says a pad is there; a gone pad gives none of them. */
     private static List<String> answersAsThere(int id) {
         List<String> there = new ArrayList<>();
-        if (PadSensors.hasSensor(id, PadSensors.SENSOR_GYRO)) {
+        if (PadSensors.hasSensor(id, Sensor.GYRO)) {
             there.add("hasSensor");
         }
-        if (PadSensors.setSensorEnabled(id, PadSensors.SENSOR_GYRO, true)) {
+        if (PadSensors.setSensorEnabled(id, Sensor.GYRO, true)) {
             there.add("setSensorEnabled");
         }
         if (PadState.mapping(id) != null) {
             there.add("mapping");
         }
-        if (PadState.batteryState(id) != PadState.POWER_ERROR) {
+        if (PadState.batteryState(id) != BatteryState.ERROR) {
             there.add("batteryState");
         }
-        if (PadState.connectionState(id) != PadState.CONNECTION_INVALID) {
+        if (PadState.connectionState(id) != ConnectionState.INVALID) {
             there.add("connectionState");
         }
         if (PadOutput.rumble(id, 0.5f, 0.5f, 100)) {
@@ -134,7 +134,7 @@ class PadsByIdTest {
         Gamepad inputPad = pads.find(inputOnly);
         assertNotNull(fullPad);
         assertNotNull(inputPad);
-        assertTrue(fullPad.can(PadState.CAP_RUMBLE));
+        assertTrue(fullPad.can(Capability.RUMBLE));
         assertEquals(0, inputPad.capabilities(), "the input-only pad does nothing else");
         assertFalse(PretendPads.feedback(inputOnly, feedback), "nor records feedback");
 
@@ -165,9 +165,9 @@ class PadsByIdTest {
     @Test
     void rumbleTriggerRumbleAndLightReachThePadAndSdlEndsARumbleInAPoll() throws Exception {
         Gamepad pad = plug(0x045e, 0x02ea);
-        assertTrue(pad.can(PadState.CAP_RUMBLE));
-        assertTrue(pad.can(PadState.CAP_TRIGGER_RUMBLE));
-        assertTrue(pad.can(PadState.CAP_RGB_LED));
+        assertTrue(pad.can(Capability.RUMBLE));
+        assertTrue(pad.can(Capability.TRIGGER_RUMBLE));
+        assertTrue(pad.can(Capability.RGB_LED));
 
         assertTrue(pad.rumble(0.5f, 1f, 60));
         assertEquals(32768, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
@@ -221,7 +221,7 @@ class PadsByIdTest {
         assertTrue(pad.rumble(0.1f, 0.1f, 10));
         assertEquals("no gamepad is open under instance ID 123456", GamepadLibrary.extrasFailureReason(),
                 "a success leaves the reason alone");
-        assertFalse(pad.setSensorEnabled(PadSensors.SENSOR_GYRO_L, true));
+        assertFalse(pad.setSensorEnabled(Sensor.GYRO_L, true));
         assertTrue(GamepadLibrary.extrasFailureReason().contains("sensor"), GamepadLibrary.extrasFailureReason());
     }
 
@@ -239,7 +239,7 @@ class PadsByIdTest {
             Gamepad two = plug(0x054c, 0x0ce6);
             assertEquals(List.of(1, 2), List.of(one.player(), two.player()));
             assertTrue(one.setLightColor(10, 20, 30));
-            assertTrue(one.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
+            assertTrue(one.setSensorEnabled(Sensor.GYRO, true));
             assertTrue(two.setPlayerIndex(6));
             Gamepad first = firstLeavesFirst ? one : two;
             Gamepad second = firstLeavesFirst ? two : one;
@@ -266,8 +266,8 @@ class PadsByIdTest {
             assertEquals(10, feedback(newOne)[FEEDBACK_RED], "its light colour back");
             assertEquals(30, feedback[FEEDBACK_BLUE]);
             assertEquals(0, feedback[FEEDBACK_PLAYER_INDEX], "player 1's lights");
-            assertTrue(newOne.sensorEnabled(PadSensors.SENSOR_GYRO), "its gyro on");
-            assertFalse(newTwo.sensorEnabled(PadSensors.SENSOR_GYRO));
+            assertTrue(newOne.sensorEnabled(Sensor.GYRO), "its gyro on");
+            assertFalse(newTwo.sensorEnabled(Sensor.GYRO));
             assertEquals(6, newTwo.playerIndex(), "its own player index back");
             assertEquals(6, feedback(newTwo)[FEEDBACK_PLAYER_INDEX]);
             for (Gamepad pad : new Gamepad[] {stranger, newOne, newTwo}) {
@@ -378,19 +378,19 @@ class PadsByIdTest {
     @Test
     void whatAPretendPadSaysOfItselfAndWhatAGoneOneAnswers() {
         Gamepad pad = plug(0x1209, 0x0001);
-        assertEquals(PadState.POWER_UNKNOWN, pad.batteryState(), "a virtual pad has no battery to tell");
+        assertEquals(BatteryState.UNKNOWN, pad.batteryState(), "a virtual pad has no battery to tell");
         assertEquals(-1, pad.batteryPercent());
         assertTrue(pad.guid().matches("[0-9a-f]{32}"), pad.guid());
         assertTrue(pad.mapping().startsWith(pad.guid() + ","), pad.mapping());
-        assertFalse(pad.can(PadState.CAP_PLAYER_LED));
+        assertFalse(pad.can(Capability.PLAYER_LED));
 
         assertTrue(PretendPads.unplug(pad.instanceId()));
         pads.update();
         assertFalse(pad.rumble(1f, 1f, 100));
         assertFalse(pad.setLightColor(1, 2, 3));
-        assertEquals(PadState.POWER_ERROR, pad.batteryState());
+        assertEquals(BatteryState.ERROR, pad.batteryState());
         assertEquals(-1, pad.batteryPercent());
-        assertEquals(PadState.CONNECTION_INVALID, pad.connectionState());
+        assertEquals(ConnectionState.INVALID, pad.connectionState());
         assertEquals(0, pad.capabilities());
         assertNull(pad.mapping());
         assertTrue(pad.guid().matches("[0-9a-f]{32}"), "a gone pad still answers who it was");
@@ -399,7 +399,7 @@ class PadsByIdTest {
         for (int bad : new int[] {0, -1, 123456}) {
             assertFalse(PadOutput.rumble(bad, 1f, 1f, 10), "id " + bad);
             assertFalse(PretendPads.button(bad, 0, true), "id " + bad);
-            assertEquals(PadState.LABEL_UNKNOWN, PadState.buttonLabel(bad, 0));
+            assertEquals(FaceLabel.UNKNOWN, PadState.buttonLabel(bad, 0));
         }
     }
 
@@ -490,9 +490,9 @@ class PadsByIdTest {
     @Test
     void readingFeedbackBatterySensorsAndFingersEveryFrameAllocatesNothing() {
         Gamepad pad = plug(0x1209, 0x0001);
-        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
-        float[] reading = new float[PadSensors.SENSOR_VALUES];
-        float[] touch = new float[2 * PadSensors.FINGER_FLOATS];
+        assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
+        float[] reading = new float[Sensor.VALUES];
+        float[] touch = new float[2 * Touch.FINGER_FLOATS];
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         long sum = 0;
@@ -503,9 +503,9 @@ class PadsByIdTest {
             }
             PretendPads.feedback(pad.instanceId(), feedback);
             sum += feedback[FEEDBACK_RUMBLES] + pad.batteryState() + pad.batteryPercent() + pad.connectionState();
-            sum += pad.readSensor(PadSensors.SENSOR_GYRO, reading) ? 1 : 0;
+            sum += pad.readSensor(Sensor.GYRO, reading) ? 1 : 0;
             sum += PadSensors.fingers(pad.instanceId(), touch);
-            sum += pad.can(PadState.CAP_RUMBLE) ? 1 : 0;
+            sum += pad.can(Capability.RUMBLE) ? 1 : 0;
             pad.rumble(0.5f, 0.5f, 100);
         }
         long allocated = threads.getCurrentThreadAllocatedBytes() - before;
@@ -517,39 +517,39 @@ class PadsByIdTest {
     @Test
     void aPretendPadsSensorsAreOffUntilAskedAndReadBackInSdlsUnits() {
         Gamepad pad = plug(0x054c, 0x0ce6);
-        float[] reading = new float[PadSensors.SENSOR_VALUES];
-        for (int sensor : new int[] {PadSensors.SENSOR_ACCEL, PadSensors.SENSOR_GYRO}) {
+        float[] reading = new float[Sensor.VALUES];
+        for (int sensor : new int[] {Sensor.ACCEL, Sensor.GYRO}) {
             assertTrue(pad.hasSensor(sensor));
             assertFalse(pad.sensorEnabled(sensor), "off until a game asks");
             assertFalse(pad.readSensor(sensor, reading), "no reading while off");
             assertEquals(PretendPads.PRETEND_SENSOR_RATE, pad.sensorRate(sensor), 0.01f);
         }
-        assertFalse(pad.hasSensor(PadSensors.SENSOR_ACCEL_L));
-        assertFalse(pad.setSensorEnabled(PadSensors.SENSOR_GYRO_R, true));
+        assertFalse(pad.hasSensor(Sensor.ACCEL_L));
+        assertFalse(pad.setSensorEnabled(Sensor.GYRO_R, true));
 
-        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
-        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
-        assertTrue(pad.sensorEnabled(PadSensors.SENSOR_GYRO));
-        assertTrue(PretendPads.sensor(pad.instanceId(), PadSensors.SENSOR_ACCEL, 0.5f, 9.80665f, -1f));
-        assertTrue(PretendPads.sensor(pad.instanceId(), PadSensors.SENSOR_GYRO, 0.1f, -2f, 3.5f));
+        assertTrue(pad.setSensorEnabled(Sensor.ACCEL, true));
+        assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
+        assertTrue(pad.sensorEnabled(Sensor.GYRO));
+        assertTrue(PretendPads.sensor(pad.instanceId(), Sensor.ACCEL, 0.5f, 9.80665f, -1f));
+        assertTrue(PretendPads.sensor(pad.instanceId(), Sensor.GYRO, 0.1f, -2f, 3.5f));
         // SDL before 3.4 takes one sample of a pretend pad a poll cycle: the sensors take turns.
         pads.update();
         if (!sdlIsAtLeast(3, 4)) {
             pads.update();
         }
-        assertTrue(pad.readSensor(PadSensors.SENSOR_ACCEL, reading));
+        assertTrue(pad.readSensor(Sensor.ACCEL, reading));
         assertEquals(0.5f, reading[0]);
         assertEquals(9.80665f, reading[1]);
         assertEquals(-1f, reading[2]);
-        assertTrue(pad.readSensor(PadSensors.SENSOR_GYRO, reading));
+        assertTrue(pad.readSensor(Sensor.GYRO, reading));
         assertEquals(0.1f, reading[0]);
         assertEquals(-2f, reading[1]);
         assertEquals(3.5f, reading[2]);
 
-        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, false));
-        assertFalse(pad.readSensor(PadSensors.SENSOR_GYRO, reading));
-        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(PadSensors.SENSOR_ACCEL, new float[2]));
-        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(PadSensors.SENSOR_ACCEL, null));
+        assertTrue(pad.setSensorEnabled(Sensor.GYRO, false));
+        assertFalse(pad.readSensor(Sensor.GYRO, reading));
+        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(Sensor.ACCEL, new float[2]));
+        assertThrows(IllegalArgumentException.class, () -> pad.readSensor(Sensor.ACCEL, null));
     }
 
     @Test
@@ -586,17 +586,17 @@ class PadsByIdTest {
         int plain = DesktopGamepads.pretendPlug(0x045e, 0x028e);
         pads.update();
         Gamepad pad = pads.find(plain);
-        float[] reading = new float[PadSensors.SENSOR_VALUES];
-        float[] touch = new float[PadSensors.FINGER_FLOATS];
-        assertFalse(pad.hasSensor(PadSensors.SENSOR_GYRO));
-        assertFalse(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
-        assertFalse(pad.readSensor(PadSensors.SENSOR_GYRO, reading));
-        assertEquals(0f, pad.sensorRate(PadSensors.SENSOR_GYRO));
+        float[] reading = new float[Sensor.VALUES];
+        float[] touch = new float[Touch.FINGER_FLOATS];
+        assertFalse(pad.hasSensor(Sensor.GYRO));
+        assertFalse(pad.setSensorEnabled(Sensor.GYRO, true));
+        assertFalse(pad.readSensor(Sensor.GYRO, reading));
+        assertEquals(0f, pad.sensorRate(Sensor.GYRO));
         assertEquals(0, pad.fingerCount());
         assertEquals(0, PadSensors.fingers(plain, touch));
 
         Gamepad gone = plug(0x054c, 0x0ce6);
-        assertTrue(gone.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
+        assertTrue(gone.setSensorEnabled(Sensor.ACCEL, true));
         assertTrue(PretendPads.finger(gone.instanceId(), 0, true, 0.5f, 0.5f, 1f));
         pads.update();
         assertTrue(gone.fingerDown(0));
@@ -605,9 +605,9 @@ class PadsByIdTest {
         assertTrue(gone.fingerReleased(0), "its finger lifts with it");
         assertFalse(gone.fingerDown(0));
         assertEquals(0f, gone.fingerX(0));
-        assertFalse(gone.readSensor(PadSensors.SENSOR_ACCEL, reading));
-        assertFalse(gone.hasSensor(PadSensors.SENSOR_ACCEL));
+        assertFalse(gone.readSensor(Sensor.ACCEL, reading));
+        assertFalse(gone.hasSensor(Sensor.ACCEL));
         assertEquals(0, PadSensors.fingers(gone.instanceId(), touch));
-        assertFalse(PretendPads.sensor(gone.instanceId(), PadSensors.SENSOR_ACCEL, 1f, 1f, 1f));
+        assertFalse(PretendPads.sensor(gone.instanceId(), Sensor.ACCEL, 1f, 1f, 1f));
     }
 }

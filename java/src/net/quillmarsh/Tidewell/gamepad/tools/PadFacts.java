@@ -2,14 +2,15 @@ package net.quillmarsh.Tidewell.gamepad.tools;
 
 import java.util.ArrayList;
 import java.util.List;
+import net.quillmarsh.Tidewell.gamepad.Capability;
 import net.quillmarsh.Tidewell.gamepad.PadState;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /** What SDL says of an open pad and what it can do, in words, for the tools. */
 final class PadFacts {
     private static final int[] CAPABILITIES = {
-        PadState.CAP_RUMBLE, PadState.CAP_TRIGGER_RUMBLE, PadState.CAP_RGB_LED,
-        PadState.CAP_MONO_LED, PadState.CAP_PLAYER_LED,
+        Capability.RUMBLE, Capability.TRIGGER_RUMBLE, Capability.RGB_LED,
+        Capability.MONO_LED, Capability.PLAYER_LED,
     };
     private static final String[] CAPABILITY_NAMES = {
         "rumble", "trigger rumble", "RGB light", "light", "player lights",

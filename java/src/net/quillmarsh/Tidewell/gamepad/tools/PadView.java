@@ -17,8 +17,9 @@ import java.awt.geom.RoundRectangle2D;
 import javax.swing.JComponent;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
+import net.quillmarsh.Tidewell.gamepad.Touch;
 
 /**
  * Draws one gamepad: a header line, its battery, connection and capabilities (and what a recording
@@ -57,7 +58,7 @@ final class PadView extends JComponent {
     private static final Color[] AXIS_COLOURS = {new Color(0xc62828), new Color(0x2e7d32), new Color(0x1565c0)};
 
     private final Gamepad gamepad;
-    private final float[] trail = new float[TRAIL_SAMPLES * PadSensors.SENSOR_VALUES];
+    private final float[] trail = new float[TRAIL_SAMPLES * Sensor.VALUES];
     private final long[] trailNanos = new long[TRAIL_SAMPLES];
     private int trailNext;
     private int trailCount;
@@ -65,7 +66,7 @@ final class PadView extends JComponent {
     private final long[] tapNanos = new long[TAPS];
     private int tapNext;
     private final int[] feedback = new int[PretendPads.FEEDBACK_INTS];
-    private final float[] reading = new float[PadSensors.SENSOR_VALUES];
+    private final float[] reading = new float[Sensor.VALUES];
     final String header;
     private final boolean pretend;
 
@@ -98,19 +99,19 @@ final class PadView extends JComponent {
      * @return whether there is something new to draw
      */
     boolean takeUpdate() {
-        int samples = gamepad.sampleCount(PadSensors.SENSOR_GYRO);
+        int samples = gamepad.sampleCount(Sensor.GYRO);
         for (int i = 0; i < samples; i++) {
-            for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
-                trail[trailNext * PadSensors.SENSOR_VALUES + axis] = gamepad.sample(PadSensors.SENSOR_GYRO, i, axis);
+            for (int axis = 0; axis < Sensor.VALUES; axis++) {
+                trail[trailNext * Sensor.VALUES + axis] = gamepad.sample(Sensor.GYRO, i, axis);
             }
-            trailNanos[trailNext] = gamepad.sampleNanos(PadSensors.SENSOR_GYRO, i);
+            trailNanos[trailNext] = gamepad.sampleNanos(Sensor.GYRO, i);
             trailNext = (trailNext + 1) % TRAIL_SAMPLES;
             trailCount = Math.min(trailCount + 1, TRAIL_SAMPLES);
         }
         long now = System.nanoTime();
         int touches = gamepad.touchCount();
         for (int i = 0; i < touches; i++) {
-            if (gamepad.touchKind(i) == PadSensors.TOUCH_DOWN) {
+            if (gamepad.touchKind(i) == Touch.DOWN) {
                 taps[tapNext * 2] = gamepad.touchX(i);
                 taps[tapNext * 2 + 1] = gamepad.touchY(i);
                 tapNanos[tapNext] = now;
@@ -207,10 +208,10 @@ final class PadView extends JComponent {
         if (gamepad.fingerCount() > 0) {
             drawTouchpad(g);
         }
-        if (gamepad.hasSensor(PadSensors.SENSOR_GYRO) || gamepad.hasSensor(PadSensors.SENSOR_ACCEL)) {
+        if (gamepad.hasSensor(Sensor.GYRO) || gamepad.hasSensor(Sensor.ACCEL)) {
             drawMotion(g);
         }
-        if (gamepad.hasSensor(PadSensors.SENSOR_GYRO)) {
+        if (gamepad.hasSensor(Sensor.GYRO)) {
             drawTrail(g);
         }
         g.dispose();
@@ -272,7 +273,7 @@ final class PadView extends JComponent {
         }
         int newest = (trailNext + TRAIL_SAMPLES - 1) % TRAIL_SAMPLES;
         long end = trailNanos[newest];
-        for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
+        for (int axis = 0; axis < Sensor.VALUES; axis++) {
             g.setColor(AXIS_COLOURS[axis]);
             int lastX = Integer.MIN_VALUE;
             int lastY = 0;
@@ -283,7 +284,7 @@ final class PadView extends JComponent {
                     continue;
                 }
                 int x = TRAIL.x + TRAIL.width - (int) (age * TRAIL.width / TRAIL_NANOS);
-                float share = Math.max(-1f, Math.min(1f, trail[at * PadSensors.SENSOR_VALUES + axis] / GYRO_FULL));
+                float share = Math.max(-1f, Math.min(1f, trail[at * Sensor.VALUES + axis] / GYRO_FULL));
                 int y = middle - Math.round(share * TRAIL.height / 2);
                 if (lastX != Integer.MIN_VALUE) {
                     g.drawLine(lastX, lastY, x, y);
@@ -305,14 +306,14 @@ final class PadView extends JComponent {
         int middle = MOTION.y + MOTION.height / 2;
         g.drawLine(MOTION.x, middle, MOTION.x + MOTION.width, middle);
         int bar = MOTION.width / 6;
-        int[] sensors = {PadSensors.SENSOR_GYRO, PadSensors.SENSOR_ACCEL};
+        int[] sensors = {Sensor.GYRO, Sensor.ACCEL};
         float[] full = {GYRO_FULL, ACCEL_FULL};
         for (int s = 0; s < sensors.length; s++) {
             if (!gamepad.readSensor(sensors[s], reading)) {
                 continue;
             }
             g.setColor(s == 0 ? PRESSED : OUTLINE);
-            for (int axis = 0; axis < PadSensors.SENSOR_VALUES; axis++) {
+            for (int axis = 0; axis < Sensor.VALUES; axis++) {
                 float share = Math.max(-1f, Math.min(1f, reading[axis] / full[s]));
                 int length = Math.round(share * MOTION.height / 2);
                 int x = MOTION.x + (s * 3 + axis) * bar + 2;
@@ -439,8 +440,8 @@ final class PadView extends JComponent {
             } else if (turning) {
                 float x = 2f * share(e.getX() - MOTION.x, MOTION.width) - 1f;
                 float y = 2f * share(e.getY() - MOTION.y, MOTION.height) - 1f;
-                PretendPads.sensor(id, PadSensors.SENSOR_GYRO, -y * GYRO_FULL, -x * GYRO_FULL, 0f);
-                PretendPads.sensor(id, PadSensors.SENSOR_ACCEL, x * 9.80665f, 9.80665f, y * 9.80665f);
+                PretendPads.sensor(id, Sensor.GYRO, -y * GYRO_FULL, -x * GYRO_FULL, 0f);
+                PretendPads.sensor(id, Sensor.ACCEL, x * 9.80665f, 9.80665f, y * 9.80665f);
             }
         }
 
@@ -450,8 +451,8 @@ final class PadView extends JComponent {
             if (touching) {
                 PretendPads.finger(id, 0, false, 0f, 0f, 0f);
             } else if (turning) {
-                PretendPads.sensor(id, PadSensors.SENSOR_GYRO, 0f, 0f, 0f);
-                PretendPads.sensor(id, PadSensors.SENSOR_ACCEL, 0f, 9.80665f, 0f);
+                PretendPads.sensor(id, Sensor.GYRO, 0f, 0f, 0f);
+                PretendPads.sensor(id, Sensor.ACCEL, 0f, 9.80665f, 0f);
             }
             touching = false;
             turning = false;

@@ -32,9 +32,9 @@ import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.Joystick;
 import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.PadOutput;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 
 /**
@@ -338,8 +338,8 @@ public final class Viewer {
 
     private void addPad(Gamepad gamepad) {
         // The viewer shows motion where a pad has it; a game turns sensors on only when it needs them.
-        gamepad.setSensorEnabled(PadSensors.SENSOR_GYRO, true);
-        gamepad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true);
+        gamepad.setSensorEnabled(Sensor.GYRO, true);
+        gamepad.setSensorEnabled(Sensor.ACCEL, true);
         PadView pad = new PadView(gamepad, gamepad.instanceId() == pretendId);
         pads.put(gamepad.instanceId(), pad);
         padList.add(pad);
@@ -379,8 +379,8 @@ public final class Viewer {
             lightEveryPad();
             PadOutput.rumble(recordingId, 0.6f, 0.3f, 5000);
             PretendPads.finger(recordingId, 0, true, 0.3f, 0.4f, 1f);
-            PretendPads.sensor(recordingId, PadSensors.SENSOR_GYRO, 1.5f, -2.5f, 0.5f);
-            PretendPads.sensor(recordingId, PadSensors.SENSOR_ACCEL, 3f, 9.80665f, -2f);
+            PretendPads.sensor(recordingId, Sensor.GYRO, 1.5f, -2.5f, 0.5f);
+            PretendPads.sensor(recordingId, Sensor.ACCEL, 3f, 9.80665f, -2f);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_SOUTH, true);
             DesktopGamepads.pretendButton(DesktopGamepads.BUTTON_RIGHT_SHOULDER, true);
             DesktopGamepads.pretendAxis(DesktopGamepads.AXIS_LEFTX, 24000);

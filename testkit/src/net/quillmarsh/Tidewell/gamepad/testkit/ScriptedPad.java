@@ -4,6 +4,7 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 
 /**
  * One pretend pad of a {@link PadSession}, scripted in a game's terms: buttons pressed, released,
@@ -179,7 +180,7 @@ public final class ScriptedPad {
      *     turns it on with {@link Gamepad#setSensorEnabled}) or the pad is input-only
      */
     public ScriptedPad gyro(float x, float y, float z) {
-        return samples(PadSensors.SENSOR_GYRO, 1, x, y, z);
+        return samples(Sensor.GYRO, 1, x, y, z);
     }
 
     /**
@@ -192,7 +193,7 @@ public final class ScriptedPad {
      * @throws IllegalStateException if the accelerometer is off or the pad is input-only
      */
     public ScriptedPad accel(float x, float y, float z) {
-        return samples(PadSensors.SENSOR_ACCEL, 1, x, y, z);
+        return samples(Sensor.ACCEL, 1, x, y, z);
     }
 
     /**
@@ -201,7 +202,7 @@ public final class ScriptedPad {
      * read in the next update: 4 or 5 of them are what a real pad sends in a 60 Hz frame (SDL
      * before 3.4 takes one sample a poll cycle from a pretend pad: there they come one an update).
      *
-     * @param sensor {@link PadSensors#SENSOR_GYRO} or {@link PadSensors#SENSOR_ACCEL}
+     * @param sensor {@link Sensor#GYRO} or {@link Sensor#ACCEL}
      * @param count how many, 1 to {@link PretendPads#PRETEND_QUEUE}
      * @param x the first value of each
      * @param y the second value
@@ -344,8 +345,8 @@ public final class ScriptedPad {
         if (!full) {
             throw new IllegalStateException("the input-only pretend pad has no sensors; plug a full one");
         }
-        if (sensor != PadSensors.SENSOR_GYRO && sensor != PadSensors.SENSOR_ACCEL) {
-            throw new IllegalArgumentException("a pretend pad has SENSOR_GYRO and SENSOR_ACCEL, not " + sensor);
+        if (sensor != Sensor.GYRO && sensor != Sensor.ACCEL) {
+            throw new IllegalArgumentException("a pretend pad has Sensor.GYRO and Sensor.ACCEL, not " + sensor);
         }
         if (!PadSensors.sensorEnabled(instanceId, sensor)) {
             throw new IllegalStateException("sensor " + sensor + " of pretend pad " + instanceId

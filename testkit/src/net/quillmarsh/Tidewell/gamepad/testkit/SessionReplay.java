@@ -16,9 +16,9 @@ import java.util.Set;
 import java.util.stream.IntStream;
 import java.util.stream.LongStream;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
+import net.quillmarsh.Tidewell.gamepad.Touch;
 
 /**
  * A recorded session ({@link SessionRecorder}'s file) played back through a {@link PadSession}'s
@@ -51,7 +51,7 @@ import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
  * {@link IOException} that begins {@code file:line:}, a line that no pretend pad can play: a
  * button or axis SDL does not have, an axis value outside the axis's range, held buttons past the
  * last one, a value that is not an int where the format has one (a float's bits among them), a
- * touch of another kind than {@code PadSensors.TOUCH_*} or outside 0 to 1, or more than
+ * touch of another kind than {@link Touch} or outside 0 to 1, or more than
  * {@value PretendPads#PRETEND_PADS} recorded pads at once; what it takes, {@link #step()} and
  * {@link #playDue} play without an exception. A null argument throws
  * {@link IllegalArgumentException}.
@@ -334,8 +334,8 @@ public final class SessionReplay {
         private void touch() throws IOException {
             expectWords(8);
             int kind = intWord(2);
-            if (kind != PadSensors.TOUCH_DOWN && kind != PadSensors.TOUCH_MOTION && kind != PadSensors.TOUCH_UP) {
-                throw error("no touch kind " + kind + " (TOUCH_DOWN, TOUCH_MOTION or TOUCH_UP)");
+            if (kind != Touch.DOWN && kind != Touch.MOTION && kind != Touch.UP) {
+                throw error("no touch kind " + kind + " (Touch.DOWN, Touch.MOTION or Touch.UP)");
             }
             int[] values = {intWord(5), intWord(6), intWord(7)};
             for (int value : values) {
@@ -536,7 +536,7 @@ public final class SessionReplay {
                     PretendPads.commit();
                 }
             } else {
-                PretendPads.queueTouch(pad.instanceId(), streams[at + 3], streams[at + 2] != PadSensors.TOUCH_UP,
+                PretendPads.queueTouch(pad.instanceId(), streams[at + 3], streams[at + 2] != Touch.UP,
                         bits(streams[at + 4]), bits(streams[at + 5]), bits(streams[at + 6]), 0L);
             }
         }

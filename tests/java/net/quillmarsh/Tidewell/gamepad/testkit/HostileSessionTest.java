@@ -56,7 +56,7 @@ class HostileSessionTest {
             Arguments.of("p 5 0 0 100 " + bits(Float.NaN) + " 0 0", "a touch's x, y and pressure are 0 to 1, not NaN"),
             Arguments.of("p 5 0 0 100 0 " + bits(2f) + " 0", "a touch's x, y and pressure are 0 to 1, not 2.0"),
             Arguments.of("p 5 1 0 100 0 0 " + bits(-0.5f), "a touch's x, y and pressure are 0 to 1, not -0.5"),
-            Arguments.of("p 5 7 0 100 0 0 0", "no touch kind 7 (TOUCH_DOWN, TOUCH_MOTION or TOUCH_UP)"));
+            Arguments.of("p 5 7 0 100 0 0 0", "no touch kind 7 (Touch.DOWN, Touch.MOTION or Touch.UP)"));
     }
 
     @ParameterizedTest(name = "{0}")

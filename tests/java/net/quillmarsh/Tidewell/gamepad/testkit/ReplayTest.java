@@ -5,8 +5,6 @@ import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.AXIS_RIGHT_TRIGGER
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_EAST;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_NORTH;
 import static net.quillmarsh.Tidewell.gamepad.DesktopGamepads.BUTTON_SOUTH;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_ACCEL;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_GYRO;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -27,6 +25,7 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
@@ -156,7 +155,7 @@ class ReplayTest {
 
     /** What a pad read this update, worded as {@link #shippedUpdates} words it: samples sensor by sensor, touches. */
     private static void read(Gamepad pad, List<String> samples, List<String> touches) {
-        for (int sensor : new int[] {SENSOR_ACCEL, SENSOR_GYRO}) {
+        for (int sensor : new int[] {Sensor.ACCEL, Sensor.GYRO}) {
             for (int i = 0; i < pad.sampleCount(sensor); i++) {
                 samples.add(sensor + "@" + pad.sampleNanos(sensor, i) + " " + pad.sample(sensor, i, 0) + " "
                         + pad.sample(sensor, i, 1) + " " + pad.sample(sensor, i, 2));
@@ -170,9 +169,9 @@ class ReplayTest {
 
     /** Turns the sensors on in the frame a pad connects, as the game that recorded the session did. */
     private static void sensorsOn(Gamepad pad) {
-        if (pad != null && pad.connected() && !pad.sensorEnabled(SENSOR_GYRO)) {
-            assertTrue(pad.setSensorEnabled(SENSOR_GYRO, true));
-            assertTrue(pad.setSensorEnabled(SENSOR_ACCEL, true));
+        if (pad != null && pad.connected() && !pad.sensorEnabled(Sensor.GYRO)) {
+            assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
+            assertTrue(pad.setSensorEnabled(Sensor.ACCEL, true));
         }
     }
 
@@ -277,7 +276,7 @@ class ReplayTest {
             // What the updates due by this frame recorded, each sensor's samples in order, then the touches.
             List<String> due = new ArrayList<>();
             List<String> dueTouches = new ArrayList<>();
-            for (int sensor : new int[] {SENSOR_ACCEL, SENSOR_GYRO}) {
+            for (int sensor : new int[] {Sensor.ACCEL, Sensor.GYRO}) {
                 for (Recorded update : recorded.subList(from, played)) {
                     update.samples().stream().filter(sample -> sample.startsWith(sensor + "@")).forEach(due::add);
                 }

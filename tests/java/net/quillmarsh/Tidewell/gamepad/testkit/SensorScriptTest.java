@@ -1,9 +1,5 @@
 package net.quillmarsh.Tidewell.gamepad.testkit;
 
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_ACCEL;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.SENSOR_GYRO;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.TOUCH_DOWN;
-import static net.quillmarsh.Tidewell.gamepad.PadSensors.TOUCH_UP;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -18,7 +14,9 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
+import net.quillmarsh.Tidewell.gamepad.Touch;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
@@ -30,7 +28,7 @@ class SensorScriptTest {
     /** What the tracker's pad read in one update: every sample with its time, every touch. */
     private static String streams(Gamepad pad) {
         StringBuilder seen = new StringBuilder();
-        for (int sensor : new int[] {SENSOR_ACCEL, SENSOR_GYRO}) {
+        for (int sensor : new int[] {Sensor.ACCEL, Sensor.GYRO}) {
             for (int i = 0; i < pad.sampleCount(sensor); i++) {
                 seen.append(" s").append(sensor).append('@').append(pad.sampleNanos(sensor, i));
                 for (int value = 0; value < 3; value++) {
@@ -48,8 +46,8 @@ class SensorScriptTest {
     private static ScriptedPad plugWithSensorsOn(PadSession session) {
         ScriptedPad pad = session.plug(PadFamily.PS5);
         session.advance();
-        assertTrue(pad.gamepad().setSensorEnabled(SENSOR_GYRO, true));
-        assertTrue(pad.gamepad().setSensorEnabled(SENSOR_ACCEL, true));
+        assertTrue(pad.gamepad().setSensorEnabled(Sensor.GYRO, true));
+        assertTrue(pad.gamepad().setSensorEnabled(Sensor.ACCEL, true));
         return pad;
     }
 
@@ -60,29 +58,29 @@ class SensorScriptTest {
         Gamepad read = pad.gamepad();
         float[] reading = {7f, 7f, 7f};
         assertEquals("", streams(read), "no sample yet reads as none, not as a zero sample");
-        assertFalse(read.readSensor(SENSOR_GYRO, reading), "no reading before the first sample");
+        assertFalse(read.readSensor(Sensor.GYRO, reading), "no reading before the first sample");
         assertEquals(7f, reading[0]);
 
         pad.gyro(0.5f, -1f, 2f);
         session.advance();
-        assertEquals(1, read.sampleCount(SENSOR_GYRO));
-        assertEquals(-1f, read.sample(SENSOR_GYRO, 0, 1));
-        assertTrue(read.readSensor(SENSOR_GYRO, reading));
+        assertEquals(1, read.sampleCount(Sensor.GYRO));
+        assertEquals(-1f, read.sample(Sensor.GYRO, 0, 1));
+        assertTrue(read.readSensor(Sensor.GYRO, reading));
         assertEquals(-1f, reading[1]);
         session.advance();
-        assertEquals(0, read.sampleCount(SENSOR_GYRO), "the sample is not read again as new");
+        assertEquals(0, read.sampleCount(Sensor.GYRO), "the sample is not read again as new");
         assertEquals(0.0, read.rotation(0));
         // Turned off and on, the sensor reads nothing until its next sample.
-        assertTrue(read.setSensorEnabled(SENSOR_GYRO, false));
-        assertTrue(read.setSensorEnabled(SENSOR_GYRO, true));
-        assertFalse(read.readSensor(SENSOR_GYRO, reading));
+        assertTrue(read.setSensorEnabled(Sensor.GYRO, false));
+        assertTrue(read.setSensorEnabled(Sensor.GYRO, true));
+        assertFalse(read.readSensor(Sensor.GYRO, reading));
         pad.unplug();
     }
 
     @Test
     void aStreamArrivesAtThePadsRate(PadSession session) {
         ScriptedPad pad = plugWithSensorsOn(session);
-        pad.samples(SENSOR_GYRO, 5, 0f, 1f, 0f).accel(0f, 9.8f, 0f);
+        pad.samples(Sensor.GYRO, 5, 0f, 1f, 0f).accel(0f, 9.8f, 0f);
         Gamepad read = pad.gamepad();
         List<Long> times = new ArrayList<>();
         double yaw = 0;
@@ -91,10 +89,10 @@ class SensorScriptTest {
         // SDL before 3.4 takes one sample a poll cycle from a pretend pad; 3.4 takes them all at once.
         while (times.size() < 5 && updates++ < 10) {
             session.advance();
-            for (int i = 0; i < read.sampleCount(SENSOR_GYRO); i++) {
-                times.add(read.sampleNanos(SENSOR_GYRO, i));
+            for (int i = 0; i < read.sampleCount(Sensor.GYRO); i++) {
+                times.add(read.sampleNanos(Sensor.GYRO, i));
             }
-            accel += read.sampleCount(SENSOR_ACCEL);
+            accel += read.sampleCount(Sensor.ACCEL);
             yaw += read.rotation(1);
         }
         String[] version = GamepadLibrary.sdlVersion().split("\\.");
@@ -119,8 +117,8 @@ class SensorScriptTest {
         session.advance();
         Gamepad read = pad.gamepad();
         assertEquals(2, read.touchCount());
-        assertEquals(TOUCH_DOWN, read.touchKind(0));
-        assertEquals(TOUCH_UP, read.touchKind(1));
+        assertEquals(Touch.DOWN, read.touchKind(0));
+        assertEquals(Touch.UP, read.touchKind(1));
         assertEquals(1, read.touchFinger(1));
         assertEquals(0.25f, read.touchX(0));
         session.advance();
@@ -137,16 +135,16 @@ class SensorScriptTest {
         IllegalStateException off = assertThrows(IllegalStateException.class, () -> pad.gyro(0f, 1f, 0f));
         assertTrue(off.getMessage().contains("is off"), off.getMessage());
         // Beneath the kit, a sample queued while the sensor is off is dropped: never read as zeros.
-        assertTrue(PretendPads.queueSample(pad.instanceId(), SENSOR_GYRO, 0f, 1f, 0f, 1_000_000L));
+        assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, 0f, 1f, 0f, 1_000_000L));
         session.advance();
-        assertTrue(pad.gamepad().setSensorEnabled(SENSOR_GYRO, true));
+        assertTrue(pad.gamepad().setSensorEnabled(Sensor.GYRO, true));
         session.advance();
-        assertEquals(0, pad.gamepad().sampleCount(SENSOR_GYRO));
-        assertFalse(pad.gamepad().readSensor(SENSOR_GYRO, new float[3]));
+        assertEquals(0, pad.gamepad().sampleCount(Sensor.GYRO));
+        assertFalse(pad.gamepad().readSensor(Sensor.GYRO, new float[3]));
         ScriptedPad inputOnly = session.plugInputOnly(PadFamily.XBOX_360);
         session.advance();
         assertThrows(IllegalStateException.class, () -> inputOnly.accel(0f, 9.8f, 0f));
-        assertThrows(IllegalArgumentException.class, () -> pad.samples(SENSOR_GYRO, 0, 0f, 0f, 0f));
+        assertThrows(IllegalArgumentException.class, () -> pad.samples(Sensor.GYRO, 0, 0f, 0f, 0f));
         pad.unplug();
         inputOnly.unplug();
     }
@@ -162,7 +160,7 @@ class SensorScriptTest {
             pad.gyro(0.1f, 0.2f, 0.3f).accel(0f, 9.81f, 0.5f);
             session.advance();
             recorded.add(streams(pad.gamepad()));
-            pad.samples(SENSOR_GYRO, 4, -2f, 0f, 1.5f).touch(0, true, 0.1f, 0.2f);
+            pad.samples(Sensor.GYRO, 4, -2f, 0f, 1.5f).touch(0, true, 0.1f, 0.2f);
             session.advance();
             recorded.add(streams(pad.gamepad()));
             pad.touch(0, true, 0.3f, 0.4f).touch(0, false, 0.3f, 0.4f).tapTouchpad(1, 0.9f, 0.1f)
@@ -175,7 +173,7 @@ class SensorScriptTest {
         }
         String text = Files.readString(file);
         assertTrue(text.contains("\nm ") && text.contains("\np "), text);
-        assertTrue(recorded.get(3).contains("t" + TOUCH_UP + "/1"), recorded.toString());
+        assertTrue(recorded.get(3).contains("t" + Touch.UP + "/1"), recorded.toString());
 
         session.close();
         try (PadSession fresh = PadSession.open()) {
@@ -183,8 +181,8 @@ class SensorScriptTest {
             List<String> replayed = new ArrayList<>();
             replay.step();
             Gamepad pad = fresh.tracker().pad(0);
-            assertTrue(pad.setSensorEnabled(SENSOR_GYRO, true));
-            assertTrue(pad.setSensorEnabled(SENSOR_ACCEL, true));
+            assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
+            assertTrue(pad.setSensorEnabled(Sensor.ACCEL, true));
             replayed.add(streams(pad));
             for (int i = 0; i < 3; i++) {
                 replay.step();
@@ -206,7 +204,7 @@ class SensorScriptTest {
                 text.getBytes(java.nio.charset.StandardCharsets.US_ASCII)), "inline");
         replay.step();
         Gamepad pad = session.tracker().pad(0);
-        assertTrue(pad.setSensorEnabled(SENSOR_GYRO, true));
+        assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
         replay.step();
         assertEquals(" s2@4000000 0.0 1.0 0.0 t0/0 0.5 0.5", streams(pad));
         replay.stepAll();

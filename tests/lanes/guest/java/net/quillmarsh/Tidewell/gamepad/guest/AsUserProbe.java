@@ -1,10 +1,10 @@
 package net.quillmarsh.Tidewell.gamepad.guest;
 
+import net.quillmarsh.Tidewell.gamepad.Capability;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
-import net.quillmarsh.Tidewell.gamepad.PadState;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 
 /**
  * A game run as another user: waits for a pad and prints what it gets from it, one fact a line
@@ -35,8 +35,8 @@ public final class AsUserProbe {
         System.out.println("type=" + DesktopGamepads.typeName(pad.type()));
         System.out.println("rumble=" + pad.rumble(0.5f, 0.5f, 100));
         System.out.println("light=" + pad.setLightColor(0, 0, 255));
-        System.out.println("playerlights=" + pad.can(PadState.CAP_PLAYER_LED));
-        System.out.println("gyro=" + pad.hasSensor(PadSensors.SENSOR_GYRO));
+        System.out.println("playerlights=" + pad.can(Capability.PLAYER_LED));
+        System.out.println("gyro=" + pad.hasSensor(Sensor.GYRO));
         System.out.println("touchpad=" + pad.fingerCount());
         System.out.println("battery=" + pad.batteryState());
         DesktopGamepads.stop();

@@ -8,8 +8,9 @@ import java.util.function.BooleanSupplier;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
+import net.quillmarsh.Tidewell.gamepad.Touch;
 
 /**
  * A few seconds of play on the emulated DualSense (uhid, read by SDL's HIDAPI driver through
@@ -114,9 +115,9 @@ final class DualSenseSession {
      * comparison with its replay passes on a session that lost it.
      */
     static void check(SeenInput seen) {
-        String gyro = " sample " + PadSensors.SENSOR_GYRO + " @";
-        String touchDown = " touch " + PadSensors.TOUCH_DOWN + " finger 0 ";
-        String touchUp = " touch " + PadSensors.TOUCH_UP + " finger 0 ";
+        String gyro = " sample " + Sensor.GYRO + " @";
+        String touchDown = " touch " + Touch.DOWN + " finger 0 ";
+        String touchUp = " touch " + Touch.UP + " finger 0 ";
         expect(seen, "the pad connecting once", 1, 1, " P1 connected, PS5 054c:0ce6");
         expect(seen, "the pad going once", 1, 1, " P1 disconnected");
         expect(seen, "cross pressed once", 1, 1, "| P1 pressed SOUTH");
@@ -129,9 +130,9 @@ final class DualSenseSession {
         expect(seen, "the D-pad right", 1, 1, "| P1 pressed DPAD_RIGHT");
         expect(seen, "gyroscope samples in most updates", 100, Integer.MAX_VALUE, gyro);
         expect(seen, "accelerometer samples in most updates", 100, Integer.MAX_VALUE,
-                " sample " + PadSensors.SENSOR_ACCEL + " @");
+                " sample " + Sensor.ACCEL + " @");
         expect(seen, "a finger down, and the tap's", 2, 2, touchDown);
-        expect(seen, "the finger moved", 1, Integer.MAX_VALUE, " touch " + PadSensors.TOUCH_MOTION + " finger 0 ");
+        expect(seen, "the finger moved", 1, Integer.MAX_VALUE, " touch " + Touch.MOTION + " finger 0 ");
         expect(seen, "the finger lifted, and the tap's", 2, 2, touchUp);
         expect(seen, "the touchpad tapped inside one update", 1, 1, touchDown, touchUp);
         int burst = 0;

@@ -17,6 +17,9 @@ import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import java.util.function.BooleanSupplier;
+import net.quillmarsh.Tidewell.gamepad.BatteryState;
+import net.quillmarsh.Tidewell.gamepad.Capability;
+import net.quillmarsh.Tidewell.gamepad.ConnectionState;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadMappings;
@@ -25,8 +28,8 @@ import net.quillmarsh.Tidewell.gamepad.Joystick;
 import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.MappingCapture;
 import net.quillmarsh.Tidewell.gamepad.PadOutput;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
-import net.quillmarsh.Tidewell.gamepad.PadState;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
+import net.quillmarsh.Tidewell.gamepad.Touch;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -139,8 +142,8 @@ class RealDriversTest {
             expect(fake, "hy -1", "hat up", () -> pad.isDown(BUTTON_DPAD_UP) && pad.isDown(BUTTON_DPAD_RIGHT));
 
             // Rumble reaches uinput as a force-feedback effect, played; at its end SDL uploads 0/0.
-            assertTrue(pad.can(PadState.CAP_RUMBLE));
-            assertFalse(pad.can(PadState.CAP_TRIGGER_RUMBLE));
+            assertTrue(pad.can(Capability.RUMBLE));
+            assertFalse(pad.can(Capability.TRIGGER_RUMBLE));
             assertFalse(pad.rumbleTriggers(1f, 1f, 100), "a 360 pad has no trigger motors");
             fake.forget();
             assertTrue(pad.rumble(0.75f, 0.25f, 300));
@@ -184,7 +187,7 @@ class RealDriversTest {
             expect(fake, "hy 1", "hat down", () -> pad.isDown(BUTTON_DPAD_DOWN) && pad.isDown(BUTTON_DPAD_LEFT));
 
             // SDL's rumble goes through xpad's force feedback to its rumble packet, and 0/0 at its end.
-            assertTrue(pad.can(PadState.CAP_RUMBLE));
+            assertTrue(pad.can(Capability.RUMBLE));
             fake.forget();
             assertTrue(pad.rumble(0.75f, 0.25f, 300));
             byte[] rumble = output(fake, "the rumble packet", r -> r.length == 8 && u8(r, 0) == 0x00
@@ -205,27 +208,27 @@ class RealDriversTest {
      */
     private void batteryMotionAndTouchpad(FakePad fake, Gamepad pad, int middleY) throws Exception {
         fake.send("battery 7 0");
-        until("on battery, 75 %", () -> pad.batteryState() == PadState.POWER_ON_BATTERY
+        until("on battery, 75 %", () -> pad.batteryState() == BatteryState.ON_BATTERY
                 && pad.batteryPercent() == 75);
         fake.send("battery 3 1");
-        until("charging, 35 %", () -> pad.batteryState() == PadState.POWER_CHARGING
+        until("charging, 35 %", () -> pad.batteryState() == BatteryState.CHARGING
                 && pad.batteryPercent() == 35);
-        assertEquals(PadState.CONNECTION_WIRED, pad.connectionState());
+        assertEquals(ConnectionState.WIRED, pad.connectionState());
 
-        assertTrue(pad.hasSensor(PadSensors.SENSOR_GYRO));
-        assertTrue(pad.hasSensor(PadSensors.SENSOR_ACCEL));
-        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true));
-        assertTrue(pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true));
+        assertTrue(pad.hasSensor(Sensor.GYRO));
+        assertTrue(pad.hasSensor(Sensor.ACCEL));
+        assertTrue(pad.setSensorEnabled(Sensor.GYRO, true));
+        assertTrue(pad.setSensorEnabled(Sensor.ACCEL, true));
         fake.send("set gx 1610").send("set gy -3210").send("set gz 4810");
         fake.send("set ax 8292").send("set ay -4000").send("set az 100");
-        float[] gyro = new float[PadSensors.SENSOR_VALUES];
-        float[] accel = new float[PadSensors.SENSOR_VALUES];
+        float[] gyro = new float[Sensor.VALUES];
+        float[] accel = new float[Sensor.VALUES];
         float radians = (float) Math.PI / 180f;
-        until("the gyro's sample", () -> pad.readSensor(PadSensors.SENSOR_GYRO, gyro)
+        until("the gyro's sample", () -> pad.readSensor(Sensor.GYRO, gyro)
                 && Math.abs(gyro[2] - 298.75f * radians) < 0.01f);
         near(100f * radians, gyro[0], 0.01f, "gyro x (pitch)");
         near(-199.375f * radians, gyro[1], 0.01f, "gyro y (yaw)");
-        until("the accelerometer's sample", () -> pad.readSensor(PadSensors.SENSOR_ACCEL, accel)
+        until("the accelerometer's sample", () -> pad.readSensor(Sensor.ACCEL, accel)
                 && Math.abs(accel[2]) < 0.01f);
         near(9.80665f, accel[0], 0.01f, "accel x");
         near(-4100f / 8192f * 9.80665f, accel[1], 0.01f, "accel y");
@@ -248,7 +251,7 @@ class RealDriversTest {
      * Call with the gyroscope on.
      */
     private void samplesTouchesAndTimes(FakePad fake, Gamepad pad, int middleY) throws Exception {
-        int gyro = PadSensors.SENSOR_GYRO;
+        int gyro = Sensor.GYRO;
         double radians = Math.PI / 180;
         // Raw 10 is the calibration's bias about x: the reports around the burst turn nothing.
         fake.send("set gx 10");
@@ -298,8 +301,8 @@ class RealDriversTest {
         tracker.update();
         long after = System.nanoTime();
         assertEquals(2, pad.touchCount(), "the tap's touches");
-        assertEquals(PadSensors.TOUCH_DOWN, pad.touchKind(0));
-        assertEquals(PadSensors.TOUCH_UP, pad.touchKind(1));
+        assertEquals(Touch.DOWN, pad.touchKind(0));
+        assertEquals(Touch.UP, pad.touchKind(1));
         for (int i = 0; i < 2; i++) {
             assertEquals(0, pad.touchFinger(i), "the first finger");
             near(0.25f, pad.touchX(i), 0.002f, "touch " + i + " x");
@@ -363,8 +366,8 @@ class RealDriversTest {
             fake.forget();
             assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 2));
             output(fake, "player 3's lights", r -> u8(r, 0) == 0x02 && u8(r, 44) == 0x35, frame);
-            assertTrue(pad.can(PadState.CAP_RGB_LED));
-            assertTrue(pad.can(PadState.CAP_PLAYER_LED));
+            assertTrue(pad.can(Capability.RGB_LED));
+            assertTrue(pad.can(Capability.PLAYER_LED));
             assertTrue(pad.setLightColor(255, 40, 0));
             output(fake, "the light bar's colour", r -> u8(r, 0) == 0x02
                     && u8(r, 45) == 255 && u8(r, 46) == 40 && u8(r, 47) == 0, frame);
@@ -426,13 +429,13 @@ class RealDriversTest {
             assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 0));
             output(fake, "player 1's colour", r -> u8(r, 0) == 0x05
                     && u8(r, 6) == 0x00 && u8(r, 7) == 0x00 && u8(r, 8) == 0x40, frame);
-            assertTrue(pad.can(PadState.CAP_RGB_LED));
-            assertFalse(pad.can(PadState.CAP_PLAYER_LED));
+            assertTrue(pad.can(Capability.RGB_LED));
+            assertFalse(pad.can(Capability.PLAYER_LED));
             assertTrue(pad.setLightColor(255, 40, 0));
             output(fake, "the light bar's colour", r -> u8(r, 0) == 0x05
                     && u8(r, 6) == 255 && u8(r, 7) == 40 && u8(r, 8) == 0, frame);
             fake.forget();
-            assertTrue(pad.can(PadState.CAP_RUMBLE));
+            assertTrue(pad.can(Capability.RUMBLE));
             assertFalse(pad.rumbleTriggers(1f, 1f, 100), "a DualShock 4 has no trigger motors");
             assertTrue(pad.rumble(0.8f, 0.4f, 400));
             byte[] rumble = output(fake, "the rumble", r -> u8(r, 0) == 0x05 && u8(r, 5) > 0, frame);

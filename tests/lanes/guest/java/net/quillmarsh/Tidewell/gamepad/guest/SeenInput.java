@@ -6,7 +6,7 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 
 /**
  * What a game saw of its pads, one line an update: each change its listener heard, each pad's
@@ -46,16 +46,16 @@ final class SeenInput implements GamepadListener {
             for (int axis = 0; axis < DesktopGamepads.AXIS_COUNT; axis++) {
                 line.append(' ').append(pad.rawAxis(axis));
             }
-            for (int sensor : new int[] {PadSensors.SENSOR_ACCEL, PadSensors.SENSOR_GYRO}) {
+            for (int sensor : new int[] {Sensor.ACCEL, Sensor.GYRO}) {
                 for (int at = 0; at < pad.sampleCount(sensor); at++) {
                     line.append(player).append(" sample ").append(sensor).append(" @")
                             .append(pad.sampleNanos(sensor, at));
-                    for (int value = 0; value < PadSensors.SENSOR_VALUES; value++) {
+                    for (int value = 0; value < Sensor.VALUES; value++) {
                         line.append(' ').append(pad.sample(sensor, at, value));
                     }
                 }
             }
-            if (pad.sampleCount(PadSensors.SENSOR_GYRO) > 0) {
+            if (pad.sampleCount(Sensor.GYRO) > 0) {
                 line.append(player).append(" turned ").append(pad.rotation(0)).append(' ').append(pad.rotation(1))
                         .append(' ').append(pad.rotation(2));
             }
@@ -64,9 +64,9 @@ final class SeenInput implements GamepadListener {
                         .append(pad.touchFinger(at)).append(' ').append(pad.touchX(at)).append(' ')
                         .append(pad.touchY(at)).append(' ').append(pad.touchPressure(at));
             }
-            if (pad.connected() && !pad.sensorEnabled(PadSensors.SENSOR_GYRO)) {
-                pad.setSensorEnabled(PadSensors.SENSOR_GYRO, true);
-                pad.setSensorEnabled(PadSensors.SENSOR_ACCEL, true);
+            if (pad.connected() && !pad.sensorEnabled(Sensor.GYRO)) {
+                pad.setSensorEnabled(Sensor.GYRO, true);
+                pad.setSensorEnabled(Sensor.ACCEL, true);
             }
         }
         updates.add(line.toString());
