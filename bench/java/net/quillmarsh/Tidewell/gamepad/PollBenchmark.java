@@ -147,7 +147,7 @@ public final class PollBenchmark {
         DesktopGamepads.pretendPlug(0x1209, 0x0001);
         extrasPad = PretendPads.plug(0x1209, 0x0002);
         drain();
-        PadSensors.setSensorEnabled(extrasPad, Sensor.GYRO, true);
+        PadsById.setSensorEnabled(extrasPad, Sensor.GYRO, true);
         // A gyroscope reads nothing until its first sample.
         PretendPads.sensor(extrasPad, Sensor.GYRO, 0f, 0f, 0f);
         // The first axis move reports every axis; get it out of the way.
@@ -209,9 +209,9 @@ public final class PollBenchmark {
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
             if (rumble) {
-                taken += PadOutput.rumble(extrasPad, 0.015f, 0.015f, 100) ? 1 : 0;
+                taken += PadsById.rumble(extrasPad, 0.015f, 0.015f, 100) ? 1 : 0;
             } else {
-                taken += PadState.batteryState(extrasPad);
+                taken += PadsById.batteryState(extrasPad);
             }
         }
         double ns = (double) (System.nanoTime() - start) / iterations;
@@ -226,9 +226,9 @@ public final class PollBenchmark {
         long start = System.nanoTime();
         for (int i = 0; i < iterations; i++) {
             if (sensor) {
-                taken += PadSensors.readSensor(extrasPad, Sensor.GYRO, MOTION) ? 1 : 0;
+                taken += PadsById.readSensor(extrasPad, Sensor.GYRO, MOTION) ? 1 : 0;
             } else {
-                taken += PadSensors.fingers(extrasPad, MOTION);
+                taken += PadsById.fingers(extrasPad, MOTION);
             }
         }
         double ns = (double) (System.nanoTime() - start) / iterations;

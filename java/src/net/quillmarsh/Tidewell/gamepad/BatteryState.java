@@ -4,7 +4,7 @@ import java.lang.annotation.Native;
 
 /**
  * A pad's battery, as it says: the values of {@link Gamepad#batteryState()} and
- * {@link PadState#batteryState(int)}.
+ * {@link PadsById#batteryState(int)}.
  */
 public final class BatteryState {
     private BatteryState() {

@@ -4,7 +4,7 @@ import java.lang.annotation.Native;
 
 /**
  * What a pad can do, as SDL's driver for it says: bits of {@link Gamepad#capabilities()} and
- * {@link PadState#capabilities(int)}, one of them for {@link Gamepad#can(int)}.
+ * {@link PadsById#capabilities(int)}, one of them for {@link Gamepad#can(int)}.
  */
 public final class Capability {
     private Capability() {

@@ -4,7 +4,7 @@ import java.lang.annotation.Native;
 
 /**
  * How a pad is connected: the values of {@link Gamepad#connectionState()} and
- * {@link PadState#connectionState(int)}.
+ * {@link PadsById#connectionState(int)}.
  */
 public final class ConnectionState {
     private ConnectionState() {

@@ -9,7 +9,7 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 
 /**
  * The extras library's native methods, its one lock and whether it is here: the one class the
- * by-ID classes ({@link PadState}, {@link PadOutput}, {@link PadSensors}, {@link GamepadMappings},
+ * by-ID classes ({@link PadsById}, {@link GamepadMappings},
  * {@link PretendPads}) and {@link Gamepad} call it through.
  *
  * <p>The lock is {@code DesktopGamepads}' own, so that every call is serialised with {@code poll}
@@ -149,7 +149,7 @@ final class ExtrasNatives {
 
     /**
      * Which of the first {@code count} IDs (at most 32) name a gamepad open now: bit i for
-     * {@code ids[i]}. Cheaper than {@link PadState#openGamepads(int[])} for checking the pads one holds.
+     * {@code ids[i]}. Cheaper than {@link PadsById#openGamepads(int[])} for checking the pads one holds.
      */
     static int openMask(int[] ids, int count) {
         if (!AVAILABLE) {
@@ -200,7 +200,7 @@ final class ExtrasNatives {
         return Math.round(strength * 65535f);
     }
 
-    /** Refuses what {@link PadOutput#rumble} and {@link PadOutput#rumbleTriggers} refuse. */
+    /** Refuses what {@link PadsById#rumble} and {@link PadsById#rumbleTriggers} refuse. */
     static void checkRumble(float first, float second, int millis) {
         strength(first, "first");
         strength(second, "second");

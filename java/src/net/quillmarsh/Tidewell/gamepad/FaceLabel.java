@@ -4,7 +4,7 @@ import java.lang.annotation.Native;
 
 /**
  * What a face button shows, as SDL tells it from the pad's type and mapping: the values of
- * {@link PadState#buttonLabel(int, int)}; {@link ButtonLabels} names them.
+ * {@link PadsById#buttonLabel(int, int)}; {@link ButtonLabels} names them.
  */
 public final class FaceLabel {
     private FaceLabel() {

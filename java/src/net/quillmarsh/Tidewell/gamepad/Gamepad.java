@@ -407,7 +407,7 @@ public final class Gamepad {
      * @throws IllegalArgumentException if a component is outside 0 to 255
      */
     public boolean setLightColor(int red, int green, int blue) {
-        if (!ExtrasNatives.nativesLoaded() || !PadOutput.setLightColor(instanceId, red, green, blue)) {
+        if (!ExtrasNatives.nativesLoaded() || !PadsById.setLightColor(instanceId, red, green, blue)) {
             return false;
         }
         seat.lightSet(red, green, blue);
@@ -418,12 +418,12 @@ public final class Gamepad {
      * Sets the player index SDL gives the pad (its player lights), in place of the tracker's
      * (player number - 1); it comes back with the pad to its seat.
      *
-     * @param index 0 to {@link PadOutput#MAX_PLAYER_INDEX}, or -1 for none
+     * @param index 0 to {@link PadsById#MAX_PLAYER_INDEX}, or -1 for none
      * @return whether SDL took it
      * @throws IllegalArgumentException if the index is outside that range
      */
     public boolean setPlayerIndex(int index) {
-        if (!ExtrasNatives.nativesLoaded() || !PadOutput.setPlayerIndex(instanceId, index)) {
+        if (!ExtrasNatives.nativesLoaded() || !PadsById.setPlayerIndex(instanceId, index)) {
             return false;
         }
         seat.playerIndexSet(index);
@@ -437,7 +437,7 @@ public final class Gamepad {
      * @return the index, or -1 for none or a pad that is gone
      */
     public int playerIndex() {
-        return ExtrasNatives.nativesLoaded() ? PadState.playerIndex(instanceId) : -1;
+        return ExtrasNatives.nativesLoaded() ? PadsById.playerIndex(instanceId) : -1;
     }
 
     /**
@@ -446,7 +446,7 @@ public final class Gamepad {
      * @return a {@link BatteryState} value
      */
     public int batteryState() {
-        return ExtrasNatives.nativesLoaded() ? PadState.batteryState(instanceId) : BatteryState.ERROR;
+        return ExtrasNatives.nativesLoaded() ? PadsById.batteryState(instanceId) : BatteryState.ERROR;
     }
 
     /**
@@ -455,7 +455,7 @@ public final class Gamepad {
      * @return 0 to 100, or -1 when the pad does not say
      */
     public int batteryPercent() {
-        return ExtrasNatives.nativesLoaded() ? PadState.batteryPercent(instanceId) : -1;
+        return ExtrasNatives.nativesLoaded() ? PadsById.batteryPercent(instanceId) : -1;
     }
 
     /**
@@ -464,7 +464,7 @@ public final class Gamepad {
      * @return a {@link ConnectionState} value
      */
     public int connectionState() {
-        return ExtrasNatives.nativesLoaded() ? PadState.connectionState(instanceId) : ConnectionState.INVALID;
+        return ExtrasNatives.nativesLoaded() ? PadsById.connectionState(instanceId) : ConnectionState.INVALID;
     }
 
     /**
@@ -483,7 +483,7 @@ public final class Gamepad {
      * @return {@link Capability} bits; 0 for a pad that is gone
      */
     public int capabilities() {
-        return ExtrasNatives.nativesLoaded() ? PadState.capabilities(instanceId) : 0;
+        return ExtrasNatives.nativesLoaded() ? PadsById.capabilities(instanceId) : 0;
     }
 
     /**
@@ -492,7 +492,7 @@ public final class Gamepad {
      * @return SDL's mapping string, or null when the pad is gone
      */
     public String mapping() {
-        return ExtrasNatives.nativesLoaded() ? PadState.mapping(instanceId) : null;
+        return ExtrasNatives.nativesLoaded() ? PadsById.mapping(instanceId) : null;
     }
 
     /**
@@ -532,7 +532,7 @@ public final class Gamepad {
      * @return false for a pad without it, or gone
      */
     public boolean hasSensor(int sensor) {
-        return ExtrasNatives.nativesLoaded() && PadSensors.hasSensor(instanceId, sensor);
+        return ExtrasNatives.nativesLoaded() && PadsById.hasSensor(instanceId, sensor);
     }
 
     /**
@@ -544,7 +544,7 @@ public final class Gamepad {
      * @return whether the pad took it
      */
     public boolean setSensorEnabled(int sensor, boolean enabled) {
-        if (!ExtrasNatives.nativesLoaded() || !PadSensors.setSensorEnabled(instanceId, sensor, enabled)) {
+        if (!ExtrasNatives.nativesLoaded() || !PadsById.setSensorEnabled(instanceId, sensor, enabled)) {
             return false;
         }
         seat.sensorSet(sensor, enabled);
@@ -558,7 +558,7 @@ public final class Gamepad {
      * @return true while it is on; false for a pad that is gone
      */
     public boolean sensorEnabled(int sensor) {
-        return ExtrasNatives.nativesLoaded() && PadSensors.sensorEnabled(instanceId, sensor);
+        return ExtrasNatives.nativesLoaded() && PadsById.sensorEnabled(instanceId, sensor);
     }
 
     /**
@@ -568,7 +568,7 @@ public final class Gamepad {
      * @return samples a second, or 0 when unknown
      */
     public float sensorRate(int sensor) {
-        return ExtrasNatives.nativesLoaded() ? PadSensors.sensorRate(instanceId, sensor) : 0f;
+        return ExtrasNatives.nativesLoaded() ? PadsById.sensorRate(instanceId, sensor) : 0f;
     }
 
     /**
@@ -583,7 +583,7 @@ public final class Gamepad {
      * @throws IllegalArgumentException if the array is null or shorter than 3, where the natives loaded
      */
     public boolean readSensor(int sensor, float[] out) {
-        return ExtrasNatives.nativesLoaded() && PadSensors.readSensor(instanceId, sensor, out);
+        return ExtrasNatives.nativesLoaded() && PadsById.readSensor(instanceId, sensor, out);
     }
 
     /**
@@ -698,7 +698,7 @@ public final class Gamepad {
 
     /**
      * How many samples of a sensor were dropped since the pad connected, because more came between
-     * two updates than {@link PadSensors#setStreamCapacity} keeps.
+     * two updates than {@link GamepadLibrary#setStreamCapacity} keeps.
      *
      * @param sensor a {@link Sensor} value
      * @return the count
@@ -814,7 +814,7 @@ public final class Gamepad {
 
     /**
      * How many touches were dropped since the pad connected, because more came between two updates
-     * than {@link PadSensors#setStreamCapacity} keeps.
+     * than {@link GamepadLibrary#setStreamCapacity} keeps.
      *
      * @return the count
      */
@@ -910,7 +910,7 @@ public final class Gamepad {
         streams.takeChanges(atInt, atLong, count, fresh);
     }
 
-    /** The fingers resting on the touchpad as the pad connects ({@link PadSensors#fingers}). */
+    /** The fingers resting on the touchpad as the pad connects ({@link PadsById#fingers}). */
     void holdFingers(float[] states, int count) {
         streams.holdFingers(states, count);
     }

@@ -19,11 +19,11 @@ public final class GamepadLibrary {
 
     /**
      * Samples of each sensor, and touches, kept per pad between two reads unless
-     * {@link PadSensors#setStreamCapacity set}.
+     * {@link #setStreamCapacity set}.
      */
     @Native public static final int DEFAULT_STREAM_CAPACITY = 256;
 
-    /** The most {@link PadSensors#setStreamCapacity} takes. */
+    /** The most {@link #setStreamCapacity} takes. */
     @Native public static final int MOST_STREAM_CAPACITY = 65536;
 
     private GamepadLibrary() {
@@ -72,7 +72,7 @@ public final class GamepadLibrary {
 
     /**
      * Whether the extras library, which does everything beyond {@link DesktopGamepads}' records
-     * ({@link PadState}, {@link PadOutput}, {@link PadSensors}, {@link GamepadMappings},
+     * ({@link PadsById}, {@link GamepadMappings},
      * {@link PretendPads#plug(int, int)} and the same calls on a {@link Gamepad}), is loaded; when
      * it is not, those answer as for a gamepad that is not open.
      *
@@ -112,5 +112,29 @@ public final class GamepadLibrary {
         }
         int version = ExtrasNatives.nativeSdlVersion();
         return version / 1000000 + "." + version / 1000 % 1000 + "." + version % 1000;
+    }
+
+    /**
+     * Sets how many samples of each sensor, and how many touches, the library keeps per pad
+     * between two reads ({@value #DEFAULT_STREAM_CAPACITY} unless set). Past that, the oldest is
+     * dropped and counted ({@link Gamepad#droppedSamples}, {@link PadsById#droppedSamples}). What
+     * is kept now is dropped; a pad's buffers are made anew, at this size, at its next sample. A
+     * {@link GamepadTracker} reads every pad's at each update, so that this need only hold one
+     * frame's: at 250 samples a second and 30 frames, 9 a frame.
+     *
+     * @param events 1 to {@value #MOST_STREAM_CAPACITY}
+     * @return false without the extras library
+     * @throws IllegalArgumentException if it is outside that range
+     */
+    public static boolean setStreamCapacity(int events) {
+        if (events < 1 || events > MOST_STREAM_CAPACITY) {
+            throw new IllegalArgumentException("a stream capacity is 1 to " + MOST_STREAM_CAPACITY + ", not " + events);
+        }
+        if (!ExtrasNatives.ready()) {
+            return false;
+        }
+        synchronized (ExtrasNatives.LOCK) {
+            return ExtrasNatives.nativeSetStreamCapacity(events);
+        }
     }
 }

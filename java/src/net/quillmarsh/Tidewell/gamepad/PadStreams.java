@@ -224,7 +224,7 @@ final class PadStreams {
 
     /**
      * The fingers that rest on the touchpad as the pad connects, as SDL holds them
-     * ({@link PadSensors#fingers}): down, with an edge, as a button held at connection is.
+     * ({@link PadsById#fingers}): down, with an edge, as a button held at connection is.
      */
     void holdFingers(float[] states, int count) {
         for (int finger = 0; finger < count && finger < fingerCount() && finger < Integer.SIZE; finger++) {

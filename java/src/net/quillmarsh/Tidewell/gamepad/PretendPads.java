@@ -192,7 +192,7 @@ public final class PretendPads {
      * sample a poll cycle from a pretend pad, so there the two sensors take turns: give both, and
      * both read back after two poll cycles. SDL drops a sample of a sensor that is off: it is not
      * kept for when the sensor is turned on, and the reading stays none
-     * ({@link PadSensors#readSensor} answers false), never zeros.
+     * ({@link PadsById#readSensor} answers false), never zeros.
      *
      * @param instanceId what {@link #plug} returned
      * @param sensor {@link Sensor#ACCEL} or {@link Sensor#GYRO}
@@ -212,7 +212,7 @@ public final class PretendPads {
 
     /**
      * Puts a finger on a pretend pad's touchpad, moves it, or lifts it; a poll cycle later it reads
-     * back through {@link PadSensors#fingers}.
+     * back through {@link PadsById#fingers}.
      *
      * @param instanceId what {@link #plug} returned
      * @param finger 0 or 1
@@ -241,7 +241,7 @@ public final class PretendPads {
      * Queues a sensor sample with its own sensor timestamp, to be sent at the pad's next poll
      * cycle after those queued before it: a test can give many a frame (250 Hz of gyroscope at 60
      * frames is 4 or 5) and read each back, in order, with its time ({@link Gamepad#sampleNanos},
-     * {@link PadSensors#readSamples}). SDL delivers them only while the sensor is on: those sent
+     * {@link PadsById#readSamples}). SDL delivers them only while the sensor is on: those sent
      * while it is off are dropped, not kept (the test kit's scripted pads refuse them). SDL before
      * 3.4 takes one a poll cycle from a pretend pad: there the rest wait for the cycles after.
      *
@@ -299,7 +299,7 @@ public final class PretendPads {
      * after those queued before it as SDL's touchpad event (down, motion or up, by whether the
      * finger was down): a touch shorter than a frame, or a lift and a new touch in one, reaches a
      * tracker as it happened ({@link Gamepad#touchCount()}). These events do not move the finger
-     * state SDL keeps ({@link PadSensors#fingers}), which {@link #finger} sets.
+     * state SDL keeps ({@link PadsById#fingers}), which {@link #finger} sets.
      *
      * @param instanceId what {@link #plug} returned
      * @param finger 0 or 1

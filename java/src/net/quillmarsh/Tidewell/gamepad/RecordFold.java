@@ -216,7 +216,7 @@ final class RecordFold {
         if (pad.fingerCount() > 0) {
             // Fingers resting on the touchpad, which no touch of this tracker's says either.
             float[] fingers = new float[pad.fingerCount() * Touch.FINGER_FLOATS];
-            pad.holdFingers(fingers, PadSensors.fingers(pad.instanceId(), fingers));
+            pad.holdFingers(fingers, PadsById.fingers(pad.instanceId(), fingers));
         }
     }
 

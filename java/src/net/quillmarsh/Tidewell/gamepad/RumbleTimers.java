@@ -50,7 +50,7 @@ final class RumbleTimers {
     /** Strengths 0 to 65535, checked. */
     private boolean send(int motors, int first, int second, int duration) {
         int sdlMillis = settings.ownClock && duration > 0 ? LONGEST_RUMBLE_MILLIS : duration;
-        return ExtrasNatives.ready() && PadOutput.send(instanceId, motors, first, second, sdlMillis);
+        return ExtrasNatives.ready() && PadsById.send(instanceId, motors, first, second, sdlMillis);
     }
 
     boolean rumbling(boolean triggers) {

@@ -69,7 +69,7 @@ final class SdlCheck {
 
     /** Connects the gamepads SDL has open that the tracker lacks, and disconnects the others. */
     private void matchOpenGamepads(RecordFold fold) {
-        int open = Math.min(PadState.openGamepads(openIds), openIds.length);
+        int open = Math.min(PadsById.openGamepads(openIds), openIds.length);
         for (int player = 1; player <= SEATS; player++) {
             Gamepad pad = seats.player(player);
             if (pad != null && !RecordFold.contains(openIds, open, pad.instanceId())) {

@@ -3,8 +3,8 @@ package net.quillmarsh.Tidewell.gamepad;
 import java.lang.annotation.Native;
 
 /**
- * A pad's motion sensors, as {@link Gamepad}'s sensor calls and {@link PadSensors}' take them, and
- * the values of one reading.
+ * A pad's motion sensors, as the sensor calls of {@link Gamepad} and {@link PadsById} take them,
+ * and the values of one reading.
  */
 public final class Sensor {
     private Sensor() {

@@ -4,7 +4,7 @@ import java.lang.annotation.Native;
 
 /**
  * A pad's touchpad: the kinds of a touch ({@link Gamepad#touchKind(int)}), the values of a touch
- * and of a finger as {@link PadSensors#fingers(int, float[])} writes it.
+ * and of a finger as {@link PadsById#fingers(int, float[])} writes it.
  */
 public final class Touch {
     private Touch() {
@@ -23,7 +23,7 @@ public final class Touch {
     @Native public static final int VALUES = 3;
 
     /**
-     * Floats of one finger in {@link PadSensors#fingers(int, float[])}: 1 while down (else 0), then
+     * Floats of one finger in {@link PadsById#fingers(int, float[])}: 1 while down (else 0), then
      * x and y from 0 (left, top) to 1 (right, bottom), then pressure from 0 to 1.
      */
     @Native public static final int FINGER_FLOATS = 4;

@@ -202,7 +202,7 @@ final class TrackerSeats {
 
     private void lightPlayer(Gamepad pad) {
         if (playerLights && pad.ownPlayerIndex() == PadSeat.NO_PLAYER_INDEX && GamepadLibrary.extrasAvailable()) {
-            PadOutput.setPlayerIndex(pad.instanceId(), pad.player() - 1);
+            PadsById.setPlayerIndex(pad.instanceId(), pad.player() - 1);
         }
     }
 

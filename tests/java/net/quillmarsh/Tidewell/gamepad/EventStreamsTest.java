@@ -38,7 +38,7 @@ class EventStreamsTest {
 
     @AfterEach
     void stop() {
-        PadSensors.setStreamCapacity(GamepadLibrary.DEFAULT_STREAM_CAPACITY);
+        GamepadLibrary.setStreamCapacity(GamepadLibrary.DEFAULT_STREAM_CAPACITY);
         DesktopGamepads.stop();
     }
 
@@ -218,7 +218,7 @@ class EventStreamsTest {
     @Test
     void aFullBufferDropsTheOldestAndCountsThem() {
         Gamepad pad = plug(true);
-        assertTrue(PadSensors.setStreamCapacity(8));
+        assertTrue(GamepadLibrary.setStreamCapacity(8));
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         for (int sample = 0; sample < 20; sample++) {
             assertTrue(PretendPads.queueSample(pad.instanceId(), Sensor.GYRO, sample, 0f, 0f, START + sample * PERIOD));
@@ -233,7 +233,7 @@ class EventStreamsTest {
             assertEquals(12 + i, pad.sample(Sensor.GYRO, i, 0), "the newest, in order");
         }
         assertEquals(12, pad.droppedSamples(Sensor.GYRO), "the others counted");
-        assertEquals(12, PadSensors.droppedSamples(pad.instanceId(), Sensor.GYRO));
+        assertEquals(12, PadsById.droppedSamples(pad.instanceId(), Sensor.GYRO));
     }
 
     @Test
@@ -241,7 +241,7 @@ class EventStreamsTest {
         Gamepad pad = plug(true);
         int id = pad.instanceId();
         int count = 3 * PretendPads.PRETEND_QUEUE;
-        assertTrue(PadSensors.setStreamCapacity(2 * count));
+        assertTrue(GamepadLibrary.setStreamCapacity(2 * count));
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         // Poll cycles with no tracker update in between, a pretend queue's worth at a time.
         for (int sent = 0; sent < count; ) {
@@ -312,7 +312,7 @@ class EventStreamsTest {
         int id = PretendPads.plug(0x1209, 0x0001);
         int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         DesktopGamepads.poll(records);
-        assertTrue(PadSensors.setSensorEnabled(id, Sensor.ACCEL, true));
+        assertTrue(PadsById.setSensorEnabled(id, Sensor.ACCEL, true));
         for (int sample = 0; sample < 10; sample++) {
             assertTrue(PretendPads.queueSample(id, Sensor.ACCEL, 0f, 9.8f, sample, START + sample * PERIOD));
         }
@@ -321,14 +321,14 @@ class EventStreamsTest {
         }
         float[] values = new float[4 * Sensor.VALUES];
         long[] times = new long[8];
-        assertEquals(4, PadSensors.readSamples(id, Sensor.ACCEL, values, times), "as many as the values hold");
+        assertEquals(4, PadsById.readSamples(id, Sensor.ACCEL, values, times), "as many as the values hold");
         assertEquals(3f, values[3 * Sensor.VALUES + 2]);
         assertEquals(START + 3 * PERIOD, times[3]);
-        assertEquals(4, PadSensors.readSamples(id, Sensor.ACCEL, values, times));
+        assertEquals(4, PadsById.readSamples(id, Sensor.ACCEL, values, times));
         assertEquals(4f, values[2], "the rest, from where the last read stopped");
-        assertEquals(2, PadSensors.readSamples(id, Sensor.ACCEL, values, times));
-        assertEquals(0, PadSensors.readSamples(id, Sensor.ACCEL, values, times));
-        assertEquals(0, PadSensors.readSamples(id, Sensor.GYRO, values, times), "the gyroscope is off");
+        assertEquals(2, PadsById.readSamples(id, Sensor.ACCEL, values, times));
+        assertEquals(0, PadsById.readSamples(id, Sensor.ACCEL, values, times));
+        assertEquals(0, PadsById.readSamples(id, Sensor.GYRO, values, times), "the gyroscope is off");
     }
 
     @Test

@@ -64,7 +64,7 @@ class GamepadMappingsTest {
         int id = PretendPads.plug(0x1209, 0x0005);
         GamepadTracker pads = new GamepadTracker();
         pads.update();
-        String mapping = PadState.mapping(id);
+        String mapping = PadsById.mapping(id);
         String padGuid = mapping.substring(0, mapping.indexOf(','));
         String platform = "platform:" + Joysticks.platform() + ",";
         String text = padGuid + ",First name,a:b0,b:b1," + platform + "\n"
@@ -73,7 +73,7 @@ class GamepadMappingsTest {
         // A fact of each SDL: 3.2 takes a line for a pad it maps by itself as replacing that
         // mapping, 3.4 as a mapping added.
         assertEquals(PadsByIdTest.sdlIsAtLeast(3, 4) ? 2 : 1, GamepadMappings.addMappings(text));
-        assertTrue(PadState.mapping(id).contains(",Last name,a:b1,b:b0,"), PadState.mapping(id));
+        assertTrue(PadsById.mapping(id).contains(",Last name,a:b1,b:b0,"), PadsById.mapping(id));
         assertEquals(0, GamepadMappings.addMappings(text), "the same file again replaces, adds nothing");
     }
 

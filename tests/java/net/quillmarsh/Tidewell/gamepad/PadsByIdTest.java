@@ -64,25 +64,25 @@ class PadsByIdTest {
     /** Every by-ID answer that says a pad is there; a gone pad gives none of them. */
     private static List<String> answersAsThere(int id) {
         List<String> there = new ArrayList<>();
-        if (PadSensors.hasSensor(id, Sensor.GYRO)) {
+        if (PadsById.hasSensor(id, Sensor.GYRO)) {
             there.add("hasSensor");
         }
-        if (PadSensors.setSensorEnabled(id, Sensor.GYRO, true)) {
+        if (PadsById.setSensorEnabled(id, Sensor.GYRO, true)) {
             there.add("setSensorEnabled");
         }
-        if (PadState.mapping(id) != null) {
+        if (PadsById.mapping(id) != null) {
             there.add("mapping");
         }
-        if (PadState.batteryState(id) != BatteryState.ERROR) {
+        if (PadsById.batteryState(id) != BatteryState.ERROR) {
             there.add("batteryState");
         }
-        if (PadState.connectionState(id) != ConnectionState.INVALID) {
+        if (PadsById.connectionState(id) != ConnectionState.INVALID) {
             there.add("connectionState");
         }
-        if (PadOutput.rumble(id, 0.5f, 0.5f, 100)) {
+        if (PadsById.rumble(id, 0.5f, 0.5f, 100)) {
             there.add("rumble");
         }
-        if (PadSensors.fingerCount(id) != 0) {
+        if (PadsById.fingerCount(id) != 0) {
             there.add("fingerCount");
         }
         return there;
@@ -203,15 +203,15 @@ class PadsByIdTest {
         assertTrue(pad.rumble(0.5f, 0.5f, 0));
         assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW], "0 ms stops it (SDL would rumble for ever)");
         assertEquals(0, feedback[FEEDBACK_RUMBLE_HIGH]);
-        assertTrue(PadOutput.rumble(pad.instanceId(), 1f, 0f, 5000));
-        assertTrue(PadOutput.rumble(pad.instanceId(), 1f, 0f, 0));
+        assertTrue(PadsById.rumble(pad.instanceId(), 1f, 0f, 5000));
+        assertTrue(PadsById.rumble(pad.instanceId(), 1f, 0f, 0));
         assertEquals(0, feedback(pad)[FEEDBACK_RUMBLE_LOW]);
         assertTrue(pad.rumbleTriggers(1f, 1f, 5000));
         assertTrue(pad.rumbleTriggers(1f, 1f, 0));
         assertEquals(0, feedback(pad)[FEEDBACK_TRIGGER_LEFT]);
         assertEquals(0, feedback[FEEDBACK_TRIGGER_RIGHT]);
 
-        assertFalse(PadOutput.rumble(123456, 1f, 1f, 10));
+        assertFalse(PadsById.rumble(123456, 1f, 1f, 10));
         assertEquals("no gamepad is open under instance ID 123456", GamepadLibrary.extrasFailureReason());
         String[] elsewhere = new String[1];
         Thread other = new Thread(() -> elsewhere[0] = GamepadLibrary.extrasFailureReason());
@@ -397,9 +397,9 @@ class PadsByIdTest {
         assertFalse(PretendPads.feedback(pad.instanceId(), feedback));
         assertFalse(PretendPads.unplug(pad.instanceId()));
         for (int bad : new int[] {0, -1, 123456}) {
-            assertFalse(PadOutput.rumble(bad, 1f, 1f, 10), "id " + bad);
+            assertFalse(PadsById.rumble(bad, 1f, 1f, 10), "id " + bad);
             assertFalse(PretendPads.button(bad, 0, true), "id " + bad);
-            assertEquals(FaceLabel.UNKNOWN, PadState.buttonLabel(bad, 0));
+            assertEquals(FaceLabel.UNKNOWN, PadsById.buttonLabel(bad, 0));
         }
     }
 
@@ -413,18 +413,18 @@ class PadsByIdTest {
         assertThrows(IllegalArgumentException.class, () -> pad.rumbleTriggers(2f, 0f, 10));
         assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(256, 0, 0));
         assertThrows(IllegalArgumentException.class, () -> pad.setLightColor(0, -1, 0));
-        assertThrows(IllegalArgumentException.class, () -> PadOutput.setPlayerIndex(pad.instanceId(), -2));
+        assertThrows(IllegalArgumentException.class, () -> PadsById.setPlayerIndex(pad.instanceId(), -2));
         // SDL grows a table to the highest index set: the bound keeps it small.
         assertThrows(IllegalArgumentException.class,
-                () -> PadOutput.setPlayerIndex(pad.instanceId(), PadOutput.MAX_PLAYER_INDEX + 1));
+                () -> PadsById.setPlayerIndex(pad.instanceId(), PadsById.MAX_PLAYER_INDEX + 1));
         assertThrows(IllegalArgumentException.class, () -> pad.setPlayerIndex(2_147_483_646));
-        assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), PadOutput.MAX_PLAYER_INDEX));
-        assertEquals(PadOutput.MAX_PLAYER_INDEX, pad.playerIndex());
+        assertTrue(PadsById.setPlayerIndex(pad.instanceId(), PadsById.MAX_PLAYER_INDEX));
+        assertEquals(PadsById.MAX_PLAYER_INDEX, pad.playerIndex());
         assertTrue(pad.setPlayerIndex(-1));
         assertEquals(-1, pad.playerIndex());
         assertThrows(IllegalArgumentException.class, () -> GamepadMappings.addMapping(null));
         assertThrows(IllegalArgumentException.class, () -> GamepadMappings.addMappings(null));
-        assertThrows(IllegalArgumentException.class, () -> PadState.openGamepads(null));
+        assertThrows(IllegalArgumentException.class, () -> PadsById.openGamepads(null));
         assertThrows(IllegalArgumentException.class, () -> PretendPads.feedback(1, new int[3]));
     }
 
@@ -504,7 +504,7 @@ class PadsByIdTest {
             PretendPads.feedback(pad.instanceId(), feedback);
             sum += feedback[FEEDBACK_RUMBLES] + pad.batteryState() + pad.batteryPercent() + pad.connectionState();
             sum += pad.readSensor(Sensor.GYRO, reading) ? 1 : 0;
-            sum += PadSensors.fingers(pad.instanceId(), touch);
+            sum += PadsById.fingers(pad.instanceId(), touch);
             sum += pad.can(Capability.RUMBLE) ? 1 : 0;
             pad.rumble(0.5f, 0.5f, 100);
         }
@@ -593,7 +593,7 @@ class PadsByIdTest {
         assertFalse(pad.readSensor(Sensor.GYRO, reading));
         assertEquals(0f, pad.sensorRate(Sensor.GYRO));
         assertEquals(0, pad.fingerCount());
-        assertEquals(0, PadSensors.fingers(plain, touch));
+        assertEquals(0, PadsById.fingers(plain, touch));
 
         Gamepad gone = plug(0x054c, 0x0ce6);
         assertTrue(gone.setSensorEnabled(Sensor.ACCEL, true));
@@ -607,7 +607,7 @@ class PadsByIdTest {
         assertEquals(0f, gone.fingerX(0));
         assertFalse(gone.readSensor(Sensor.ACCEL, reading));
         assertFalse(gone.hasSensor(Sensor.ACCEL));
-        assertEquals(0, PadSensors.fingers(gone.instanceId(), touch));
+        assertEquals(0, PadsById.fingers(gone.instanceId(), touch));
         assertFalse(PretendPads.sensor(gone.instanceId(), Sensor.ACCEL, 1f, 1f, 1f));
     }
 }

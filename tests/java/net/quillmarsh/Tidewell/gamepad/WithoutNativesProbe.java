@@ -27,7 +27,7 @@ public final class WithoutNativesProbe {
         System.out.println("rumble: " + pad.rumble(1f, 1f, 100));
         String reason = GamepadLibrary.unavailableReason();
         try {
-            PadOutput.rumble(7, 1f, 1f, 100);
+            PadsById.rumble(7, 1f, 1f, 100);
             System.out.println("extras: no exception");
         } catch (UnsatisfiedLinkError e) {
             System.out.println("extras: UnsatisfiedLinkError" + (e.getMessage().contains(reason) ? " with the reason" : ""));

@@ -11,7 +11,7 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
-import net.quillmarsh.Tidewell.gamepad.PadState;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
 
 /**
  * Explains, in plain words, why a controller may not show up: which SDL 3 the process loaded, SDL
@@ -174,7 +174,7 @@ public final class Doctor {
                     gamepads.add(String.format("instance %s: \"%s\", type %s, %04x:%04x%n    %s%n    mapping: %s",
                             Integer.toUnsignedString(id), DesktopGamepads.name(id),
                             DesktopGamepads.typeName(events.gamepadType()), events.vendorId(),
-                            events.productId(), PadFacts.line(id), PadState.mapping(id)));
+                            events.productId(), PadFacts.line(id), PadsById.mapping(id)));
                 }
             }
             sticks.update();

@@ -3,7 +3,7 @@ package net.quillmarsh.Tidewell.gamepad.tools;
 import java.util.ArrayList;
 import java.util.List;
 import net.quillmarsh.Tidewell.gamepad.Capability;
-import net.quillmarsh.Tidewell.gamepad.PadState;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /** What SDL says of an open pad and what it can do, in words, for the tools. */
@@ -25,7 +25,7 @@ final class PadFacts {
 
     /** Such as "rumble, trigger rumble, RGB light", or "none". */
     static String capabilities(int instanceId) {
-        int capabilities = PadState.capabilities(instanceId);
+        int capabilities = PadsById.capabilities(instanceId);
         List<String> names = new ArrayList<>();
         for (int i = 0; i < CAPABILITIES.length; i++) {
             if ((capabilities & CAPABILITIES[i]) != 0) {
@@ -37,15 +37,15 @@ final class PadFacts {
 
     /** Such as "charging, 80%", or "unknown". */
     static String battery(int instanceId) {
-        int state = PadState.batteryState(instanceId);
-        int percent = PadState.batteryPercent(instanceId);
+        int state = PadsById.batteryState(instanceId);
+        int percent = PadsById.batteryPercent(instanceId);
         String words = state >= 0 && state < POWER_STATES.length ? POWER_STATES[state] : "unknown";
         return percent >= 0 ? words + ", " + percent + "%" : words;
     }
 
     /** "wired", "wireless" or "unknown". */
     static String connection(int instanceId) {
-        int state = PadState.connectionState(instanceId);
+        int state = PadsById.connectionState(instanceId);
         return state >= 0 && state < CONNECTIONS.length ? CONNECTIONS[state] : "unknown";
     }
 

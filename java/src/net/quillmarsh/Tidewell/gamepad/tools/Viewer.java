@@ -31,7 +31,7 @@ import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.Joystick;
 import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
-import net.quillmarsh.Tidewell.gamepad.PadOutput;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
 import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
@@ -294,15 +294,15 @@ public final class Viewer {
 
     void rumbleEveryPad() {
         for (int id : pads.keySet()) {
-            PadOutput.rumble(id, 0.6f, 0.6f, 400);
-            PadOutput.rumbleTriggers(id, 0.4f, 0.4f, 400);
+            PadsById.rumble(id, 0.6f, 0.6f, 400);
+            PadsById.rumbleTriggers(id, 0.4f, 0.4f, 400);
         }
     }
 
     void lightEveryPad() {
         int[] colour = LIGHTS[light++ % LIGHTS.length];
         for (int id : pads.keySet()) {
-            PadOutput.setLightColor(id, colour[0], colour[1], colour[2]);
+            PadsById.setLightColor(id, colour[0], colour[1], colour[2]);
         }
     }
 
@@ -377,7 +377,7 @@ public final class Viewer {
         setRecordingPlugged(true);
         Timer press = new Timer(400, e -> {
             lightEveryPad();
-            PadOutput.rumble(recordingId, 0.6f, 0.3f, 5000);
+            PadsById.rumble(recordingId, 0.6f, 0.3f, 5000);
             PretendPads.finger(recordingId, 0, true, 0.3f, 0.4f, 1f);
             PretendPads.sensor(recordingId, Sensor.GYRO, 1.5f, -2.5f, 0.5f);
             PretendPads.sensor(recordingId, Sensor.ACCEL, 3f, 9.80665f, -2f);

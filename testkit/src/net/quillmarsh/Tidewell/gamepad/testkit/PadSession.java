@@ -5,7 +5,7 @@ import java.util.List;
 import java.util.concurrent.Semaphore;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
-import net.quillmarsh.Tidewell.gamepad.PadState;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 
 /**
@@ -285,7 +285,7 @@ public final class PadSession implements AutoCloseable {
         }
         // Pretend pads plugged around the session, straight through PretendPads.
         int[] ids = new int[64];
-        int open = Math.min(PadState.openGamepads(ids), ids.length);
+        int open = Math.min(PadsById.openGamepads(ids), ids.length);
         for (int i = 0; i < open; i++) {
             if (PRETEND_NAME.equals(DesktopGamepads.name(ids[i])) && PretendPads.unplug(ids[i])) {
                 problems.add("pretend pad " + ids[i] + " plugged in (not through the session)");

@@ -2,7 +2,6 @@ package net.quillmarsh.Tidewell.gamepad.testkit;
 
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.PadSensors;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
 
@@ -348,7 +347,7 @@ public final class ScriptedPad {
         if (sensor != Sensor.GYRO && sensor != Sensor.ACCEL) {
             throw new IllegalArgumentException("a pretend pad has Sensor.GYRO and Sensor.ACCEL, not " + sensor);
         }
-        if (!PadSensors.sensorEnabled(instanceId, sensor)) {
+        if (!gamepad().sensorEnabled(sensor)) {
             throw new IllegalStateException("sensor " + sensor + " of pretend pad " + instanceId
                     + " is off, and SDL drops the samples of a sensor that is off; turn it on first"
                     + " (gamepad().setSensorEnabled)");

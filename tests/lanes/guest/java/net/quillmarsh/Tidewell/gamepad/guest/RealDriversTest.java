@@ -27,7 +27,7 @@ import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.Joystick;
 import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.MappingCapture;
-import net.quillmarsh.Tidewell.gamepad.PadOutput;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.Touch;
 import org.junit.jupiter.api.AfterEach;
@@ -364,7 +364,7 @@ class RealDriversTest {
             // lights (the middle one, set at once: 0x24; the kernel's own report at probe has 0x04).
             output(fake, "player 1's lights", r -> u8(r, 0) == 0x02 && u8(r, 44) == 0x24, frame);
             fake.forget();
-            assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 2));
+            assertTrue(PadsById.setPlayerIndex(pad.instanceId(), 2));
             output(fake, "player 3's lights", r -> u8(r, 0) == 0x02 && u8(r, 44) == 0x35, frame);
             assertTrue(pad.can(Capability.RGB_LED));
             assertTrue(pad.can(Capability.PLAYER_LED));
@@ -422,11 +422,11 @@ class RealDriversTest {
             // kernel's own reports do. Player 1's blue is also what hid-sony sets at probe, so
             // the player index goes to 2 (green) and back to 0 (blue).
             fake.forget();
-            assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 2));
+            assertTrue(PadsById.setPlayerIndex(pad.instanceId(), 2));
             output(fake, "player 3's colour", r -> u8(r, 0) == 0x05
                     && u8(r, 6) == 0x00 && u8(r, 7) == 0x40 && u8(r, 8) == 0x00, frame);
             fake.forget();
-            assertTrue(PadOutput.setPlayerIndex(pad.instanceId(), 0));
+            assertTrue(PadsById.setPlayerIndex(pad.instanceId(), 0));
             output(fake, "player 1's colour", r -> u8(r, 0) == 0x05
                     && u8(r, 6) == 0x00 && u8(r, 7) == 0x00 && u8(r, 8) == 0x40, frame);
             assertTrue(pad.can(Capability.RGB_LED));
