@@ -31,11 +31,11 @@
  */
 #include "fake_jni.h"
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_GamepadLibrary.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 #include "idle_thread.h"
 #include "start_hints.h"
 #include "stream_limits.h"
@@ -93,17 +93,17 @@ enum {
     KEPT_SAMPLES = 16,
     KEPT_TOUCHES = 8,
     /* Where the extras' collect writes each pad's counts (ExtrasNatives says). */
-    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_HEADER,
-    COLLECT_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_INTS,
-    COLLECT_FLOATS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_FLOATS,
-    COLLECT_LONGS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_LONGS,
-    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
-    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
-    PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
+    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_HEADER,
+    COLLECT_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_INTS,
+    COLLECT_FLOATS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_FLOATS,
+    COLLECT_LONGS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_LONGS,
+    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_SAMPLES,
+    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_TOUCHES,
+    PAD_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_INTS,
     SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
     TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_Touch_VALUES,
     DEFAULT_STREAM_CAPACITY = net_quillmarsh_Tidewell_gamepad_GamepadLibrary_DEFAULT_STREAM_CAPACITY,
-    CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CONTROL_AXIS
+    CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_CONTROL_AXIS
 };
 
 /* The nanoseconds between two of a 250 Hz pad's samples. */
@@ -740,13 +740,13 @@ jint extras_pad;
 
 bool library_rumble()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(jni->env(), nullptr, extras_pad, 1000,
-                                                                           1000, 100);
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(jni->env(), nullptr, extras_pad, 1000,
+                                                                                   1000, 100);
 }
 
 int library_battery()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(jni->env(), nullptr, extras_pad);
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerState(jni->env(), nullptr, extras_pad);
 }
 
 /* Where the extras' reads hand back what they read, as the Java side shares it. */
@@ -754,13 +754,13 @@ FakeExchange *exchange;
 
 bool library_sensor_of(jint pad)
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(
         jni->env(), nullptr, pad, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO);
 }
 
 jint library_fingers_of(jint pad)
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(jni->env(), nullptr, pad, 2);
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(jni->env(), nullptr, pad, 2);
 }
 
 bool library_sensor()
@@ -805,8 +805,8 @@ long library_drain()
 
 jint library_plug()
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(jni->env(), nullptr, 0x1209,
-                                                                                0x0002);
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(jni->env(), nullptr, 0x1209,
+                                                                                        0x0002);
 }
 
 /* Turns the pad's gyroscope on and gives it a sample, which the next poll
@@ -814,10 +814,10 @@ jint library_plug()
 bool library_enable_gyro(jint pad)
 {
     const jint gyro = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(jni->env(), nullptr, pad, gyro,
-                                                                                      JNI_TRUE) &&
-           Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(jni->env(), nullptr, pad, gyro, 0.0f,
-                                                                                  0.0f, 0.0f);
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(jni->env(), nullptr, pad, gyro,
+                                                                                              JNI_TRUE) &&
+           Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendSensor(jni->env(), nullptr, pad, gyro, 0.0f,
+                                                                                          0.0f, 0.0f);
 }
 
 bool library_bring_up()
@@ -825,10 +825,10 @@ bool library_bring_up()
     jni = new FakeJni;
     records_array = new FakeIntArray;
     records_array->ints.assign(64 * 4, 0);
-    exchange = new FakeExchange(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_INTS,
-                                net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_FLOATS,
-                                net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_LONGS);
-    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(
+    exchange = new FakeExchange(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_INTS,
+                                net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_FLOATS,
+                                net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_LONGS);
+    Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(
         jni->env(), nullptr, jni->ref(exchange->ints), jni->ref(exchange->floats), jni->ref(exchange->longs));
     if (Java_net_quillmarsh_Tidewell_gamepad_DesktopGamepads_start(jni->env(), nullptr)) {
         return false;
@@ -915,9 +915,9 @@ bool library_seat_players()
         }
         player_ids->ints.push_back(player.id);
     }
-    collect_ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_INTS, 0);
-    collect_floats.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_FLOATS, 0.0f);
-    collect_longs.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_LONGS, 0);
+    collect_ints.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_INTS, 0);
+    collect_floats.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_FLOATS, 0.0f);
+    collect_longs.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_LONGS, 0);
     open_ids = new FakeIntArray;
     open_ids->ints.assign(16, 0);
     return true;
@@ -942,16 +942,16 @@ void library_frame4_inputs(long frame, int parts)
                 values[i * 3 + 2] = 0.03f;
                 times[i] = library_sensor_time;
             }
-            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(
+            Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendQueueSamples(
                 env, nullptr, player.id, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO, FRAME_SAMPLES);
         }
     }
     if (parts & FRAME_TOUCH) {
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueTouch(
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendQueueTouch(
             env, nullptr, library_players[turn].id, 0, down ? JNI_TRUE : JNI_FALSE, TOUCH_X, TOUCH_Y, 0.5f, 0);
     }
     if (parts & FRAME_BUTTON) {
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(
             env, nullptr, library_players[turn].id, SDL_GAMEPAD_BUTTON_SOUTH, down ? JNI_TRUE : JNI_FALSE);
     }
 }
@@ -967,7 +967,7 @@ bool library_frame4(long frame, int parts)
     library_fold_records();
     jint *shared_ints = exchange->ints.as<jint>();
     SDL_memcpy(shared_ints, player_ids->ints.data(), PLAYERS * sizeof(jint));
-    if (Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(env, nullptr, PLAYERS) != 0) {
+    if (Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCollect(env, nullptr, PLAYERS) != 0) {
         return false;
     }
     /* The tracker copies what the collect wrote into arrays of its own. */
@@ -977,7 +977,7 @@ bool library_frame4(long frame, int parts)
     SDL_memcpy(collect_longs.data(), exchange->longs.as<jlong>(),
                static_cast<size_t>(shared_ints[COLLECT_LONGS]) * sizeof(jlong));
     if (frame % 32 == 0) {
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(env, nullptr, jni->ref(*open_ids));
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeOpenGamepads(env, nullptr, jni->ref(*open_ids));
     }
     float sum = 0.0f;
     const jint *ints = collect_ints.data();
@@ -1010,7 +1010,7 @@ bool library_frame4(long frame, int parts)
         }
     }
     frame_sink = sum;
-    return !(parts & FRAME_RUMBLE) || Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(
+    return !(parts & FRAME_RUMBLE) || Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(
                                           env, nullptr, library_players[turn].id, 1000, 1000, 100);
 }
 

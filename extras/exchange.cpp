@@ -5,7 +5,7 @@
  */
 #include "exchange.h"
 
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 struct Shared {
     void *address;
@@ -49,8 +49,8 @@ jlong *exchange_longs(jint count)
 /* Three direct ByteBuffers (their capacities are in bytes), which the Java
  * side reads as int, float and long buffers in the machine's byte order. */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(JNIEnv *env, jclass, jobject ints,
-                                                                        jobject floats, jobject longs)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(JNIEnv *env, jclass, jobject ints,
+                                                                                jobject floats, jobject longs)
 {
     shared_ints = share(env, ints);
     shared_floats = share(env, floats);

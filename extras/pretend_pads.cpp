@@ -254,7 +254,7 @@ static void clear_pad(PretendPad *pad)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(JNIEnv *, jclass, jint vendor, jint product)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(JNIEnv *, jclass, jint vendor, jint product)
 {
     if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
         return 0;
@@ -300,7 +300,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(JNIEnv *, j
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(JNIEnv *, jclass, jint id)
 {
     PretendPad *pad = pretend_pad(id);
     if (!pad) {
@@ -312,8 +312,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(JNIEnv *,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
-                                                                        jboolean pressed)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
+                                                                                jboolean pressed)
 {
     PretendPad *pad = pretend_pad(id);
     return pad && SDL_SetJoystickVirtualButton(pad->joystick, button, pressed == JNI_TRUE) ? JNI_TRUE
@@ -321,16 +321,16 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(JNIEnv *,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
-                                                                      jint value)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
+                                                                              jint value)
 {
     PretendPad *pad = pretend_pad(id);
     return pad && SDL_SetJoystickVirtualAxis(pad->joystick, axis, (Sint16)value) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFeedback(JNIEnv *env, jclass, jint id,
-                                                                          jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFeedback(JNIEnv *env, jclass, jint id,
+                                                                                  jintArray out)
 {
     PretendPad *pad = NULL;
     for (int slot = 0; slot < PRETEND_PADS && id != 0; ++slot) {
@@ -346,8 +346,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFeedback(JNIEnv 
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(JNIEnv *, jclass, jint id, jint type,
-                                                                        jfloat x, jfloat y, jfloat z)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendSensor(JNIEnv *, jclass, jint id, jint type,
+                                                                                jfloat x, jfloat y, jfloat z)
 {
     PretendPad *pad = pretend_pad(id);
     if (!pad) {
@@ -367,9 +367,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(JNIEnv *,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(JNIEnv *, jclass, jint id, jint finger,
-                                                                        jboolean down, jfloat x, jfloat y,
-                                                                        jfloat pressure)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFinger(JNIEnv *, jclass, jint id, jint finger,
+                                                                                jboolean down, jfloat x, jfloat y,
+                                                                                jfloat pressure)
 {
     PretendPad *pad = pretend_pad(id);
     return pad && SDL_SetJoystickVirtualTouchpad(pad->joystick, 0, finger, down == JNI_TRUE, x, y, pressure)
@@ -404,9 +404,9 @@ static PretendPad *pad_with_sensor(jint id, jint type)
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSample(JNIEnv *, jclass, jint id, jint type,
-                                                                             jfloat x, jfloat y, jfloat z,
-                                                                             jlong time)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendQueueSample(JNIEnv *, jclass, jint id, jint type,
+                                                                                     jfloat x, jfloat y, jfloat z,
+                                                                                     jlong time)
 {
     PretendPad *pad = pad_with_sensor(id, type);
     const float values[SENSOR_VALUES] = {x, y, z};
@@ -416,8 +416,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSample(JNIE
 /* Samples the Java side wrote into the exchange: count times three values in
  * its floats, count times in its longs. */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(JNIEnv *, jclass, jint id, jint type,
-                                                                              jint count)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendQueueSamples(JNIEnv *, jclass, jint id, jint type,
+                                                                                      jint count)
 {
     PretendPad *pad = pad_with_sensor(id, type);
     /* No more than a queue holds is read (nor could be queued). */
@@ -431,9 +431,9 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueSamples(JNI
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueTouch(JNIEnv *, jclass, jint id, jint finger,
-                                                                            jboolean down, jfloat x, jfloat y,
-                                                                            jfloat pressure, jlong time)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendQueueTouch(JNIEnv *, jclass, jint id, jint finger,
+                                                                                    jboolean down, jfloat x, jfloat y,
+                                                                                    jfloat pressure, jlong time)
 {
     PretendPad *pad = pretend_pad(id);
     if (!pad || finger < 0 || finger >= PRETEND_FINGERS || pad->touch_count == PRETEND_QUEUE) {
@@ -458,7 +458,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendQueueTouch(JNIEn
  * is what the poll's event pump runs: it takes SDL's joystick lock, and the
  * Java side calls this under the lock of the poll. */
 extern "C" JNIEXPORT void JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(JNIEnv *, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendCommit(JNIEnv *, jclass)
 {
     if (SDL_WasInit(SDL_INIT_GAMEPAD)) {
         SDL_UpdateJoysticks();

@@ -8,26 +8,26 @@
 #include "exchange.h"
 #include "stream_pads.h"
 
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 enum {
-    COLLECT_GENERATION = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_GENERATION,
-    COLLECT_STATUS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_STATUS,
-    COLLECT_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_INTS,
-    COLLECT_FLOATS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_FLOATS,
-    COLLECT_LONGS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_LONGS,
-    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_HEADER,
-    STATUS_FRESH = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_STATUS_FRESH,
-    STATUS_TOO_SMALL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_STATUS_TOO_SMALL,
-    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
-    PAD_DROPPED = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_DROPPED,
-    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
-    PAD_TOUCHES_DROPPED = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES_DROPPED,
-    PAD_CHANGES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_CHANGES,
-    PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
-    TOUCH_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_TOUCH_INTS,
-    CHANGE_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CHANGE_INTS,
-    MOST_COLLECTED_PADS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_MOST_COLLECTED_PADS,
+    COLLECT_GENERATION = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_GENERATION,
+    COLLECT_STATUS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_STATUS,
+    COLLECT_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_INTS,
+    COLLECT_FLOATS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_FLOATS,
+    COLLECT_LONGS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_LONGS,
+    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_HEADER,
+    STATUS_FRESH = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_STATUS_FRESH,
+    STATUS_TOO_SMALL = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_STATUS_TOO_SMALL,
+    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_SAMPLES,
+    PAD_DROPPED = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_DROPPED,
+    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_TOUCHES,
+    PAD_TOUCHES_DROPPED = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_TOUCHES_DROPPED,
+    PAD_CHANGES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_CHANGES,
+    PAD_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_INTS,
+    TOUCH_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_TOUCH_INTS,
+    CHANGE_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_CHANGE_INTS,
+    MOST_COLLECTED_PADS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_MOST_COLLECTED_PADS,
     TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_Touch_VALUES,
     MOST_CAPACITY = net_quillmarsh_Tidewell_gamepad_GamepadLibrary_MOST_STREAM_CAPACITY
 };
@@ -188,7 +188,7 @@ static void take_streams(StreamPad *pad, jint *counts, Written *out)
  * exchange (ExtrasNatives.nativeCollect says where). Returns the status.
  */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclass, jint count)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCollect(JNIEnv *, jclass, jint count)
 {
     jint *header = exchange_ints(COLLECT_HEADER + count * PAD_INTS);
     jlong *now = exchange_longs(1);
@@ -236,8 +236,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(JNIEnv *, jclas
  * first, as many as fit; the rest stay for the next read.
  */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env, jclass, jint id, jint sensor,
-                                                                      jfloatArray values, jlongArray times)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeReadSamples(JNIEnv *env, jclass, jint id, jint sensor,
+                                                                              jfloatArray values, jlongArray times)
 {
     if (!values || !times || sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
@@ -267,7 +267,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(JNIEnv *env
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *, jclass, jint id, jint sensor)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDroppedSamples(JNIEnv *, jclass, jint id, jint sensor)
 {
     if (sensor <= 0 || sensor >= SENSOR_TYPES || !streams_follow()) {
         return 0;
@@ -283,7 +283,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDroppedSamples(JNIEnv *
  * now is dropped (not counted), and each is made anew at its next event. The
  * watch is kept out meanwhile, so that no event goes into a ring that is freed. */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(JNIEnv *, jclass, jint events)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetStreamCapacity(JNIEnv *, jclass, jint events)
 {
     if (events < 1 || events > MOST_CAPACITY) {
         return JNI_FALSE;

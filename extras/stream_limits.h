@@ -4,11 +4,11 @@
  */
 #pragma once
 
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 enum {
     /* Sensor types run from 1 to SENSOR_TYPES - 1, as SDL numbers them. */
-    SENSOR_TYPES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_SENSOR_TYPES,
+    SENSOR_TYPES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_SENSOR_TYPES,
     /* The touchpads, and the fingers of all of them together, whose state a pad keeps. */
     MOST_TOUCHPADS = 4,
     MOST_FINGERS = 8,

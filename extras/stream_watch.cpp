@@ -28,12 +28,12 @@
  */
 #include "stream_pads.h"
 
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 #include <atomic>
 
 enum {
-    CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_CONTROL_AXIS,
+    CONTROL_AXIS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_CONTROL_AXIS,
     TOUCH_DOWN = net_quillmarsh_Tidewell_gamepad_Touch_DOWN,
     TOUCH_MOTION = net_quillmarsh_Tidewell_gamepad_Touch_MOTION,
     TOUCH_UP = net_quillmarsh_Tidewell_gamepad_Touch_UP,

@@ -18,10 +18,10 @@
 #include "net_quillmarsh_Tidewell_gamepad_BatteryState.h"
 #include "net_quillmarsh_Tidewell_gamepad_Capability.h"
 #include "net_quillmarsh_Tidewell_gamepad_ConnectionState.h"
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 #include <SDL3/SDL.h>
 
@@ -30,17 +30,17 @@
 #include "stream_limits.h"
 
 enum {
-    DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_IDS,
-    DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_REAL_TYPE,
-    DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TYPE,
-    DESCRIPTION_LABELS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_LABELS,
-    DESCRIPTION_FACE_BUTTONS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FACE_BUTTONS,
-    DESCRIPTION_FINGERS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FINGERS,
-    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS,
-    DESCRIPTION_GUID = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_GUID,
-    DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_SERIAL,
-    DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_PATH,
-    DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TEXTS,
+    DESCRIPTION_IDS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_IDS,
+    DESCRIPTION_REAL_TYPE = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_REAL_TYPE,
+    DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_TYPE,
+    DESCRIPTION_LABELS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_LABELS,
+    DESCRIPTION_FACE_BUTTONS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_FACE_BUTTONS,
+    DESCRIPTION_FINGERS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_FINGERS,
+    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_INTS,
+    DESCRIPTION_GUID = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_GUID,
+    DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_SERIAL,
+    DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_PATH,
+    DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_TEXTS,
     CAP_MONO_LED = net_quillmarsh_Tidewell_gamepad_Capability_MONO_LED,
     CAP_RGB_LED = net_quillmarsh_Tidewell_gamepad_Capability_RGB_LED,
     CAP_PLAYER_LED = net_quillmarsh_Tidewell_gamepad_Capability_PLAYER_LED,
@@ -116,7 +116,7 @@ static SDL_Joystick *open_joystick(jint id)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(JNIEnv *env, jclass, jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeOpenGamepads(JNIEnv *env, jclass, jintArray out)
 {
     if (!out) {
         return 0;
@@ -145,7 +145,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(JNIEnv *en
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(JNIEnv *env, jclass, jintArray ids, jint count)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeOpenMask(JNIEnv *env, jclass, jintArray ids, jint count)
 {
     enum { MASK_BITS = 32 };
     if (!ids || count < 0 || count > MASK_BITS || count > env->GetArrayLength(ids)) {
@@ -163,7 +163,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(JNIEnv *env, j
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(JNIEnv *, jclass, jint id, jint button)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeButtonLabel(JNIEnv *, jclass, jint id, jint button)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || button < 0 || button >= SDL_GAMEPAD_BUTTON_COUNT) {
@@ -175,38 +175,38 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(JNIEnv *, j
 /* ---- Talking back to a pad -------------------------------------------- */
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low,
-                                                                 jint high, jint millis)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low,
+                                                                         jint high, jint millis)
 {
     SDL_Joystick *joystick = open_joystick(id);
     return answer(joystick && SDL_RumbleJoystick(joystick, (Uint16)low, (Uint16)high, (Uint32)millis));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(JNIEnv *, jclass, jint id, jint left,
-                                                                         jint right, jint millis)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumbleTriggers(JNIEnv *, jclass, jint id, jint left,
+                                                                                 jint right, jint millis)
 {
     SDL_Joystick *joystick = open_joystick(id);
     return answer(joystick && SDL_RumbleJoystickTriggers(joystick, (Uint16)left, (Uint16)right, (Uint32)millis));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(JNIEnv *, jclass, jint id, jint red,
-                                                                   jint green, jint blue)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetLight(JNIEnv *, jclass, jint id, jint red,
+                                                                           jint green, jint blue)
 {
     SDL_Joystick *joystick = open_joystick(id);
     return answer(joystick && SDL_SetJoystickLED(joystick, (Uint8)red, (Uint8)green, (Uint8)blue));
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetPlayerIndex(JNIEnv *, jclass, jint id, jint index)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetPlayerIndex(JNIEnv *, jclass, jint id, jint index)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return answer(gamepad && SDL_SetGamepadPlayerIndex(gamepad, index));
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePlayerIndex(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePlayerIndex(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? SDL_GetGamepadPlayerIndex(gamepad) : -1;
@@ -215,7 +215,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePlayerIndex(JNIEnv *, j
 /* ---- What a pad says of itself ---------------------------------------- */
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerState(JNIEnv *, jclass, jint id)
 {
     int state = 0;
     int percent = -1;
@@ -227,7 +227,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(JNIEnv *, jc
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerPercent(JNIEnv *, jclass, jint id)
 {
     int state = 0;
     int percent = -1;
@@ -242,14 +242,14 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(JNIEnv *, 
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeConnectionState(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeConnectionState(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? (jint)SDL_GetGamepadConnectionState(gamepad) : (jint)SDL_JOYSTICK_CONNECTION_INVALID;
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCapabilities(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad) {
@@ -276,7 +276,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(JNIEnv *, 
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeMapping(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeMapping(JNIEnv *env, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     char *mapping = gamepad ? SDL_GetGamepadMapping(gamepad) : NULL;
@@ -297,7 +297,7 @@ static jstring guid_text(JNIEnv *env, jint id)
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeGuid(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeGuid(JNIEnv *env, jclass, jint id)
 {
     if (!open_gamepad(id)) {
         return NULL;
@@ -312,14 +312,14 @@ static jstring text_or_null(JNIEnv *env, const char *text)
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSerial(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSerial(JNIEnv *env, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? text_or_null(env, SDL_GetGamepadSerial(gamepad)) : NULL;
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePath(JNIEnv *env, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePath(JNIEnv *env, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? text_or_null(env, SDL_GetGamepadPath(gamepad)) : NULL;
@@ -328,15 +328,15 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePath(JNIEnv *env, jclas
 /* ---- Motion sensors and touchpads ------------------------------------- */
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHasSensor(JNIEnv *, jclass, jint id, jint type)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad && SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(JNIEnv *, jclass, jint id, jint type,
-                                                                           jboolean enabled)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(JNIEnv *, jclass, jint id, jint type,
+                                                                                   jboolean enabled)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (gamepad && !SDL_GamepadHasSensor(gamepad, (SDL_SensorType)type)) {
@@ -351,14 +351,14 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(JNIEnv
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorEnabled(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorEnabled(JNIEnv *, jclass, jint id, jint type)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad && SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)type) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jfloat JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorRate(JNIEnv *, jclass, jint id, jint type)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? SDL_GetGamepadSensorDataRate(gamepad, (SDL_SensorType)type) : 0.0f;
@@ -367,7 +367,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(JNIEnv *, jc
 /* The reading goes to the exchange's first three floats: from what the pad's
  * events left where this library follows them, else from SDL. */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(JNIEnv *, jclass, jint id, jint type)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(JNIEnv *, jclass, jint id, jint type)
 {
     float *data = exchange_floats(SENSOR_VALUES);
     if (!data) {
@@ -408,7 +408,7 @@ static int finger_count(SDL_Gamepad *gamepad)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingerCount(JNIEnv *, jclass, jint id)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     return gamepad ? finger_count(gamepad) : 0;
@@ -422,8 +422,8 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(JNIEnv *, j
  * its GUID, serial and path (null where it has none).
  */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, jclass, jint id, jintArray out,
-                                                                   jobjectArray texts)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(JNIEnv *env, jclass, jint id, jintArray out,
+                                                                           jobjectArray texts)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || !out || env->GetArrayLength(out) < DESCRIPTION_INTS
@@ -452,7 +452,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(JNIEnv *env, j
 
 /* Up to `room` fingers go to the exchange's floats, FINGER_FLOATS each. */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *, jclass, jint id, jint room)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(JNIEnv *, jclass, jint id, jint room)
 {
     if (room > MOST_FINGERS) {
         room = MOST_FINGERS;
@@ -489,7 +489,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(JNIEnv *, jclas
 /* ---- Mappings at run time --------------------------------------------- */
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeAddMapping(JNIEnv *env, jclass, jstring mapping)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeAddMapping(JNIEnv *env, jclass, jstring mapping)
 {
     if (!mapping) {
         return -1;
@@ -504,7 +504,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeAddMapping(JNIEnv *env,
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeAddMappings(JNIEnv *env, jclass, jbyteArray text)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeAddMappings(JNIEnv *env, jclass, jbyteArray text)
 {
     if (!text) {
         return -1;
@@ -522,20 +522,20 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeAddMappings(JNIEnv *env
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeError(JNIEnv *env, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeError(JNIEnv *env, jclass)
 {
     return env->NewStringUTF(SDL_GetError());
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFailureReason(JNIEnv *env, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFailureReason(JNIEnv *env, jclass)
 {
     return text_or_null(env, failure_reason);
 }
 
 /* The version of the SDL loaded, which may be newer than the one built against. */
 JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSdlVersion(JNIEnv *, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSdlVersion(JNIEnv *, jclass)
 {
     return SDL_GetVersion();
 }
@@ -546,7 +546,7 @@ Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSdlVersion(JNIEnv *, jc
  * as SDL knows them now: a pad can connect with buttons already down, and no
  * event says so. */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(JNIEnv *env, jclass, jint id, jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHeldInput(JNIEnv *env, jclass, jint id, jintArray out)
 {
     SDL_Gamepad *gamepad = open_gamepad(id);
     if (!gamepad || !out || env->GetArrayLength(out) < 1 + SDL_GAMEPAD_AXIS_COUNT) {

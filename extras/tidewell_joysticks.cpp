@@ -22,41 +22,41 @@
  * main library's lock.
  */
 #include "net_quillmarsh_Tidewell_gamepad_Joystick.h"
-#include "net_quillmarsh_Tidewell_gamepad_JoystickNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendJoysticks.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives.h"
 
 #include <SDL3/SDL.h>
 
 #include "pretend_device.h"
 
 enum {
-    DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_TYPE,
-    DESCRIPTION_VENDOR = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_VENDOR,
-    DESCRIPTION_PRODUCT = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_PRODUCT,
-    DESCRIPTION_AXES = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_AXES,
-    DESCRIPTION_BUTTONS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_BUTTONS,
-    DESCRIPTION_HATS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_HATS,
-    DESCRIPTION_BALLS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_BALLS,
-    DESCRIPTION_GAMEPAD = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_GAMEPAD,
-    DESCRIPTION_RUMBLE = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_RUMBLE,
-    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_INTS,
-    DESCRIPTION_NAME = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_NAME,
-    DESCRIPTION_GUID = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_GUID,
-    DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_SERIAL,
-    DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_PATH,
-    DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_TEXTS,
+    DESCRIPTION_TYPE = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_TYPE,
+    DESCRIPTION_VENDOR = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_VENDOR,
+    DESCRIPTION_PRODUCT = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_PRODUCT,
+    DESCRIPTION_AXES = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_AXES,
+    DESCRIPTION_BUTTONS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_BUTTONS,
+    DESCRIPTION_HATS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_HATS,
+    DESCRIPTION_BALLS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_BALLS,
+    DESCRIPTION_GAMEPAD = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_GAMEPAD,
+    DESCRIPTION_RUMBLE = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_RUMBLE,
+    DESCRIPTION_INTS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_INTS,
+    DESCRIPTION_NAME = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_NAME,
+    DESCRIPTION_GUID = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_GUID,
+    DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_SERIAL,
+    DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_PATH,
+    DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_TEXTS,
     MOST_AXES = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_AXES,
     MOST_BUTTONS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_BUTTONS,
     MOST_HATS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_HATS,
     MOST_BALLS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_BALLS,
     STATE_INTS = MOST_AXES + MOST_BUTTONS / 32 + MOST_HATS + 2 * MOST_BALLS,
-    UPDATE_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_JOYSTICKS,
-    JOYSTICK_INTS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_JOYSTICK_INTS,
-    UPDATE_LAYOUT = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_LAYOUT,
-    UPDATE_IDS = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_IDS,
-    UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_STATES,
-    READ_CHANGED = net_quillmarsh_Tidewell_gamepad_JoystickNatives_READ_CHANGED,
-    READ_SAME = net_quillmarsh_Tidewell_gamepad_JoystickNatives_READ_SAME,
+    UPDATE_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_JOYSTICKS,
+    JOYSTICK_INTS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_JOYSTICK_INTS,
+    UPDATE_LAYOUT = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_LAYOUT,
+    UPDATE_IDS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_IDS,
+    UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_STATES,
+    READ_CHANGED = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_READ_CHANGED,
+    READ_SAME = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_READ_SAME,
     PRETEND_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_PRETEND_JOYSTICKS,
     RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_LOW,
     RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_HIGH,
@@ -186,13 +186,13 @@ static SDL_Joystick *connected_open(jint id)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeConnected(JNIEnv *env, jclass, jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeConnected(JNIEnv *env, jclass, jintArray out)
 {
     return connected_ids(env, out);
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeIsGamepad(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeIsGamepad(JNIEnv *, jclass, jint id)
 {
     return SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_IsGamepad((SDL_JoystickID)id) ? JNI_TRUE : JNI_FALSE;
 }
@@ -204,8 +204,8 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeIsGamepad(JNIEnv *, j
  * and its name, GUID, serial and path. Each open is matched by one close.
  */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeOpen(JNIEnv *env, jclass, jint id, jintArray out,
-                                                                jobjectArray texts)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeOpen(JNIEnv *env, jclass, jint id, jintArray out,
+                                                                        jobjectArray texts)
 {
     if (!out || !texts || env->GetArrayLength(out) < DESCRIPTION_INTS
         || env->GetArrayLength(texts) < DESCRIPTION_TEXTS || !SDL_WasInit(SDL_INIT_JOYSTICK)) {
@@ -243,7 +243,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeOpen(JNIEnv *env, jcl
 }
 
 extern "C" JNIEXPORT void JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeClose(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeClose(JNIEnv *, jclass, jint id)
 {
     int at = find_open(id);
     if (at < 0) {
@@ -303,9 +303,9 @@ static bool read_state(SDL_Joystick *joystick, jint axes, jint buttons, jint hat
  * open answered. False, with `out` left alone, once it is unplugged or closed.
  */
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jclass, jint id, jint axes,
-                                                                jint buttons, jint hats, jint balls,
-                                                                jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeRead(JNIEnv *env, jclass, jint id, jint axes,
+                                                                        jint buttons, jint hats, jint balls,
+                                                                        jintArray out)
 {
     if (!out || axes < 0 || axes > MOST_AXES || buttons < 0 || buttons > MOST_BUTTONS || hats < 0
         || hats > MOST_HATS || balls < 0 || balls > MOST_BALLS) {
@@ -328,7 +328,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(JNIEnv *env, jcl
 }
 
 extern "C" JNIEXPORT jlong JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeAddress(JNIEnv *env, jclass, jobject buffer)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeAddress(JNIEnv *env, jclass, jobject buffer)
 {
     return buffer ? (jlong)(intptr_t)env->GetDirectBufferAddress(buffer) : 0;
 }
@@ -360,8 +360,8 @@ static bool listed(const SDL_JoystickID *ids, int count, jint id)
  * it leaves alone.
  */
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jclass, jlong address, jint capacity,
-                                                                  jint count)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeUpdate(JNIEnv *, jclass, jlong address, jint capacity,
+                                                                          jint count)
 {
     jint *memory = (jint *)(intptr_t)address;
     if (!memory || count < 0 || count > UPDATE_JOYSTICKS || capacity < UPDATE_STATES) {
@@ -418,8 +418,8 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(JNIEnv *, jcla
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low, jint high,
-                                                                  jint millis)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeRumble(JNIEnv *, jclass, jint id, jint low, jint high,
+                                                                          jint millis)
 {
     SDL_Joystick *joystick = connected_open(id);
     return joystick && SDL_RumbleJoystick(joystick, (Uint16)low, (Uint16)high, (Uint32)millis) ? JNI_TRUE
@@ -427,7 +427,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRumble(JNIEnv *, jcla
 }
 
 extern "C" JNIEXPORT jstring JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePlatform(JNIEnv *env, jclass)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePlatform(JNIEnv *env, jclass)
 {
     return env->NewStringUTF(SDL_GetPlatform());
 }
@@ -471,9 +471,9 @@ static PretendJoystick *pretend_joystick(jint id)
 }
 
 extern "C" JNIEXPORT jint JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendPlug(JNIEnv *env, jclass, jint type, jint axes,
-                                                                       jint buttons, jint hats, jint vendor,
-                                                                       jint product, jstring name)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePretendPlug(JNIEnv *env, jclass, jint type, jint axes,
+                                                                               jint buttons, jint hats, jint vendor,
+                                                                               jint product, jstring name)
 {
     if (!SDL_WasInit(SDL_INIT_JOYSTICK) || !name || axes < 0 || axes > MOST_AXES || buttons < 0
         || buttons > MOST_BUTTONS || hats < 0 || hats > MOST_HATS) {
@@ -518,7 +518,7 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendPlug(JNIEnv *e
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendUnplug(JNIEnv *, jclass, jint id)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePretendUnplug(JNIEnv *, jclass, jint id)
 {
     PretendJoystick *pretend = pretend_joystick(id);
     if (!pretend) {
@@ -529,16 +529,16 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendUnplug(JNIEnv 
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
-                                                                       jint value)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePretendAxis(JNIEnv *, jclass, jint id, jint axis,
+                                                                               jint value)
 {
     PretendJoystick *pretend = pretend_joystick(id);
     return pretend && SDL_SetJoystickVirtualAxis(pretend->joystick, axis, (Sint16)value) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
-                                                                         jboolean pressed)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePretendButton(JNIEnv *, jclass, jint id, jint button,
+                                                                                 jboolean pressed)
 {
     PretendJoystick *pretend = pretend_joystick(id);
     return pretend && SDL_SetJoystickVirtualButton(pretend->joystick, button, pressed == JNI_TRUE) ? JNI_TRUE
@@ -546,16 +546,16 @@ Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendButton(JNIEnv 
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendHat(JNIEnv *, jclass, jint id, jint hat,
-                                                                      jint value)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePretendHat(JNIEnv *, jclass, jint id, jint hat,
+                                                                              jint value)
 {
     PretendJoystick *pretend = pretend_joystick(id);
     return pretend && SDL_SetJoystickVirtualHat(pretend->joystick, hat, (Uint8)value) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
-Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativePretendRumble(JNIEnv *env, jclass, jint id,
-                                                                         jintArray out)
+Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativePretendRumble(JNIEnv *env, jclass, jint id,
+                                                                                 jintArray out)
 {
     PretendJoystick *pretend = pretend_joystick(id);
     if (!pretend || !out || env->GetArrayLength(out) < RUMBLE_INTS) {

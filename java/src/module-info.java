@@ -5,9 +5,9 @@
  * without hardware.
  *
  * <p>Only the jar's viewer tool needs {@code java.desktop}; a game that only polls does not. The
- * jar's tools ({@code java -jar}: monitor, viewer, doctor) and the natives' loader (whose public
- * face is {@link net.quillmarsh.Tidewell.gamepad.GamepadLibrary}) live in packages the module does
- * not export.
+ * jar's tools ({@code java -jar}: monitor, viewer, doctor), the natives' loader (whose public face
+ * is {@link net.quillmarsh.Tidewell.gamepad.GamepadLibrary}) and the natives' declarations live in
+ * packages the module does not export.
  */
 module net.quillmarsh.tidewell.gamepad {
     requires static java.desktop;

@@ -12,9 +12,9 @@
  * this test; a watch that waited for SDL's joystick lock would hang it.
  */
 #include "bridge.h"
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 #include <SDL3/SDL.h>
 
@@ -30,15 +30,15 @@
 namespace {
 
 enum {
-    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_HEADER,
-    COLLECT_STATUS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_COLLECT_STATUS,
-    PAD_INTS = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_INTS,
-    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_SAMPLES,
-    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_TOUCHES,
-    SENSOR_TYPES = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_SENSOR_TYPES,
+    COLLECT_HEADER = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_HEADER,
+    COLLECT_STATUS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_COLLECT_STATUS,
+    PAD_INTS = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_INTS,
+    PAD_SAMPLES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_SAMPLES,
+    PAD_TOUCHES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_TOUCHES,
+    SENSOR_TYPES = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_SENSOR_TYPES,
     SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
     TOUCH_VALUES = net_quillmarsh_Tidewell_gamepad_Touch_VALUES,
-    STATUS_TOO_SMALL = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_STATUS_TOO_SMALL,
+    STATUS_TOO_SMALL = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_STATUS_TOO_SMALL,
     /* Pushers, each with a sensor type of its own that the pretend pads lack. */
     PUSHERS = 3,
     FIRST_PUSHED_SENSOR = net_quillmarsh_Tidewell_gamepad_Sensor_ACCEL_L,
@@ -72,7 +72,7 @@ class Streams {
 public:
     Streams()
     {
-        shared_ = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(
+        shared_ = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(
             env(), nullptr, bridge_.jni.ref(exchange_.ints), bridge_.jni.ref(exchange_.floats),
             bridge_.jni.ref(exchange_.longs));
         started_ = !bridge_.start().has_value();
@@ -81,8 +81,8 @@ public:
     ~Streams()
     {
         bridge_.stop();
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(env(), nullptr, nullptr, nullptr,
-                                                                                nullptr);
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(env(), nullptr, nullptr, nullptr,
+                                                                                        nullptr);
     }
 
     bool ready() const { return shared_ && started_; }
@@ -104,7 +104,7 @@ public:
                 read_samples(random);
             } else if (roll < 72) {
                 jint events = 1 + (jint)(random() % 300);
-                Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetStreamCapacity(env(), nullptr, events);
+                Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetStreamCapacity(env(), nullptr, events);
             } else if (roll < 82) {
                 plug_or_unplug(random);
             } else if (roll < 92) {
@@ -123,7 +123,7 @@ public:
     {
         if (pads().empty()) {
             live_pads[0].store(
-                Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c, 0x0ce6));
+                Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c, 0x0ce6));
         }
         jint pad = pads().at(0);
         bridge_.drain(4);
@@ -181,8 +181,8 @@ private:
         for (size_t i = 0; i < ids.size(); ++i) {
             ints[i] = ids[i];
         }
-        jint status = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(env(), nullptr,
-                                                                                       (jint)ids.size());
+        jint status = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCollect(env(), nullptr,
+                                                                                               (jint)ids.size());
         if (status < 0 || (status & STATUS_TOO_SMALL)) {
             failure_ = "a collect of " + std::to_string(ids.size()) + " pads failed: " + std::to_string(status);
             return;
@@ -199,7 +199,7 @@ private:
             }
             floats += counts[PAD_TOUCHES] * TOUCH_VALUES;
             longs += counts[PAD_TOUCHES];
-            longs += counts[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_PAD_CHANGES];
+            longs += counts[net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_PAD_CHANGES];
         }
     }
 
@@ -215,7 +215,7 @@ private:
         values.floats.assign(SENSOR_VALUES * 8, 0.0f);
         FakeLongArray times;
         times.longs.assign(8, 0);
-        jint read = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(
+        jint read = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeReadSamples(
             env(), nullptr, pad, sensor, bridge_.jni.ref(values), bridge_.jni.ref(times));
         for (jint k = 0; k < read; ++k) {
             taken(pad, sensor, &values.floats[k * SENSOR_VALUES], times.longs[k]);
@@ -228,10 +228,10 @@ private:
         jint pad = slot.load();
         if (pad != 0) {
             slot.store(0);
-            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, pad);
+            Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(env(), nullptr, pad);
         } else {
-            slot.store(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c,
-                                                                                            0x0ce6));
+            slot.store(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c,
+                                                                                                    0x0ce6));
         }
     }
 
@@ -245,10 +245,10 @@ private:
         jint pad = ids[random() % ids.size()];
         bool down = random() % 2 == 0;
         if (random() % 2) {
-            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, pad, 0,
-                                                                                  down ? JNI_TRUE : JNI_FALSE);
+            Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, pad, 0,
+                                                                                          down ? JNI_TRUE : JNI_FALSE);
         } else {
-            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(
+            Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFinger(
                 env(), nullptr, pad, (jint)(random() % 2), down ? JNI_TRUE : JNI_FALSE, 0.25f, 0.5f, 0.75f);
         }
     }
@@ -260,10 +260,10 @@ private:
             return;
         }
         jint pad = ids[random() % ids.size()];
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, pad, 2);
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(env(), nullptr, pad);
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, pad,
-                                                                            FIRST_PUSHED_SENSOR);
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env(), nullptr, pad, 2);
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerState(env(), nullptr, pad);
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, pad,
+                                                                                    FIRST_PUSHED_SENSOR);
     }
 
     Bridge bridge_;

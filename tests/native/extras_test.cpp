@@ -4,11 +4,11 @@
  */
 #include "bridge.h"
 #include "net_quillmarsh_Tidewell_gamepad_Capability.h"
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 #include <SDL3/SDL.h>
 
@@ -27,7 +27,7 @@ std::vector<jint> open_ids(Bridge &bridge, int capacity, jint *count = nullptr)
 {
     FakeIntArray array;
     array.ints.assign(capacity, UNTOUCHED);
-    jint open = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(
+    jint open = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeOpenGamepads(
         bridge.jni.env(), nullptr, bridge.jni.ref(array));
     if (count) {
         *count = open;
@@ -41,8 +41,8 @@ std::vector<jint> open_ids(Bridge &bridge, int capacity, jint *count = nullptr)
 
 jint label(Bridge &bridge, jint id, jint button)
 {
-    return Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(bridge.jni.env(), nullptr,
-                                                                                id, button);
+    return Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeButtonLabel(bridge.jni.env(), nullptr,
+                                                                                        id, button);
 }
 
 TEST(Extras, OpenGamepadsAreThoseThePollOpenedUntilTheirRemovalOrStop)
@@ -73,8 +73,8 @@ TEST(Extras, OpenGamepadsAreThoseThePollOpenedUntilTheirRemovalOrStop)
     ASSERT_FALSE(bridge.start().has_value());
     EXPECT_TRUE(open_ids(bridge, 4).empty()) << "a restart opens nothing of before";
     bridge.stop();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenGamepads(bridge.jni.env(), nullptr,
-                                                                                     nullptr),
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeOpenGamepads(bridge.jni.env(), nullptr,
+                                                                                             nullptr),
               0);
     (void)second;
 }
@@ -103,33 +103,33 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
     ASSERT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), 1u);
 
     FakeIntArray description;
-    description.ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
+    description.ints.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
     FakeObjectArray texts;
-    texts.objects.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TEXTS, nullptr);
-    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+    texts.objects.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_TEXTS, nullptr);
+    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id, bridge.jni.ref(description), bridge.jni.ref(texts)));
     EXPECT_EQ(description.ints[0], (c.vendor << 16) | c.product);
     EXPECT_EQ(description.ints[1], c.type);
     EXPECT_EQ(description.ints[2], c.type);
-    const int labels = net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_LABELS;
-    for (int button = 0; button < net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FACE_BUTTONS; button++) {
+    const int labels = net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_LABELS;
+    for (int button = 0; button < net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_FACE_BUTTONS; button++) {
         EXPECT_EQ(description.ints[labels + button], label(bridge, id, button)) << "button " << button;
     }
-    EXPECT_EQ(description.ints[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_FINGERS], 0)
+    EXPECT_EQ(description.ints[net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_FINGERS], 0)
         << "the main library's pretend pad has no touchpad";
     const std::string *guid = FakeJni::text(reinterpret_cast<jstring>(
-        texts.objects[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_GUID]));
+        texts.objects[net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_GUID]));
     ASSERT_NE(guid, nullptr);
-    EXPECT_EQ(*guid, *FakeJni::text(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeGuid(
+    EXPECT_EQ(*guid, *FakeJni::text(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeGuid(
                          bridge.jni.env(), nullptr, id)));
-    EXPECT_EQ(texts.objects[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_SERIAL],
-              (jobject)Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSerial(bridge.jni.env(), nullptr, id))
+    EXPECT_EQ(texts.objects[net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_SERIAL],
+              (jobject)Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSerial(bridge.jni.env(), nullptr, id))
         << "none for a virtual pad, as by itself";
-    EXPECT_EQ(texts.objects[net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_PATH],
-              (jobject)Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePath(bridge.jni.env(), nullptr, id));
+    EXPECT_EQ(texts.objects[net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_PATH],
+              (jobject)Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePath(bridge.jni.env(), nullptr, id));
     FakeIntArray without_texts;
-    without_texts.ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
-    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+    without_texts.ints.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
+    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id, bridge.jni.ref(without_texts), nullptr));
     EXPECT_EQ(without_texts.ints, description.ints);
     EXPECT_EQ(label(bridge, id, 0), c.south);
@@ -142,14 +142,14 @@ TEST_P(ExtrasLabels, DescribeAndFaceLabelsAreSdls)
 
     FakeIntArray small;
     small.ints.assign(2, UNTOUCHED);
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id, bridge.jni.ref(small), nullptr));
     FakeObjectArray few_texts;
     few_texts.objects.assign(1, nullptr);
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id, bridge.jni.ref(description), bridge.jni.ref(few_texts)));
     EXPECT_EQ(small.ints, (std::vector<jint>{UNTOUCHED, UNTOUCHED}));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(
         bridge.jni.env(), nullptr, id + 1000, bridge.jni.ref(description), bridge.jni.ref(texts)));
 }
 
@@ -173,8 +173,8 @@ class ExtrasPretend : public RunningBridge {
 protected:
     jint plug(jint vendor = 0x045e, jint product = 0x02ea)
     {
-        jint id = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, vendor,
-                                                                                      product);
+        jint id = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, vendor,
+                                                                                              product);
         EXPECT_NE(id, 0);
         EXPECT_EQ(of_kind(bridge.drain(), KIND_ADDED).size(), 1u) << "the main library's poll opens it";
         return id;
@@ -185,8 +185,8 @@ protected:
     {
         FakeIntArray array;
         array.ints.assign(net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS, UNTOUCHED);
-        if (!Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFeedback(env(), nullptr, id,
-                                                                                       bridge.jni.ref(array))) {
+        if (!Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFeedback(env(), nullptr, id,
+                                                                                               bridge.jni.ref(array))) {
             return {};
         }
         return array.ints;
@@ -199,17 +199,17 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
 {
     jint first = plug();
     jint second = plug();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(env(), nullptr, first),
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCapabilities(env(), nullptr, first),
               net_quillmarsh_Tidewell_gamepad_Capability_RUMBLE |
                   net_quillmarsh_Tidewell_gamepad_Capability_TRIGGER_RUMBLE |
                   net_quillmarsh_Tidewell_gamepad_Capability_RGB_LED);
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(env(), nullptr, first, 1000,
-                                                                                65535, 5000));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(env(), nullptr, second,
-                                                                                        7, 8, 5000));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(env(), nullptr, second, 1, 2, 3));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetPlayerIndex(env(), nullptr, second, 5));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(env(), nullptr, first, 1000,
+                                                                                        65535, 5000));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumbleTriggers(env(), nullptr, second,
+                                                                                                7, 8, 5000));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetLight(env(), nullptr, second, 1, 2, 3));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetPlayerIndex(env(), nullptr, second, 5));
 
     std::vector<jint> one = feedback(first);
     ASSERT_EQ(one.size(), size_t(net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS));
@@ -228,15 +228,15 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
     EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEX], 5);
     EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 0);
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, second,
-                                                                                        0, JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, second,
+                                                                                                0, JNI_TRUE));
     EXPECT_EQ(of_kind(bridge.drain(), KIND_BUTTON), (std::vector<Record>{{KIND_BUTTON, second, 0, 1}}));
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, first));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(env(), nullptr, first));
     EXPECT_EQ(of_kind(bridge.drain(), KIND_REMOVED), (std::vector<Record>{{KIND_REMOVED, first, 0, 0}}));
     EXPECT_TRUE(feedback(first).empty()) << "an unplugged pad records nothing more";
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(env(), nullptr, first, 1, 1, 1));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, first));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(env(), nullptr, first, 1, 1, 1));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(env(), nullptr, first));
     EXPECT_FALSE(feedback(second).empty());
 }
 
@@ -244,43 +244,43 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
  * at connection; a commit between a press and its release queues both. */
 TEST_F(ExtrasPretend, HeldInputAtConnectionAndATapWithinOnePoll)
 {
-    jint id = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c, 0x0ce6);
+    jint id = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x054c, 0x0ce6);
     ASSERT_NE(id, 0);
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, id, 3,
-                                                                                        JNI_TRUE));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendAxis(env(), nullptr, id, 0, 32767));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, id, 3,
+                                                                                                JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendAxis(env(), nullptr, id, 0, 32767));
     std::vector<Record> connection = bridge.drain();
     EXPECT_EQ(of_kind(connection, KIND_ADDED).size(), 1u);
     EXPECT_TRUE(of_kind(connection, KIND_BUTTON).empty()) << "no record says what it held";
 
     FakeIntArray held;
     held.ints.assign(7, UNTOUCHED); /* the buttons' bits, then six axes */
-    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(env(), nullptr, id,
-                                                                                    bridge.jni.ref(held)));
+    ASSERT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHeldInput(env(), nullptr, id,
+                                                                                            bridge.jni.ref(held)));
     EXPECT_EQ(held.ints, (std::vector<jint>{1 << 3, 32767, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(env(), nullptr, id + 100,
-                                                                                     bridge.jni.ref(held)));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHeldInput(env(), nullptr, id + 100,
+                                                                                             bridge.jni.ref(held)));
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, id, 0,
-                                                                                        JNI_TRUE));
-    Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(env(), nullptr);
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, id, 0,
-                                                                                        JNI_FALSE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, id, 0,
+                                                                                                JNI_TRUE));
+    Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendCommit(env(), nullptr);
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, id, 0,
+                                                                                                JNI_FALSE));
     EXPECT_EQ(of_kind(bridge.drain(), KIND_BUTTON),
               (std::vector<Record>{{KIND_BUTTON, id, 0, 1}, {KIND_BUTTON, id, 0, 0}}));
 
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, id));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(env(), nullptr, id));
     bridge.drain();
 }
 
 TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
 {
     for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS; ++slot) {
-        EXPECT_NE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2),
+        EXPECT_NE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2),
                   0)
             << "slot " << slot;
     }
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
         << "every slot is taken";
     jint last = 0;
     for (const Record &added : of_kind(bridge.drain(), KIND_ADDED)) {
@@ -289,11 +289,11 @@ TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
     ASSERT_NE(last, 0);
 
     bridge.stop();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2), 0)
         << "no runtime";
     EXPECT_FALSE(feedback(last).empty()) << "its record outlives the stop, for what SDL delivered as it quit";
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendButton(env(), nullptr, last, 0,
-                                                                                         JNI_TRUE));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, last, 0,
+                                                                                                 JNI_TRUE));
 
     ASSERT_FALSE(bridge.start().has_value());
     EXPECT_EQ(attached_joysticks(), 0) << "SDL's quit took them away";
@@ -311,14 +311,14 @@ namespace {
 struct SharedExchange {
     SharedExchange(JNIEnv *env, FakeJni &jni, size_t ints, size_t floats, size_t longs)
         : env(env), buffers(ints, floats, longs),
-          shared(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(
+          shared(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(
               env, nullptr, jni.ref(buffers.ints), jni.ref(buffers.floats), jni.ref(buffers.longs)))
     {
     }
     ~SharedExchange()
     {
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(env, nullptr, nullptr, nullptr,
-                                                                                nullptr);
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(env, nullptr, nullptr, nullptr,
+                                                                                        nullptr);
     }
     JNIEnv *env;
     FakeExchange buffers;
@@ -334,50 +334,50 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
     ASSERT_TRUE(exchange.shared);
     jfloat *shared = exchange.buffers.floats.as<jfloat>();
     auto reading = [shared] { return std::vector<jfloat>(shared, shared + 3); };
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, id, accel));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel))
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHasSensor(env(), nullptr, id, accel));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel))
         << "off until asked";
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, accel,
-                                                                                           JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, accel,
+                                                                                                   JNI_TRUE));
     const jint gyro = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
-                                                                                           JNI_TRUE));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(env(), nullptr, id, accel,
-                                                                                        1.0f, 2.0f, 3.0f));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(env(), nullptr, id, gyro,
-                                                                                        4.0f, 5.0f, 6.0f));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(env(), nullptr, id, 0,
-                                                                                        JNI_TRUE, 0.5f, 0.25f,
-                                                                                        1.0f));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
+                                                                                                   JNI_TRUE));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendSensor(env(), nullptr, id, accel,
+                                                                                                1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendSensor(env(), nullptr, id, gyro,
+                                                                                                4.0f, 5.0f, 6.0f));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFinger(env(), nullptr, id, 0,
+                                                                                                JNI_TRUE, 0.5f, 0.25f,
+                                                                                                1.0f));
     // SDL before 3.4 takes one sample a poll cycle: the sensors take turns.
     bridge.drain();
     bridge.drain();
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel));
     EXPECT_EQ(reading(), (std::vector<jfloat>{1.0f, 2.0f, 3.0f}));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
     EXPECT_EQ(reading(), (std::vector<jfloat>{4.0f, 5.0f, 6.0f}));
-    EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorRate(env(), nullptr, id, gyro),
+    EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorRate(env(), nullptr, id, gyro),
                     float(net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(
         env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO_R, JNI_TRUE));
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
-                                                                                           JNI_FALSE));
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,
+                                                                                                   JNI_FALSE));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
 
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(env(), nullptr, id), 2);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingerCount(env(), nullptr, id), 2);
     std::fill(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS, -7.0f);
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 3), 2);
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env(), nullptr, id, 3), 2);
     EXPECT_EQ(std::vector<jfloat>(shared, shared + 3 * net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS),
               (std::vector<jfloat>{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -7.0f, -7.0f, -7.0f, -7.0f}))
         << "two fingers, and the rest of the room untouched";
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 4), 0)
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env(), nullptr, id, 4), 0)
         << "room for more fingers than the exchange holds is refused";
     EXPECT_EQ(bridge.jni.out_of_bounds_writes, 0);
 
     bridge.pretend_plug(0x045e, 0x028e);
     jint plain = of_kind(bridge.drain(), KIND_ADDED).at(0).id;
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env(), nullptr, plain, accel));
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, plain, 3), 0);
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHasSensor(env(), nullptr, plain, accel));
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env(), nullptr, plain, 3), 0);
 }
 
 /* SDL's own answers for the pad, as the natives hand them over: fingers (down,
@@ -412,12 +412,12 @@ TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
     ASSERT_NE(gamepad, nullptr);
 
     auto finger = [&](int which, bool down, float x, float y, float pressure) {
-        EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendFinger(
+        EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFinger(
             env(), nullptr, id, which, down ? JNI_TRUE : JNI_FALSE, x, y, pressure));
     };
     auto fingers_agree = [&](const char *when) {
         std::fill(shared, shared + floats, -7.0f);
-        jint count = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 2);
+        jint count = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env(), nullptr, id, 2);
         EXPECT_EQ(std::vector<jfloat>(shared, shared + count * 4), sdl_fingers(gamepad)) << when;
     };
     // A finger put down before anything of this library looked at the pad.
@@ -444,15 +444,15 @@ TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
         case 2:
             on[which] = !on[which];
             sampled[which] = false;
-            EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(
+            EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(
                 env(), nullptr, id, sensors[which], on[which] ? JNI_TRUE : JNI_FALSE));
             break;
         case 3:
-            EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendSensor(
+            EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendSensor(
                 env(), nullptr, id, sensors[which], position(random), position(random), (float)step));
             break;
         case 4:
-            Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendCommit(env(), nullptr);
+            Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendCommit(env(), nullptr);
             break;
         default:
             bridge.drain();
@@ -469,8 +469,8 @@ TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
             bool sdl_on = SDL_GamepadSensorEnabled(gamepad, (SDL_SensorType)sensors[s]);
             EXPECT_EQ(sdl_on, on[s]) << when;
             EXPECT_TRUE(SDL_GetGamepadSensorData(gamepad, (SDL_SensorType)sensors[s], data, 3));
-            bool read = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id,
-                                                                                            sensors[s]);
+            bool read = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id,
+                                                                                                    sensors[s]);
             if (read) {
                 EXPECT_TRUE(sdl_on) << when << ": a reading of a sensor that is off";
                 EXPECT_EQ(std::vector<jfloat>(shared, shared + 3), std::vector<jfloat>(data, data + 3)) << when;
@@ -480,17 +480,17 @@ TEST_F(ExtrasPretend, ReadsSayWhatSdlSaysWhateverThePadDid)
             }
         }
         int percent = -2;
-        EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(env(), nullptr, id),
+        EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerState(env(), nullptr, id),
                   (jint)SDL_GetGamepadPowerInfo(gamepad, &percent))
             << when;
-        EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(env(), nullptr, id), percent)
+        EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerPercent(env(), nullptr, id), percent)
             << when;
     }
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, id));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(env(), nullptr, id));
     bridge.drain();
-    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env(), nullptr, id, 2), 0)
+    EXPECT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env(), nullptr, id, 2), 0)
         << "an unplugged pad has no fingers";
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel));
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id, accel));
 }
 
 }  // namespace

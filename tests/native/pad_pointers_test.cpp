@@ -13,12 +13,12 @@
 #include "net_quillmarsh_Tidewell_gamepad_BatteryState.h"
 #include "net_quillmarsh_Tidewell_gamepad_Capability.h"
 #include "net_quillmarsh_Tidewell_gamepad_ConnectionState.h"
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
-#include "net_quillmarsh_Tidewell_gamepad_JoystickNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives.h"
 
 #include <SDL3/SDL.h>
 
@@ -96,108 +96,108 @@ Answer text(jstring answer)
 const NamedCall BY_ID_CALLS[] = {
     {"nativeConnectionState",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jint state = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeConnectionState(env, nullptr, id);
+         jint state = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeConnectionState(env, nullptr, id);
          return flag(state != net_quillmarsh_Tidewell_gamepad_ConnectionState_INVALID);
      },
      true},
     {"nativeMapping",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return text(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeMapping(env, nullptr, id));
+         return text(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeMapping(env, nullptr, id));
      },
      true},
     {"nativeGuid",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return text(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeGuid(env, nullptr, id));
+         return text(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeGuid(env, nullptr, id));
      },
      true},
     {"nativeSerial",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jstring serial = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSerial(env, nullptr, id);
+         jstring serial = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSerial(env, nullptr, id);
          return Answer{serial == nullptr, true};
      },
      true},
     {"nativeHasSensor",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHasSensor(env, nullptr, id, GYRO));
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHasSensor(env, nullptr, id, GYRO));
      },
      false},
     {"nativeSetSensorEnabled",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetSensorEnabled(env, nullptr, id,
-                                                                                              GYRO, JNI_TRUE));
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(env, nullptr, id,
+                                                                                                      GYRO, JNI_TRUE));
      },
      false},
     {"nativeSensorEnabled",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jboolean on = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorEnabled(env, nullptr, id, GYRO);
+         jboolean on = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorEnabled(env, nullptr, id, GYRO);
          return Answer{!on, true};
      },
      true},
     {"nativeSensorData",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jboolean read = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSensorData(env, nullptr, id, GYRO);
+         jboolean read = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env, nullptr, id, GYRO);
          return Answer{!read, true};
      },
      true},
     {"nativePowerState",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jint state = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerState(env, nullptr, id);
+         jint state = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerState(env, nullptr, id);
          return flag(state != net_quillmarsh_Tidewell_gamepad_BatteryState_ERROR);
      },
      true},
     {"nativePowerPercent",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jint percent = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePowerPercent(env, nullptr, id);
+         jint percent = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePowerPercent(env, nullptr, id);
          return Answer{percent == -1, true};
      },
      true},
     {"nativeCapabilities",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jint capabilities = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCapabilities(env, nullptr, id);
+         jint capabilities = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCapabilities(env, nullptr, id);
          return flag((capabilities & net_quillmarsh_Tidewell_gamepad_Capability_RUMBLE) != 0);
      },
      false},
     {"nativeRumble",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(env, nullptr, id, 1000, 2000, 40));
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(env, nullptr, id, 1000, 2000, 40));
      },
      false},
     {"nativeRumbleTriggers",
      [](JNIEnv *env, FakeJni &, jint id) {
          return flag(
-             Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(env, nullptr, id, 300, 400, 40));
+             Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumbleTriggers(env, nullptr, id, 300, 400, 40));
      },
      false},
     {"nativeSetLight",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(env, nullptr, id, 1, 2, 3));
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetLight(env, nullptr, id, 1, 2, 3));
      },
      false},
     {"nativeSetPlayerIndex",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetPlayerIndex(env, nullptr, id, 2));
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetPlayerIndex(env, nullptr, id, 2));
      },
      true},
     {"nativePlayerIndex",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jint index = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePlayerIndex(env, nullptr, id);
+         jint index = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePlayerIndex(env, nullptr, id);
          return Answer{index == -1, true};
      },
      true},
     {"nativeButtonLabel",
      [](JNIEnv *env, FakeJni &, jint id) {
-         jint label = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeButtonLabel(env, nullptr, id, 0);
+         jint label = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeButtonLabel(env, nullptr, id, 0);
          return Answer{label == net_quillmarsh_Tidewell_gamepad_FaceLabel_UNKNOWN, true};
      },
      true},
     {"nativeFingerCount",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingerCount(env, nullptr, id) == FINGERS);
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingerCount(env, nullptr, id) == FINGERS);
      },
      false},
     {"nativeFingers",
      [](JNIEnv *env, FakeJni &, jint id) {
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeFingers(env, nullptr, id, FINGERS)
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeFingers(env, nullptr, id, FINGERS)
                      == FINGERS);
      },
      false},
@@ -205,17 +205,17 @@ const NamedCall BY_ID_CALLS[] = {
      [](JNIEnv *env, FakeJni &jni, jint id) {
          FakeIntArray held;
          held.ints.assign(1 + AXES, UNTOUCHED);
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeHeldInput(env, nullptr, id,
-                                                                                       jni.ref(held)));
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeHeldInput(env, nullptr, id,
+                                                                                               jni.ref(held)));
      },
      true},
     {"nativeDescribe",
      [](JNIEnv *env, FakeJni &jni, jint id) {
          FakeIntArray description;
-         description.ints.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
+         description.ints.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_INTS, UNTOUCHED);
          FakeObjectArray texts;
-         texts.objects.assign(net_quillmarsh_Tidewell_gamepad_ExtrasNatives_DESCRIPTION_TEXTS, nullptr);
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeDescribe(
+         texts.objects.assign(net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_DESCRIPTION_TEXTS, nullptr);
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeDescribe(
              env, nullptr, id, jni.ref(description), jni.ref(texts)));
      },
      true},
@@ -223,7 +223,7 @@ const NamedCall BY_ID_CALLS[] = {
      [](JNIEnv *env, FakeJni &jni, jint id) {
          FakeIntArray ids;
          ids.ints.assign(1, id);
-         return flag(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeOpenMask(env, nullptr, jni.ref(ids), 1)
+         return flag(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeOpenMask(env, nullptr, jni.ref(ids), 1)
                      == 1);
      },
      true},
@@ -233,15 +233,15 @@ const NamedCall BY_ID_CALLS[] = {
          values.floats.assign(3 * 4, 0.0f);
          FakeLongArray times;
          times.longs.assign(4, 0);
-         Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeReadSamples(env, nullptr, id, GYRO,
-                                                                              jni.ref(values), jni.ref(times));
+         Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeReadSamples(env, nullptr, id, GYRO,
+                                                                                      jni.ref(values), jni.ref(times));
          return Answer{true, true};
      },
      true},
     {"nativeCollect",
      [](JNIEnv *env, FakeJni &, jint id) {
          exchange_ints[0] = id;
-         jint status = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeCollect(env, nullptr, 1);
+         jint status = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeCollect(env, nullptr, 1);
          return Answer{status >= 0, status >= 0};
      },
      true},
@@ -255,7 +255,7 @@ class Interleavings {
 public:
     explicit Interleavings(uint32_t seed) : seed_(seed)
     {
-        shared_ = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(
+        shared_ = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(
             env(), nullptr, bridge_.jni.ref(exchange_.ints), bridge_.jni.ref(exchange_.floats),
             bridge_.jni.ref(exchange_.longs));
         exchange_ints = exchange_.ints.as<jint>();
@@ -265,8 +265,8 @@ public:
     ~Interleavings()
     {
         bridge_.stop();
-        Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeShareExchange(env(), nullptr, nullptr, nullptr,
-                                                                                nullptr);
+        Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeShareExchange(env(), nullptr, nullptr, nullptr,
+                                                                                        nullptr);
     }
 
     bool ready() const { return shared_ && model_.running; }
@@ -403,7 +403,7 @@ private:
         }
         bool main = random() % 8 == 0 && model_.main_pretend == 0;
         jint id = main ? bridge_.pretend_plug(0x1209, 0x0001)
-                       : Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendPlug(
+                       : Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(
                              env(), nullptr, random() % 2 ? 0x054c : 0x045e, random() % 2 ? 0x0ce6 : 0x028e);
         note(std::string(main ? "DesktopGamepads.pretendPlug" : "PretendPads.plug") + " -> " + std::to_string(id));
         if ((id != 0) != model_.running) {
@@ -431,7 +431,7 @@ private:
         if (id == model_.main_pretend) {
             bridge_.pretend_unplug();
             model_.main_pretend = 0;
-        } else if (!Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePretendUnplug(env(), nullptr, id)) {
+        } else if (!Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendUnplug(env(), nullptr, id)) {
             return "an attached pretend pad would not unplug";
         }
         model_.attached.erase(id);
@@ -464,10 +464,10 @@ private:
         case Op::JoystickOpen: {
             note("Joystick open(" + std::to_string(id) + ")");
             FakeIntArray description;
-            description.ints.assign(net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_INTS, UNTOUCHED);
+            description.ints.assign(net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_INTS, UNTOUCHED);
             FakeObjectArray texts;
-            texts.objects.assign(net_quillmarsh_Tidewell_gamepad_JoystickNatives_DESCRIPTION_TEXTS, nullptr);
-            bool opened = Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeOpen(
+            texts.objects.assign(net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_TEXTS, nullptr);
+            bool opened = Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeOpen(
                 env(), nullptr, id, bridge_.jni.ref(description), bridge_.jni.ref(texts));
             if (opened != connected) {
                 return connected ? "a connected joystick would not open" : "a gone joystick opened";
@@ -477,7 +477,7 @@ private:
         }
         case Op::JoystickClose:
             note("Joystick close(" + std::to_string(id) + ")");
-            Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeClose(env(), nullptr, id);
+            Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeClose(env(), nullptr, id);
             if (model_.joystick_opens[id] > 0) {
                 --model_.joystick_opens[id];
             }
@@ -486,7 +486,7 @@ private:
             note("Joystick read(" + std::to_string(id) + ")");
             FakeIntArray state;
             state.ints.assign(AXES + 1, UNTOUCHED);
-            bool read = Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRead(
+            bool read = Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeRead(
                 env(), nullptr, id, AXES, BUTTONS, 0, 0, bridge_.jni.ref(state));
             if (read != held) {
                 return held ? "a held joystick was not read" : "a joystick not held open was read";
@@ -495,8 +495,8 @@ private:
         }
         case Op::JoystickRumble: {
             note("Joystick rumble(" + std::to_string(id) + ")");
-            bool rumbled = Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeRumble(env(), nullptr, id, 100,
-                                                                                             200, 30);
+            bool rumbled = Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeRumble(env(), nullptr, id, 100,
+                                                                                                     200, 30);
             if (rumbled && !held) {
                 return "a joystick not held open rumbled";
             }
@@ -504,12 +504,12 @@ private:
         }
         default: {
             note("Joystick update(" + std::to_string(id) + ")");
-            enum { UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_JoystickNatives_UPDATE_STATES };
+            enum { UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_STATES };
             std::vector<jint> memory(UPDATE_STATES + 64, 0);
             memory[0] = id;
             memory[1] = AXES;
             memory[2] = BUTTONS;
-            jint connected_count = Java_net_quillmarsh_Tidewell_gamepad_JoystickNatives_nativeUpdate(
+            jint connected_count = Java_net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_nativeUpdate(
                 env(), nullptr, (jlong)(intptr_t)memory.data(), (jint)memory.size(), 1);
             if (connected_count < 0) {
                 return "an update refused a joystick described within range";
@@ -524,7 +524,7 @@ private:
 
     uint32_t seed_;
     Bridge bridge_;
-    FakeExchange exchange_{net_quillmarsh_Tidewell_gamepad_ExtrasNatives_EXCHANGE_INTS, 1024, 1024};
+    FakeExchange exchange_{net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_EXCHANGE_INTS, 1024, 1024};
     bool shared_ = false;
     std::mutex lock_;
     Model model_;

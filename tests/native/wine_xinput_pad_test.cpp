@@ -11,7 +11,7 @@
  * (TIDEWELL_FAKEPAD_OUT).
  */
 #include "bridge.h"
-#include "net_quillmarsh_Tidewell_gamepad_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_version.h>
@@ -119,7 +119,7 @@ TEST(WineXInputPad, APadPluggedAfterStartComesThroughXInputWithButtonsSticksAndR
     std::optional<std::string> name = bridge.name(id);
     ASSERT_TRUE(name.has_value());
     std::cout << "pad " << id << ": \"" << *name << "\", ids " << std::hex << added.first << std::dec << '\n';
-    jstring path = Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativePath(bridge.jni.env(), nullptr, id);
+    jstring path = Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePath(bridge.jni.env(), nullptr, id);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(FakeJni::text(path)->rfind("XInput#", 0), 0u) << "SDL's XInput backend, not " << *FakeJni::text(path);
 
@@ -153,19 +153,19 @@ TEST(WineXInputPad, APadPluggedAfterStartComesThroughXInputWithButtonsSticksAndR
 
     // XInput's motors, low frequency then high, reach the uinput device as one
     // FF_RUMBLE effect (strong, weak), played and stopped when SDL ends it.
-    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumble(bridge.jni.env(), nullptr, id,
-                                                                               0x4000, 0x8000, 300));
+    EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumble(bridge.jni.env(), nullptr, id,
+                                                                                       0x4000, 0x8000, 300));
     int uploaded = fakepad.wait_for(bridge, "rumble 16384 32768");
     EXPECT_GE(uploaded, 0) << "the rumble effect never reached the pad";
     int played = fakepad.wait_for(bridge, "play 0 1", uploaded);
     EXPECT_GE(played, 0) << "the rumble effect was not played";
     EXPECT_GE(fakepad.wait_for(bridge, "play 0 0", played), 0) << "the rumble did not end";
 
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeRumbleTriggers(bridge.jni.env(), nullptr,
-                                                                                        id, 0x4000, 0x4000, 100))
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeRumbleTriggers(bridge.jni.env(), nullptr,
+                                                                                                id, 0x4000, 0x4000, 100))
         << "XInput has no trigger motors";
-    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_ExtrasNatives_nativeSetLight(bridge.jni.env(), nullptr, id,
-                                                                                  0x11, 0x22, 0x33))
+    EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetLight(bridge.jni.env(), nullptr, id,
+                                                                                          0x11, 0x22, 0x33))
         << "XInput has no light to set";
 
     fakepad.send("quit");

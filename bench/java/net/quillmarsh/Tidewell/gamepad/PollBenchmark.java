@@ -11,6 +11,7 @@ import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.Map;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 import net.quillmarsh.Tidewell.gamepad.tools.LinuxChecks;
 
 /**

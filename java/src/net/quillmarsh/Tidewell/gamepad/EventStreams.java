@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.nio.IntBuffer;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 
 /**
  * What a {@link GamepadTracker} takes from the extras library once per update, in one native call:

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+
 /**
  * One connected pad as a {@link GamepadTracker} sees it: who it is, which buttons are down, which
  * were pressed or released in the last {@link GamepadTracker#update()}, and its axes; for menus,

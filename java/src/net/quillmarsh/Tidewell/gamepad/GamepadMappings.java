@@ -6,6 +6,8 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 
 /**
  * Mappings at run time, for pads SDL does not know or maps wrongly: {@link #addMapping(String) one},
@@ -15,14 +17,6 @@ import java.util.Map;
  */
 public final class GamepadMappings {
     private GamepadMappings() {
-    }
-
-    /** Counts the mappings added, so that a tracker can read open pads' labels again. */
-    private static volatile int mappingChanges;
-
-    /** How many times mappings were added; a tracker reads open pads' labels again when it moves. */
-    static int mappingChanges() {
-        return mappingChanges;
     }
 
     /** How long one piece of a file's mappings may hold the lock that {@code poll} takes. */
@@ -59,7 +53,7 @@ public final class GamepadMappings {
             if (result < 0) {
                 throw new IllegalArgumentException("SDL refused the mapping: " + ExtrasNatives.nativeError());
             }
-            mappingChanges++;
+            ExtrasNatives.countMappingChange();
             return result == 1;
         }
     }
@@ -89,7 +83,7 @@ public final class GamepadMappings {
             throw new IllegalArgumentException("the mappings text is null");
         }
         ExtrasNatives.checkAvailable();
-        List<String> lines = lastLinePerGuid(text, Joysticks.platform());
+        List<String> lines = lastLinePerGuid(text, JoystickNatives.platform());
         int added = 0;
         int pieceLines = 64;
         StringBuilder piece = new StringBuilder();
@@ -107,7 +101,7 @@ public final class GamepadMappings {
                     throw new IllegalArgumentException("SDL could not read the mappings: " + ExtrasNatives.nativeError());
                 }
                 added += result;
-                mappingChanges++;
+                ExtrasNatives.countMappingChange();
             }
             long took = System.nanoTime() - began;
             if (took < PIECE_NANOS / 2 && pieceLines < MOST_PIECE_LINES) {

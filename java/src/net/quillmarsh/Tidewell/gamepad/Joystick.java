@@ -2,6 +2,8 @@ package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
 import java.nio.IntBuffer;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 
 /**
  * One joystick as a {@link JoystickTracker} sees it, frame by frame: any device SDL's joystick

@@ -3,6 +3,8 @@ package net.quillmarsh.Tidewell.gamepad;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.IntBuffer;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 
 /**
  * Keeps every connected joystick ({@link Joystick}: wheels, flight sticks, arcade sticks, pads SDL
@@ -54,7 +56,7 @@ public final class JoystickTracker {
     private boolean layoutChanged = true;
     private int count;
     private JoystickListener listener;
-    private int mappingChanges = GamepadMappings.mappingChanges();
+    private int mappingChanges = ExtrasNatives.mappingChanges();
     private final int[] description = new int[JoystickNatives.DESCRIPTION_INTS];
     private final String[] texts = new String[JoystickNatives.DESCRIPTION_TEXTS];
 
@@ -81,7 +83,7 @@ public final class JoystickTracker {
      */
     public void update() {
         int connected = ExtrasNatives.ready() ? readAll() : 0;
-        int changes = GamepadMappings.mappingChanges();
+        int changes = ExtrasNatives.mappingChanges();
         boolean remap = mappingChanges != changes;
         mappingChanges = changes;
         int kept = 0;

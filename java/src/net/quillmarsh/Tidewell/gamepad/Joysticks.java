@@ -1,5 +1,8 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
+
 /**
  * Every device SDL's joystick layer sees now, by instance ID, gamepads among them; a
  * {@link JoystickTracker} keeps them frame by frame. Every method may be called from any thread,
@@ -43,14 +46,6 @@ public final class Joysticks {
         }
         synchronized (ExtrasNatives.LOCK) {
             return JoystickNatives.nativeIsGamepad(instanceId);
-        }
-    }
-
-    /** SDL's name of this platform ("Linux", "Windows", ...), as mapping lines name it. */
-    static String platform() {
-        ExtrasNatives.checkAvailable();
-        synchronized (ExtrasNatives.LOCK) {
-            return JoystickNatives.nativePlatform();
         }
     }
 }

@@ -11,6 +11,7 @@ import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.util.ArrayList;
 import java.util.List;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 
 /**
  * Walks a player through making a gamepad of any {@link Joystick}: "press SOUTH", "press EAST",
@@ -306,7 +307,7 @@ public final class MappingCapture {
             }
             line.append(element).append(':').append(bindings[i]).append(',');
         }
-        line.append("platform:").append(Joysticks.platform()).append(',');
+        line.append("platform:").append(JoystickNatives.platform()).append(',');
         return line.toString();
     }
 

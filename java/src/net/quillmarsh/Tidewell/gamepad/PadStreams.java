@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.util.Arrays;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 
 /**
  * A {@link Gamepad}'s part of its tracker's {@link EventStreams}, read in place: the last update's

@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.nio.FloatBuffer;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 
 /**
  * An open gamepad by its instance ID, for a game that works from {@link DesktopGamepads}' records

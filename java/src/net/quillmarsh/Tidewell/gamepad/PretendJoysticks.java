@@ -1,6 +1,8 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 
 /**
  * Pretend joysticks for a game's tests and demos: SDL virtual joysticks of any type and counts of

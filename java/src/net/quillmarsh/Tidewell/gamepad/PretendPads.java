@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 
 /**
  * Full pretend gamepads for a game's tests and demos: SDL virtual pads that run the whole path,

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+
 /**
  * A {@link GamepadTracker}'s fold: the records of an update, in order, into its pads (a pad
  * added, removed, its buttons and axes), with what a pad already holds as it connects, each change

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+
 /**
  * A {@link Gamepad}'s rumble and trigger rumble as it sent them: the strengths, the duration and
  * when each ends by the tracker's clock, ended at the first update after that, and what is left

@@ -1,5 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
+import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+
 /**
  * The check of a {@link GamepadTracker}'s pads against SDL's, with the extras library: the pads
  * SDL has open that the tracker lacks connect, those it no longer has (after a stop) disconnect,
@@ -15,7 +17,7 @@ final class SdlCheck {
     private final int[] description = new int[ExtrasNatives.DESCRIPTION_INTS];
     private int generationSeen;
     private int updatesSinceMatch;
-    private int mappingChangesSeen = GamepadMappings.mappingChanges();
+    private int mappingChangesSeen = ExtrasNatives.mappingChanges();
 
     SdlCheck(TrackerSeats seats) {
         this.seats = seats;
@@ -35,8 +37,8 @@ final class SdlCheck {
         } else if (!collected) {
             dropGonePads(fold);
         }
-        if (mappingChangesSeen != GamepadMappings.mappingChanges()) {
-            mappingChangesSeen = GamepadMappings.mappingChanges();
+        if (mappingChangesSeen != ExtrasNatives.mappingChanges()) {
+            mappingChangesSeen = ExtrasNatives.mappingChanges();
             Gamepad[] pads = seats.connectedPads();
             for (int i = 0; i < seats.count(); i++) {
                 readLabels(pads[i]);

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -66,7 +67,7 @@ class GamepadMappingsTest {
         pads.update();
         String mapping = PadsById.mapping(id);
         String padGuid = mapping.substring(0, mapping.indexOf(','));
-        String platform = "platform:" + Joysticks.platform() + ",";
+        String platform = "platform:" + JoystickNatives.platform() + ",";
         String text = padGuid + ",First name,a:b0,b:b1," + platform + "\n"
                 + line(8, "eight", platform) + "\n"
                 + padGuid + ",Last name,a:b1,b:b0," + platform + "\n";
@@ -92,7 +93,7 @@ class GamepadMappingsTest {
     @Timeout(120)
     void theGamesPollGoesOnWhileALargeFileLoadsOnAnotherThread() throws Exception {
         StringBuilder text = new StringBuilder();
-        String platform = "platform:" + Joysticks.platform() + ",";
+        String platform = "platform:" + JoystickNatives.platform() + ",";
         for (int n = 0; n < 20_000; n++) {
             text.append(line(0x10000 + n, "pad " + n, platform)).append('\n');
         }

@@ -14,6 +14,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
+import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -368,7 +369,7 @@ class JoysticksTest {
 
         String mapping = capture.mapping();
         assertEquals(joystick.guid() + ",Pretend unknown pad,a:b7,b:b2,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
-                + "dpright:h0.2,leftx:a0~,lefty:a1,lefttrigger:a3,platform:" + Joysticks.platform() + ",", mapping);
+                + "dpright:h0.2,leftx:a0~,lefty:a1,lefttrigger:a3,platform:" + JoystickNatives.platform() + ",", mapping);
 
         Path file = dir.resolve("mappings.txt");
         Files.writeString(file, "# the game's own mappings\n");

@@ -1,16 +1,21 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.natives;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 import java.nio.IntBuffer;
 import java.nio.LongBuffer;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadMappings;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
+import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 
 /**
  * The extras library's native methods, its one lock and whether it is here: the one class the
- * by-ID classes ({@link PadsById}, {@link GamepadMappings},
- * {@link PretendPads}) and {@link Gamepad} call it through.
+ * by-ID classes ({@link PadsById}, {@link GamepadMappings}, {@link PretendPads}) and
+ * {@link Gamepad} call it through. Its package is the API's own, which the module does not export.
  *
  * <p>The lock is {@code DesktopGamepads}' own, so that every call is serialised with {@code poll}
  * and {@code stop}. {@link #ready()} says whether to call at all: false where only the extras
@@ -21,70 +26,70 @@ import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
  * natives once, which the caller reads under the lock right after the call. That spares each read
  * the VM's array functions, which cost more than the call itself.
  */
-final class ExtrasNatives {
+public final class ExtrasNatives {
     /** The lock every native of the extras library is called under: the main library's. */
-    static final Object LOCK = DesktopGamepads.class;
+    public static final Object LOCK = DesktopGamepads.class;
 
     // Where the native describe writes each fact of a pad: ints, then texts.
-    static final int DESCRIPTION_IDS = 0;
-    static final int DESCRIPTION_REAL_TYPE = 1;
-    static final int DESCRIPTION_TYPE = 2;
+    public static final int DESCRIPTION_IDS = 0;
+    public static final int DESCRIPTION_REAL_TYPE = 1;
+    public static final int DESCRIPTION_TYPE = 2;
     /** The face buttons' labels (south, east, west, north), from here on. */
-    static final int DESCRIPTION_LABELS = 3;
-    static final int DESCRIPTION_FACE_BUTTONS = 4;
-    static final int DESCRIPTION_FINGERS = 7;
-    static final int DESCRIPTION_INTS = 8;
-    static final int DESCRIPTION_GUID = 0;
-    static final int DESCRIPTION_SERIAL = 1;
-    static final int DESCRIPTION_PATH = 2;
-    static final int DESCRIPTION_TEXTS = 3;
+    public static final int DESCRIPTION_LABELS = 3;
+    public static final int DESCRIPTION_FACE_BUTTONS = 4;
+    public static final int DESCRIPTION_FINGERS = 7;
+    public static final int DESCRIPTION_INTS = 8;
+    public static final int DESCRIPTION_GUID = 0;
+    public static final int DESCRIPTION_SERIAL = 1;
+    public static final int DESCRIPTION_PATH = 2;
+    public static final int DESCRIPTION_TEXTS = 3;
 
     // What nativeCollect writes (see collect): a header, then PAD_INTS counts per pad asked for.
-    static final int COLLECT_GENERATION = 0;
-    static final int COLLECT_STATUS = 1;
+    public static final int COLLECT_GENERATION = 0;
+    public static final int COLLECT_STATUS = 1;
     /** Ints, floats and longs the collect wrote, or needs when it answers STATUS_TOO_SMALL. */
-    static final int COLLECT_INTS = 2;
-    static final int COLLECT_FLOATS = 3;
-    static final int COLLECT_LONGS = 4;
-    static final int COLLECT_HEADER = 5;
+    public static final int COLLECT_INTS = 2;
+    public static final int COLLECT_FLOATS = 3;
+    public static final int COLLECT_LONGS = 4;
+    public static final int COLLECT_HEADER = 5;
     /** The library began following SDL's events in this call: none of before were seen. */
-    static final int STATUS_FRESH = 1;
+    public static final int STATUS_FRESH = 1;
     /** The arrays are too small for what is kept: nothing was taken. */
-    static final int STATUS_TOO_SMALL = 2;
+    public static final int STATUS_TOO_SMALL = 2;
     /** Sensor types run from 1 to SENSOR_TYPES - 1, as SDL numbers them. */
-    static final int SENSOR_TYPES = 7;
+    public static final int SENSOR_TYPES = 7;
     /**
      * Per pad: samples per sensor type (at PAD_SAMPLES + type), then the dropped ones (0 for a type
      * that brought no samples).
      */
-    static final int PAD_SAMPLES = 0;
-    static final int PAD_DROPPED = PAD_SAMPLES + SENSOR_TYPES;
-    static final int PAD_TOUCHES = PAD_DROPPED + SENSOR_TYPES;
-    static final int PAD_TOUCHES_DROPPED = PAD_TOUCHES + 1;
-    static final int PAD_CHANGES = PAD_TOUCHES_DROPPED + 1;
-    static final int PAD_INTS = PAD_CHANGES + 1;
+    public static final int PAD_SAMPLES = 0;
+    public static final int PAD_DROPPED = PAD_SAMPLES + SENSOR_TYPES;
+    public static final int PAD_TOUCHES = PAD_DROPPED + SENSOR_TYPES;
+    public static final int PAD_TOUCHES_DROPPED = PAD_TOUCHES + 1;
+    public static final int PAD_CHANGES = PAD_TOUCHES_DROPPED + 1;
+    public static final int PAD_INTS = PAD_CHANGES + 1;
     /** Ints of a touch after the counts: its kind, its finger, its touchpad. */
-    static final int TOUCH_INTS = 3;
+    public static final int TOUCH_INTS = 3;
     /** Ints of a button or axis change: its control, its value. */
-    static final int CHANGE_INTS = 2;
+    public static final int CHANGE_INTS = 2;
     /** A change's control: a button's number, or this plus an axis's. */
-    static final int CONTROL_AXIS = 64;
-    static final int MOST_COLLECTED_PADS = DesktopGamepads.MAX_GAMEPADS;
+    public static final int CONTROL_AXIS = 64;
+    public static final int MOST_COLLECTED_PADS = DesktopGamepads.MAX_GAMEPADS;
 
-    static final boolean AVAILABLE = probe();
+    public static final boolean AVAILABLE = probe();
 
     /** Whether the natives did not load at all (not just the extras library missing). */
-    static final boolean LOAD_FAILED = !AVAILABLE && !NativeLoader.loadQuietly();
+    public static final boolean LOAD_FAILED = !AVAILABLE && !NativeLoader.loadQuietly();
 
     /** What the exchange holds unless a collect needs more. */
-    static final int EXCHANGE_INTS = COLLECT_HEADER + MOST_COLLECTED_PADS * PAD_INTS + 1024;
-    static final int EXCHANGE_FLOATS = 4096;
-    static final int EXCHANGE_LONGS = 2048;
+    public static final int EXCHANGE_INTS = COLLECT_HEADER + MOST_COLLECTED_PADS * PAD_INTS + 1024;
+    public static final int EXCHANGE_FLOATS = 4096;
+    public static final int EXCHANGE_LONGS = 2048;
 
     /** The exchange, read and replaced only under {@link #LOCK}. */
-    static IntBuffer exchangeInts;
-    static FloatBuffer exchangeFloats;
-    static LongBuffer exchangeLongs;
+    public static IntBuffer exchangeInts;
+    public static FloatBuffer exchangeFloats;
+    public static LongBuffer exchangeLongs;
 
     static {
         if (AVAILABLE) {
@@ -93,6 +98,9 @@ final class ExtrasNatives {
             }
         }
     }
+
+    /** Counts the mappings added, so that a tracker can read open pads' labels again. */
+    private static volatile int mappingChanges;
 
     private ExtrasNatives() {
     }
@@ -103,7 +111,7 @@ final class ExtrasNatives {
      *
      * @throws UnsatisfiedLinkError with the reason, where the natives did not load
      */
-    static boolean ready() {
+    public static boolean ready() {
         if (AVAILABLE) {
             return true;
         }
@@ -126,7 +134,7 @@ final class ExtrasNatives {
     }
 
     /** Gives the natives an exchange of this many ints, floats and longs; under {@link #LOCK}. */
-    static void shareExchange(int ints, int floats, int longs) {
+    public static void shareExchange(int ints, int floats, int longs) {
         ByteBuffer intBytes = ByteBuffer.allocateDirect(ints * Integer.BYTES).order(ByteOrder.nativeOrder());
         ByteBuffer floatBytes = ByteBuffer.allocateDirect(floats * Float.BYTES).order(ByteOrder.nativeOrder());
         ByteBuffer longBytes = ByteBuffer.allocateDirect(longs * Long.BYTES).order(ByteOrder.nativeOrder());
@@ -137,13 +145,23 @@ final class ExtrasNatives {
         nativeShareExchange(intBytes, floatBytes, longBytes);
     }
 
-    static String missingReason() {
+    /** How many times mappings were added; a tracker reads open pads' labels again when it moves. */
+    public static int mappingChanges() {
+        return mappingChanges;
+    }
+
+    /** Counts mappings added to SDL; under {@link #LOCK}. */
+    public static void countMappingChange() {
+        mappingChanges++;
+    }
+
+    public static String missingReason() {
         return "the " + NativeLoader.EXTRAS_LIBRARY_NAME + " library is not beside the main library, loaded from "
                 + NativeLoader.loadedFrom();
     }
 
     /** Whether the natives loaded (with or without this library): calls then do not throw. */
-    static boolean nativesLoaded() {
+    public static boolean nativesLoaded() {
         return !LOAD_FAILED;
     }
 
@@ -151,7 +169,7 @@ final class ExtrasNatives {
      * Which of the first {@code count} IDs (at most 32) name a gamepad open now: bit i for
      * {@code ids[i]}. Cheaper than {@link PadsById#openGamepads(int[])} for checking the pads one holds.
      */
-    static int openMask(int[] ids, int count) {
+    public static int openMask(int[] ids, int count) {
         if (!AVAILABLE) {
             return 0;
         }
@@ -169,7 +187,7 @@ final class ExtrasNatives {
      *
      * @return false when no gamepad is open under that ID (the arrays are left alone)
      */
-    static boolean describe(int instanceId, int[] out, String[] texts) {
+    public static boolean describe(int instanceId, int[] out, String[] texts) {
         if (!AVAILABLE) {
             return false;
         }
@@ -184,7 +202,7 @@ final class ExtrasNatives {
      *
      * @return false when no gamepad is open under that ID (the array is left alone)
      */
-    static boolean heldInput(int instanceId, int[] out) {
+    public static boolean heldInput(int instanceId, int[] out) {
         if (!AVAILABLE) {
             return false;
         }
@@ -193,7 +211,7 @@ final class ExtrasNatives {
         }
     }
 
-    static int strength(float strength, String which) {
+    public static int strength(float strength, String which) {
         if (!(strength >= 0f && strength <= 1f)) {
             throw new IllegalArgumentException("the " + which + " strength is 0 to 1, not " + strength);
         }
@@ -201,103 +219,103 @@ final class ExtrasNatives {
     }
 
     /** Refuses what {@link PadsById#rumble} and {@link PadsById#rumbleTriggers} refuse. */
-    static void checkRumble(float first, float second, int millis) {
+    public static void checkRumble(float first, float second, int millis) {
         strength(first, "first");
         strength(second, "second");
         checkDuration(millis);
     }
 
-    static void checkDuration(int millis) {
+    public static void checkDuration(int millis) {
         if (millis < 0) {
             throw new IllegalArgumentException("a duration is 0 or more milliseconds, not " + millis);
         }
     }
 
-    static void checkColour(int component, String which) {
+    public static void checkColour(int component, String which) {
         if (component < 0 || component > 255) {
             throw new IllegalArgumentException(which + " is 0 to 255, not " + component);
         }
     }
 
-    static void checkAvailable() {
+    public static void checkAvailable() {
         if (!ready()) {
             throw new IllegalStateException(missingReason());
         }
     }
 
-    static native int nativeOpenGamepads(int[] ids);
+    public static native int nativeOpenGamepads(int[] ids);
 
-    static native int nativeOpenMask(int[] ids, int count);
+    public static native int nativeOpenMask(int[] ids, int count);
 
-    static native boolean nativeDescribe(int instanceId, int[] out, String[] texts);
+    public static native boolean nativeDescribe(int instanceId, int[] out, String[] texts);
 
-    static native int nativeButtonLabel(int instanceId, int button);
+    public static native int nativeButtonLabel(int instanceId, int button);
 
-    static native boolean nativeRumble(int instanceId, int low, int high, int millis);
+    public static native boolean nativeRumble(int instanceId, int low, int high, int millis);
 
-    static native boolean nativeRumbleTriggers(int instanceId, int left, int right, int millis);
+    public static native boolean nativeRumbleTriggers(int instanceId, int left, int right, int millis);
 
-    static native boolean nativeSetLight(int instanceId, int red, int green, int blue);
+    public static native boolean nativeSetLight(int instanceId, int red, int green, int blue);
 
-    static native boolean nativeSetPlayerIndex(int instanceId, int index);
+    public static native boolean nativeSetPlayerIndex(int instanceId, int index);
 
-    static native int nativePowerState(int instanceId);
+    public static native int nativePowerState(int instanceId);
 
-    static native int nativePowerPercent(int instanceId);
+    public static native int nativePowerPercent(int instanceId);
 
-    static native int nativeConnectionState(int instanceId);
+    public static native int nativeConnectionState(int instanceId);
 
-    static native int nativeCapabilities(int instanceId);
+    public static native int nativeCapabilities(int instanceId);
 
-    static native String nativeMapping(int instanceId);
+    public static native String nativeMapping(int instanceId);
 
-    static native String nativeGuid(int instanceId);
+    public static native String nativeGuid(int instanceId);
 
-    static native String nativeSerial(int instanceId);
+    public static native String nativeSerial(int instanceId);
 
-    static native String nativePath(int instanceId);
+    public static native String nativePath(int instanceId);
 
-    static native int nativePlayerIndex(int instanceId);
+    public static native int nativePlayerIndex(int instanceId);
 
-    static native String nativeFailureReason();
+    public static native String nativeFailureReason();
 
-    static native int nativeAddMapping(String mapping);
+    public static native int nativeAddMapping(String mapping);
 
-    static native int nativeAddMappings(byte[] text);
+    public static native int nativeAddMappings(byte[] text);
 
-    static native String nativeError();
+    public static native String nativeError();
 
-    static native int nativeSdlVersion();
+    public static native int nativeSdlVersion();
 
-    static native int nativePretendPlug(int vendorId, int productId);
+    public static native int nativePretendPlug(int vendorId, int productId);
 
-    static native boolean nativePretendUnplug(int instanceId);
+    public static native boolean nativePretendUnplug(int instanceId);
 
-    static native boolean nativePretendButton(int instanceId, int button, boolean pressed);
+    public static native boolean nativePretendButton(int instanceId, int button, boolean pressed);
 
-    static native boolean nativePretendAxis(int instanceId, int axis, int value);
+    public static native boolean nativePretendAxis(int instanceId, int axis, int value);
 
-    static native boolean nativePretendFeedback(int instanceId, int[] out);
+    public static native boolean nativePretendFeedback(int instanceId, int[] out);
 
-    static native boolean nativeHasSensor(int instanceId, int sensor);
+    public static native boolean nativeHasSensor(int instanceId, int sensor);
 
-    static native boolean nativeSetSensorEnabled(int instanceId, int sensor, boolean enabled);
+    public static native boolean nativeSetSensorEnabled(int instanceId, int sensor, boolean enabled);
 
-    static native boolean nativeSensorEnabled(int instanceId, int sensor);
+    public static native boolean nativeSensorEnabled(int instanceId, int sensor);
 
-    static native float nativeSensorRate(int instanceId, int sensor);
+    public static native float nativeSensorRate(int instanceId, int sensor);
 
     /** Into the exchange's first three floats; false leaves them undefined. */
-    static native boolean nativeSensorData(int instanceId, int sensor);
+    public static native boolean nativeSensorData(int instanceId, int sensor);
 
-    static native int nativeFingerCount(int instanceId);
+    public static native int nativeFingerCount(int instanceId);
 
     /** At most {@code room} fingers into the exchange's floats; returns how many. */
-    static native int nativeFingers(int instanceId, int room);
+    public static native int nativeFingers(int instanceId, int room);
 
-    static native boolean nativePretendSensor(int instanceId, int sensor, float x, float y, float z);
+    public static native boolean nativePretendSensor(int instanceId, int sensor, float x, float y, float z);
 
-    static native boolean nativePretendFinger(int instanceId, int finger, boolean down, float x, float y,
+    public static native boolean nativePretendFinger(int instanceId, int finger, boolean down, float x, float y,
             float pressure);
 
     /**
@@ -310,26 +328,26 @@ final class ExtrasNatives {
      *
      * @return the status bits; -1 for a count or an exchange it cannot use
      */
-    static native int nativeCollect(int count);
+    public static native int nativeCollect(int count);
 
-    static native int nativeReadSamples(int instanceId, int sensor, float[] values, long[] times);
+    public static native int nativeReadSamples(int instanceId, int sensor, float[] values, long[] times);
 
-    static native int nativeDroppedSamples(int instanceId, int sensor);
+    public static native int nativeDroppedSamples(int instanceId, int sensor);
 
-    static native boolean nativeSetStreamCapacity(int events);
+    public static native boolean nativeSetStreamCapacity(int events);
 
-    static native boolean nativePretendQueueSample(int instanceId, int sensor, float x, float y, float z,
+    public static native boolean nativePretendQueueSample(int instanceId, int sensor, float x, float y, float z,
             long sensorNanos);
 
     /** {@code count} samples from the exchange (three floats, one long each); returns how many it queued. */
-    static native int nativePretendQueueSamples(int instanceId, int sensor, int count);
+    public static native int nativePretendQueueSamples(int instanceId, int sensor, int count);
 
-    static native boolean nativePretendQueueTouch(int instanceId, int finger, boolean down, float x, float y,
+    public static native boolean nativePretendQueueTouch(int instanceId, int finger, boolean down, float x, float y,
             float pressure, long nanos);
 
-    static native void nativePretendCommit();
+    public static native void nativePretendCommit();
 
-    static native boolean nativeHeldInput(int instanceId, int[] out);
+    public static native boolean nativeHeldInput(int instanceId, int[] out);
 
-    static native boolean nativeShareExchange(ByteBuffer ints, ByteBuffer floats, ByteBuffer longs);
+    public static native boolean nativeShareExchange(ByteBuffer ints, ByteBuffer floats, ByteBuffer longs);
 }
