@@ -21,8 +21,8 @@
  * As for the rest of the extras, the Java side calls all of this under the
  * main library's lock.
  */
-#include "net_quillmarsh_Tidewell_gamepad_Joystick.h"
 #include "net_quillmarsh_Tidewell_gamepad_PretendJoysticks.h"
+#include "net_quillmarsh_Tidewell_gamepad_joystick_Joystick.h"
 #include "net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives.h"
 
 #include <SDL3/SDL.h>
@@ -45,10 +45,10 @@ enum {
     DESCRIPTION_SERIAL = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_SERIAL,
     DESCRIPTION_PATH = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_PATH,
     DESCRIPTION_TEXTS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_DESCRIPTION_TEXTS,
-    MOST_AXES = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_AXES,
-    MOST_BUTTONS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_BUTTONS,
-    MOST_HATS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_HATS,
-    MOST_BALLS = net_quillmarsh_Tidewell_gamepad_Joystick_MOST_BALLS,
+    MOST_AXES = net_quillmarsh_Tidewell_gamepad_joystick_Joystick_MOST_AXES,
+    MOST_BUTTONS = net_quillmarsh_Tidewell_gamepad_joystick_Joystick_MOST_BUTTONS,
+    MOST_HATS = net_quillmarsh_Tidewell_gamepad_joystick_Joystick_MOST_HATS,
+    MOST_BALLS = net_quillmarsh_Tidewell_gamepad_joystick_Joystick_MOST_BALLS,
     STATE_INTS = MOST_AXES + MOST_BUTTONS / 32 + MOST_HATS + 2 * MOST_BALLS,
     UPDATE_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_JOYSTICKS,
     JOYSTICK_INTS = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_JOYSTICK_INTS,
@@ -69,23 +69,23 @@ static_assert(MOST_BUTTONS % 32 == 0, "buttons fill whole words");
 static_assert(UPDATE_IDS == UPDATE_LAYOUT + UPDATE_JOYSTICKS * JOYSTICK_INTS
                   && UPDATE_STATES == UPDATE_IDS + UPDATE_JOYSTICKS,
               "an update's array: the layout, then the IDs, then the states");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_UNKNOWN == SDL_JOYSTICK_TYPE_UNKNOWN, "TYPE_UNKNOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_GAMEPAD == SDL_JOYSTICK_TYPE_GAMEPAD, "TYPE_GAMEPAD");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_WHEEL == SDL_JOYSTICK_TYPE_WHEEL, "TYPE_WHEEL");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_ARCADE_STICK == SDL_JOYSTICK_TYPE_ARCADE_STICK,
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_UNKNOWN == SDL_JOYSTICK_TYPE_UNKNOWN, "TYPE_UNKNOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_GAMEPAD == SDL_JOYSTICK_TYPE_GAMEPAD, "TYPE_GAMEPAD");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_WHEEL == SDL_JOYSTICK_TYPE_WHEEL, "TYPE_WHEEL");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_ARCADE_STICK == SDL_JOYSTICK_TYPE_ARCADE_STICK,
               "TYPE_ARCADE_STICK");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_FLIGHT_STICK == SDL_JOYSTICK_TYPE_FLIGHT_STICK,
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_FLIGHT_STICK == SDL_JOYSTICK_TYPE_FLIGHT_STICK,
               "TYPE_FLIGHT_STICK");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_DANCE_PAD == SDL_JOYSTICK_TYPE_DANCE_PAD, "TYPE_DANCE_PAD");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_GUITAR == SDL_JOYSTICK_TYPE_GUITAR, "TYPE_GUITAR");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_DRUM_KIT == SDL_JOYSTICK_TYPE_DRUM_KIT, "TYPE_DRUM_KIT");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_ARCADE_PAD == SDL_JOYSTICK_TYPE_ARCADE_PAD,
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_DANCE_PAD == SDL_JOYSTICK_TYPE_DANCE_PAD, "TYPE_DANCE_PAD");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_GUITAR == SDL_JOYSTICK_TYPE_GUITAR, "TYPE_GUITAR");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_DRUM_KIT == SDL_JOYSTICK_TYPE_DRUM_KIT, "TYPE_DRUM_KIT");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_ARCADE_PAD == SDL_JOYSTICK_TYPE_ARCADE_PAD,
               "TYPE_ARCADE_PAD");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_TYPE_THROTTLE == SDL_JOYSTICK_TYPE_THROTTLE, "TYPE_THROTTLE");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_HAT_UP == SDL_HAT_UP, "HAT_UP");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_HAT_RIGHT == SDL_HAT_RIGHT, "HAT_RIGHT");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_HAT_DOWN == SDL_HAT_DOWN, "HAT_DOWN");
-static_assert(net_quillmarsh_Tidewell_gamepad_Joystick_HAT_LEFT == SDL_HAT_LEFT, "HAT_LEFT");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_TYPE_THROTTLE == SDL_JOYSTICK_TYPE_THROTTLE, "TYPE_THROTTLE");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_HAT_UP == SDL_HAT_UP, "HAT_UP");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_HAT_RIGHT == SDL_HAT_RIGHT, "HAT_RIGHT");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_HAT_DOWN == SDL_HAT_DOWN, "HAT_DOWN");
+static_assert(net_quillmarsh_Tidewell_gamepad_joystick_Joystick_HAT_LEFT == SDL_HAT_LEFT, "HAT_LEFT");
 
 static int clamp_count(int count, int most)
 {

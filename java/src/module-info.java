@@ -13,4 +13,5 @@ module net.quillmarsh.tidewell.gamepad {
     requires static java.desktop;
 
     exports net.quillmarsh.Tidewell.gamepad;
+    exports net.quillmarsh.Tidewell.gamepad.joystick;
 }

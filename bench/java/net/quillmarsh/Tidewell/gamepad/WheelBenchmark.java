@@ -7,6 +7,8 @@ import java.io.PrintWriter;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
+import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
+import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
 
 /**
  * The cost of one frame of a racing wheel through a {@link JoystickTracker} (its update, then the

@@ -1,6 +1,9 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import java.lang.annotation.Native;
+import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
+import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.joystick.MappingCapture;
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 

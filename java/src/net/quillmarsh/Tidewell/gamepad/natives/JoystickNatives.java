@@ -2,7 +2,7 @@ package net.quillmarsh.Tidewell.gamepad.natives;
 
 import java.lang.annotation.Native;
 import java.nio.ByteBuffer;
-import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
 
 /**
  * The extras library's joystick natives, called under {@link ExtrasNatives#LOCK}, the main

@@ -1,6 +1,6 @@
 package net.quillmarsh.Tidewell.gamepad.tools;
 
-import net.quillmarsh.Tidewell.gamepad.Joystick;
+import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
 
 /** What a joystick says of itself, in words, for the tools. */
 final class JoystickFacts {

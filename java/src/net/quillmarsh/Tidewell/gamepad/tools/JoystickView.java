@@ -14,8 +14,8 @@ import javax.swing.JButton;
 import javax.swing.JComponent;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
-import net.quillmarsh.Tidewell.gamepad.Joystick;
-import net.quillmarsh.Tidewell.gamepad.MappingCapture;
+import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
+import net.quillmarsh.Tidewell.gamepad.joystick.MappingCapture;
 
 /**
  * One joystick SDL does not map as a gamepad, drawn live: its axes as bars, its buttons as

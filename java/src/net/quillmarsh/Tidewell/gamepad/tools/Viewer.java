@@ -29,13 +29,13 @@ import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
-import net.quillmarsh.Tidewell.gamepad.Joystick;
-import net.quillmarsh.Tidewell.gamepad.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.PadsById;
 import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
 import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
+import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
+import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
 
 /**
  * A window listing every connected gamepad and drawing its controls live, and below them every

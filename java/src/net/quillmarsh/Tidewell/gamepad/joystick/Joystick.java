@@ -1,7 +1,10 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.joystick;
 
 import java.lang.annotation.Native;
 import java.nio.IntBuffer;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadMappings;
+import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
 

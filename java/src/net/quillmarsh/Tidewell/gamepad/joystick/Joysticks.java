@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.joystick;
 
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;

@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.joystick;
 
 /**
  * Hears a {@link JoystickTracker}'s joysticks come and go, from within its {@code update()}, on
