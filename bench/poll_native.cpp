@@ -32,10 +32,10 @@
 #include "fake_jni.h"
 #include "net_quillmarsh_Tidewell_gamepad_DesktopGamepads.h"
 #include "net_quillmarsh_Tidewell_gamepad_GamepadLibrary.h"
-#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 #include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_pretend_PretendPads.h"
 #include "idle_thread.h"
 #include "start_hints.h"
 #include "stream_limits.h"
@@ -84,8 +84,8 @@ struct Side {
 enum {
     PLAYERS = 4,
     FACE_BUTTONS = 4,
-    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
-    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
+    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_FINGERS,
+    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_SENSOR_RATE,
     FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS,
     /* Gyroscope samples each pad sends a frame: a 250 Hz pad at 60 frames a second. */
     FRAME_SAMPLES = 4,

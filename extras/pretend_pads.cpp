@@ -23,29 +23,29 @@
 #include "pretend_device.h"
 #include "sdl_workarounds.h"
 
-#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
+#include "net_quillmarsh_Tidewell_gamepad_pretend_PretendPads.h"
 
 #include <SDL3/SDL.h>
 
 enum {
-    FEEDBACK_RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_LOW,
-    FEEDBACK_RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_HIGH,
-    FEEDBACK_RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES,
-    FEEDBACK_TRIGGER_LEFT = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_LEFT,
-    FEEDBACK_TRIGGER_RIGHT = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RIGHT,
-    FEEDBACK_TRIGGER_RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RUMBLES,
-    FEEDBACK_RED = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RED,
-    FEEDBACK_GREEN = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_GREEN,
-    FEEDBACK_BLUE = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_BLUE,
-    FEEDBACK_LIGHTS = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_LIGHTS,
-    FEEDBACK_PLAYER_INDEX = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEX,
-    FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEXES,
-    FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS,
-    PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS,
-    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS,
-    PRETEND_QUEUE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_QUEUE,
-    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE,
+    FEEDBACK_RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLE_LOW,
+    FEEDBACK_RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLE_HIGH,
+    FEEDBACK_RUMBLES = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLES,
+    FEEDBACK_TRIGGER_LEFT = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_TRIGGER_LEFT,
+    FEEDBACK_TRIGGER_RIGHT = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_TRIGGER_RIGHT,
+    FEEDBACK_TRIGGER_RUMBLES = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_TRIGGER_RUMBLES,
+    FEEDBACK_RED = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RED,
+    FEEDBACK_GREEN = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_GREEN,
+    FEEDBACK_BLUE = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_BLUE,
+    FEEDBACK_LIGHTS = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_LIGHTS,
+    FEEDBACK_PLAYER_INDEX = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_PLAYER_INDEX,
+    FEEDBACK_PLAYER_INDEXES = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_PLAYER_INDEXES,
+    FEEDBACK_INTS = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_INTS,
+    PRETEND_PADS = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_PADS,
+    PRETEND_FINGERS = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_FINGERS,
+    PRETEND_QUEUE = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_QUEUE,
+    PRETEND_SENSOR_RATE = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_SENSOR_RATE,
     SENSOR_VALUES = net_quillmarsh_Tidewell_gamepad_Sensor_VALUES,
     PRETEND_SENSORS = 2
 };

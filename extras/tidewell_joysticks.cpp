@@ -21,9 +21,9 @@
  * As for the rest of the extras, the Java side calls all of this under the
  * main library's lock.
  */
-#include "net_quillmarsh_Tidewell_gamepad_PretendJoysticks.h"
 #include "net_quillmarsh_Tidewell_gamepad_joystick_Joystick.h"
 #include "net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_pretend_PretendJoysticks.h"
 
 #include <SDL3/SDL.h>
 
@@ -57,11 +57,11 @@ enum {
     UPDATE_STATES = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_UPDATE_STATES,
     READ_CHANGED = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_READ_CHANGED,
     READ_SAME = net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives_READ_SAME,
-    PRETEND_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_PRETEND_JOYSTICKS,
-    RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_LOW,
-    RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_HIGH,
-    RUMBLES = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLES,
-    RUMBLE_INTS = net_quillmarsh_Tidewell_gamepad_PretendJoysticks_RUMBLE_INTS,
+    PRETEND_JOYSTICKS = net_quillmarsh_Tidewell_gamepad_pretend_PretendJoysticks_PRETEND_JOYSTICKS,
+    RUMBLE_LOW = net_quillmarsh_Tidewell_gamepad_pretend_PretendJoysticks_RUMBLE_LOW,
+    RUMBLE_HIGH = net_quillmarsh_Tidewell_gamepad_pretend_PretendJoysticks_RUMBLE_HIGH,
+    RUMBLES = net_quillmarsh_Tidewell_gamepad_pretend_PretendJoysticks_RUMBLES,
+    RUMBLE_INTS = net_quillmarsh_Tidewell_gamepad_pretend_PretendJoysticks_RUMBLE_INTS,
     GUID_TEXT_SIZE = 33
 };
 

@@ -5,10 +5,10 @@
 #include "bridge.h"
 #include "net_quillmarsh_Tidewell_gamepad_Capability.h"
 #include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
-#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 #include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_pretend_PretendPads.h"
 
 #include <SDL3/SDL.h>
 
@@ -184,7 +184,7 @@ protected:
     std::vector<jint> feedback(jint id)
     {
         FakeIntArray array;
-        array.ints.assign(net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS, UNTOUCHED);
+        array.ints.assign(net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_INTS, UNTOUCHED);
         if (!Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendFeedback(env(), nullptr, id,
                                                                                                bridge.jni.ref(array))) {
             return {};
@@ -212,21 +212,21 @@ TEST_F(ExtrasPretend, RecordWhatSdlDeliversToEachPad)
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetPlayerIndex(env(), nullptr, second, 5));
 
     std::vector<jint> one = feedback(first);
-    ASSERT_EQ(one.size(), size_t(net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_INTS));
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_LOW], 1000);
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLE_HIGH], 65535);
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 1);
-    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_LIGHTS], 0) << "the other pad's";
+    ASSERT_EQ(one.size(), size_t(net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_INTS));
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLE_LOW], 1000);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLE_HIGH], 65535);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLES], 1);
+    EXPECT_EQ(one[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_LIGHTS], 0) << "the other pad's";
 
     std::vector<jint> two = feedback(second);
     ASSERT_FALSE(two.empty());
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_LEFT], 7);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_TRIGGER_RIGHT], 8);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RED], 1);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_GREEN], 2);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_BLUE], 3);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_PLAYER_INDEX], 5);
-    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 0);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_TRIGGER_LEFT], 7);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_TRIGGER_RIGHT], 8);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RED], 1);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_GREEN], 2);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_BLUE], 3);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_PLAYER_INDEX], 5);
+    EXPECT_EQ(two[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLES], 0);
 
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendButton(env(), nullptr, second,
                                                                                                 0, JNI_TRUE));
@@ -275,7 +275,7 @@ TEST_F(ExtrasPretend, HeldInputAtConnectionAndATapWithinOnePoll)
 
 TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
 {
-    for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_PADS; ++slot) {
+    for (int slot = 0; slot < net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_PADS; ++slot) {
         EXPECT_NE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativePretendPlug(env(), nullptr, 0x1209, 2),
                   0)
             << "slot " << slot;
@@ -299,7 +299,7 @@ TEST_F(ExtrasPretend, AStopForgetsThemAndAllSlotsComeBack)
     EXPECT_EQ(attached_joysticks(), 0) << "SDL's quit took them away";
     jint again = plug();
     EXPECT_FALSE(feedback(again).empty());
-    EXPECT_EQ(feedback(again)[net_quillmarsh_Tidewell_gamepad_PretendPads_FEEDBACK_RUMBLES], 0)
+    EXPECT_EQ(feedback(again)[net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_FEEDBACK_RUMBLES], 0)
         << "a fresh slot records from nothing";
 }
 
@@ -357,7 +357,7 @@ TEST_F(ExtrasPretend, SensorSamplesAndFingersReadBackAfterAPollCycle)
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorData(env(), nullptr, id, gyro));
     EXPECT_EQ(reading(), (std::vector<jfloat>{4.0f, 5.0f, 6.0f}));
     EXPECT_FLOAT_EQ(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSensorRate(env(), nullptr, id, gyro),
-                    float(net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_SENSOR_RATE));
+                    float(net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_SENSOR_RATE));
     EXPECT_FALSE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(
         env(), nullptr, id, net_quillmarsh_Tidewell_gamepad_Sensor_GYRO_R, JNI_TRUE));
     EXPECT_TRUE(Java_net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives_nativeSetSensorEnabled(env(), nullptr, id, gyro,

@@ -14,11 +14,11 @@
 #include "net_quillmarsh_Tidewell_gamepad_Capability.h"
 #include "net_quillmarsh_Tidewell_gamepad_ConnectionState.h"
 #include "net_quillmarsh_Tidewell_gamepad_FaceLabel.h"
-#include "net_quillmarsh_Tidewell_gamepad_PretendPads.h"
 #include "net_quillmarsh_Tidewell_gamepad_Sensor.h"
 #include "net_quillmarsh_Tidewell_gamepad_Touch.h"
 #include "net_quillmarsh_Tidewell_gamepad_natives_ExtrasNatives.h"
 #include "net_quillmarsh_Tidewell_gamepad_natives_JoystickNatives.h"
+#include "net_quillmarsh_Tidewell_gamepad_pretend_PretendPads.h"
 
 #include <SDL3/SDL.h>
 
@@ -37,7 +37,7 @@
 namespace {
 
 const jint GYRO = net_quillmarsh_Tidewell_gamepad_Sensor_GYRO;
-const jint FINGERS = net_quillmarsh_Tidewell_gamepad_PretendPads_PRETEND_FINGERS;
+const jint FINGERS = net_quillmarsh_Tidewell_gamepad_pretend_PretendPads_PRETEND_FINGERS;
 const jint FINGER_FLOATS = net_quillmarsh_Tidewell_gamepad_Touch_FINGER_FLOATS;
 const jint AXES = 6;
 const jint BUTTONS = 26;

@@ -12,6 +12,7 @@ import java.util.Arrays;
 import java.util.HashMap;
 import java.util.Map;
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.tools.LinuxChecks;
 
 /**

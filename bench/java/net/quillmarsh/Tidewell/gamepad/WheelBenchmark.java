@@ -9,6 +9,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
 import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendJoysticks;
 
 /**
  * The cost of one frame of a racing wheel through a {@link JoystickTracker} (its update, then the

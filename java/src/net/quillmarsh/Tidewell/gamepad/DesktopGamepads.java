@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * Game controllers through the native library {@code tidewell_gamepad}, which is loaded when this

@@ -3,6 +3,7 @@ package net.quillmarsh.Tidewell.gamepad;
 import java.lang.annotation.Native;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * The library itself: its version, and whether its natives loaded on this machine, so that a game

@@ -2,6 +2,7 @@ package net.quillmarsh.Tidewell.gamepad;
 
 import java.util.function.LongSupplier;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 
 /**
  * Folds the event records into the state of every connected pad, once per frame: call

@@ -1,6 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad;
 
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 
 /**
  * A {@link GamepadTracker}'s fold: the records of an update, in order, into its pads (a pad

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
 import net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;

@@ -9,8 +9,8 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadMappings;
 import net.quillmarsh.Tidewell.gamepad.PadsById;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.loader.NativeLoader;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * The extras library's native methods, its one lock and whether it is here: the one class the

@@ -4,11 +4,11 @@ import java.io.IOException;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadEvents;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
-import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
-import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
 import net.quillmarsh.Tidewell.gamepad.joystick.JoystickListener;
 import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendJoysticks;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 
 /**
  * Prints every event record as it arrives.

@@ -4,7 +4,7 @@ import java.util.ArrayList;
 import java.util.List;
 import net.quillmarsh.Tidewell.gamepad.Capability;
 import net.quillmarsh.Tidewell.gamepad.PadsById;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /** What SDL says of an open pad and what it can do, in words, for the tools. */
 final class PadFacts {

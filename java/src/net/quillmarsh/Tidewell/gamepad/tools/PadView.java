@@ -17,9 +17,9 @@ import java.awt.geom.RoundRectangle2D;
 import javax.swing.JComponent;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.Touch;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * Draws one gamepad: a header line, its battery, connection and capabilities (and what a recording

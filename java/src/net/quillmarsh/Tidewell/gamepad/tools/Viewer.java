@@ -30,12 +30,12 @@ import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.PadsById;
-import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
-import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
 import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendJoysticks;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 
 /**
  * A window listing every connected gamepad and drawing its controls live, and below them every

@@ -1,7 +1,7 @@
 package net.quillmarsh.Tidewell.gamepad.testkit;
 
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * What a recording pretend pad felt, at one moment: the last rumble and trigger rumble SDL

@@ -6,7 +6,7 @@ import java.util.concurrent.Semaphore;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.PadsById;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * One test's own gamepad runtime: it starts the library when it opens and stops it when it

@@ -2,8 +2,8 @@ package net.quillmarsh.Tidewell.gamepad.testkit;
 
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.Gamepad;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
 
 /**
  * One pretend pad of a {@link PadSession}, scripted in a game's terms: buttons pressed, released,

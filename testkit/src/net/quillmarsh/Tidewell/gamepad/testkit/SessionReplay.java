@@ -16,9 +16,9 @@ import java.util.Set;
 import java.util.stream.IntStream;
 import java.util.stream.LongStream;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
-import net.quillmarsh.Tidewell.gamepad.PretendPads;
-import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 import net.quillmarsh.Tidewell.gamepad.Touch;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendPads;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 
 /**
  * A recorded session ({@link SessionRecorder}'s file) played back through a {@link PadSession}'s

@@ -8,13 +8,47 @@ import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 /**
  * A game's view of the pretend controller's road, through the tracker: plug, press, move, unplug.
  * Built as a module for a jlink image, and by a Maven project that depends on the published
- * artifact; both run it and read what it prints.
+ * artifact; both run it and read what it prints. On the module path it first checks which of the
+ * library's packages a game can reach.
  */
 public final class PretendRoad {
+    private static final String[] EXPORTED = {
+        "net.quillmarsh.Tidewell.gamepad",
+        "net.quillmarsh.Tidewell.gamepad.joystick",
+        "net.quillmarsh.Tidewell.gamepad.pretend",
+    };
+    private static final String[] KEPT = {
+        "net.quillmarsh.Tidewell.gamepad.loader",
+        "net.quillmarsh.Tidewell.gamepad.natives",
+        "net.quillmarsh.Tidewell.gamepad.tools",
+    };
+
     private PretendRoad() {
     }
 
+    /** On the class path every package is open: only a named module tells. */
+    private static void checkExports() {
+        Module library = DesktopGamepads.class.getModule();
+        if (!library.isNamed()) {
+            return;
+        }
+        for (String name : EXPORTED) {
+            if (!library.isExported(name)) {
+                throw new IllegalStateException("the library's module does not export " + name);
+            }
+        }
+        for (String name : KEPT) {
+            if (!library.getPackages().contains(name)) {
+                throw new IllegalStateException("the library's module has no package " + name);
+            }
+            if (library.isExported(name)) {
+                throw new IllegalStateException("the library's module exports " + name);
+            }
+        }
+    }
+
     public static void main(String[] args) {
+        checkExports();
         String error = DesktopGamepads.start();
         if (error != null) {
             System.out.println("no gamepads: " + error);

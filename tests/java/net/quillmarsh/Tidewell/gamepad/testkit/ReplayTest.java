@@ -26,7 +26,7 @@ import net.quillmarsh.Tidewell.gamepad.Gamepad;
 import net.quillmarsh.Tidewell.gamepad.GamepadListener;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
-import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;

@@ -13,7 +13,7 @@ import java.util.List;
 import java.util.stream.Stream;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.Jvm;
-import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;

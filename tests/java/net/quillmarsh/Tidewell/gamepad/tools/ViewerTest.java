@@ -15,7 +15,7 @@ import java.util.concurrent.Callable;
 import java.util.concurrent.atomic.AtomicReference;
 import javax.swing.SwingUtilities;
 import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
-import net.quillmarsh.Tidewell.gamepad.PretendJoysticks;
+import net.quillmarsh.Tidewell.gamepad.pretend.PretendJoysticks;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Tag;

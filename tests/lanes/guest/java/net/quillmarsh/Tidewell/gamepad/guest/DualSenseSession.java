@@ -9,8 +9,8 @@ import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
 import net.quillmarsh.Tidewell.gamepad.GamepadLibrary;
 import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.Sensor;
-import net.quillmarsh.Tidewell.gamepad.SessionRecorder;
 import net.quillmarsh.Tidewell.gamepad.Touch;
+import net.quillmarsh.Tidewell.gamepad.pretend.SessionRecorder;
 
 /**
  * A few seconds of play on the emulated DualSense (uhid, read by SDL's HIDAPI driver through

@@ -1,6 +1,11 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.pretend;
 
 import java.lang.annotation.Native;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.PadsById;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
 import net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives;
 
 /**

@@ -1,6 +1,7 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.pretend;
 
 import java.lang.annotation.Native;
+import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
 import net.quillmarsh.Tidewell.gamepad.joystick.Joystick;
 import net.quillmarsh.Tidewell.gamepad.joystick.JoystickTracker;
 import net.quillmarsh.Tidewell.gamepad.joystick.MappingCapture;

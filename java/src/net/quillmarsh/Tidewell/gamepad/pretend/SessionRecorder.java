@@ -1,4 +1,4 @@
-package net.quillmarsh.Tidewell.gamepad;
+package net.quillmarsh.Tidewell.gamepad.pretend;
 
 import java.io.BufferedOutputStream;
 import java.io.Closeable;
@@ -9,6 +9,11 @@ import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
+import net.quillmarsh.Tidewell.gamepad.DesktopGamepads;
+import net.quillmarsh.Tidewell.gamepad.Gamepad;
+import net.quillmarsh.Tidewell.gamepad.GamepadTracker;
+import net.quillmarsh.Tidewell.gamepad.Sensor;
+import net.quillmarsh.Tidewell.gamepad.Touch;
 
 /**
  * Writes a session's records to a file, update by update, with the time of each: what a game
