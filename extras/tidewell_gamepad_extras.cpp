@@ -1,6 +1,6 @@
 /*
  * tidewell_gamepad_extras: the native half of
- * net.quillmarsh.Tidewell.gamepad.ExtrasNatives.
+ * net.quillmarsh.Tidewell.gamepad.natives.ExtrasNatives.
  *
  * What a game needs beyond the eight functions of tidewell_gamepad, over the
  * same SDL 3 in the same process: the gamepads that are open now and what SDL

@@ -1,6 +1,6 @@
 /*
  * Joysticks in tidewell_gamepad_extras: the native half of
- * net.quillmarsh.Tidewell.gamepad.JoystickNatives.
+ * net.quillmarsh.Tidewell.gamepad.natives.JoystickNatives.
  *
  * Every device SDL's joystick layer sees, gamepads among them: which are
  * connected, what each says of itself, its axes, buttons, hats and balls in
