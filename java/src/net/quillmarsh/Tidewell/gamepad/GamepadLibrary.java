@@ -74,9 +74,9 @@ public final class GamepadLibrary {
 
     /**
      * Whether the extras library, which does everything beyond {@link DesktopGamepads}' records
-     * ({@link PadsById}, {@link GamepadMappings},
-     * {@link PretendPads#plug(int, int)} and the same calls on a {@link Gamepad}), is loaded; when
-     * it is not, those answer as for a gamepad that is not open.
+     * ({@link PadsById}, {@link GamepadMappings}, {@link PretendPads#plug(int, int)} and the same
+     * calls on a {@link Gamepad}), is loaded; when it is not, those answer as for a gamepad that is
+     * not open.
      *
      * @return true when the jar's natives, or a library beside the one loaded by path, brought it
      */
