@@ -93,6 +93,10 @@ public:
         std::mt19937 random(seed);
         for (int i = 0; i < calls && failure_.empty(); ++i) {
             for (std::atomic<int> &budget : push_budget) {
+                /* Waits for a pusher that fell behind, while it has a pad to push for. */
+                while (budget.load() > 16 && !pads().empty()) {
+                    std::this_thread::yield();
+                }
                 budget += 8;
             }
             int roll = (int)(random() % 100);
