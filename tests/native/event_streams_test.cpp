@@ -94,12 +94,6 @@ public:
         std::mt19937 random(seed);
         for (int i = 0; i < calls && failure_.empty(); ++i) {
             for (std::atomic<int> &budget : push_budget) {
-                /* Gives a pusher that fell behind a moment to catch up, while it
-                 * has a pad to push for; a busy machine may not let it. */
-                auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-                while (budget.load() > 16 && !pads().empty() && std::chrono::steady_clock::now() < until) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(20));
-                }
                 budget += 8;
             }
             int roll = (int)(random() % 100);
@@ -289,6 +283,7 @@ TEST_P(EventStreams, EveryWriterAtOnceKeepsEachRingInOrderWholeAndOnce)
     ASSERT_TRUE(streams.ready());
     std::atomic<bool> done{false};
     Uint64 pushed[PUSHERS] = {};
+    std::atomic<Uint64> progress[PUSHERS] = {};
     std::vector<std::thread> writers;
     for (int pusher = 0; pusher < PUSHERS; ++pusher) {
         writers.emplace_back([&, pusher] {
@@ -307,6 +302,7 @@ TEST_P(EventStreams, EveryWriterAtOnceKeepsEachRingInOrderWholeAndOnce)
                     std::this_thread::yield();
                 }
                 ++pushed[pusher];
+                progress[pusher].store(pushed[pusher], std::memory_order_relaxed);
             }
             SDL_CleanupTLS();
         });
@@ -318,7 +314,19 @@ TEST_P(EventStreams, EveryWriterAtOnceKeepsEachRingInOrderWholeAndOnce)
         }
         SDL_CleanupTLS();
     });
-    std::string failure = streams.run(GetParam(), 4000);
+    std::string failure = streams.run(GetParam(), 2000);
+    /* The Java side goes on until every pusher has met it, however the machine schedules them. */
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (uint32_t round = 1; failure.empty() && std::chrono::steady_clock::now() < until; ++round) {
+        bool met = true;
+        for (std::atomic<Uint64> &count : progress) {
+            met = met && count.load(std::memory_order_relaxed) > 100;
+        }
+        if (met) {
+            break;
+        }
+        failure = streams.run(GetParam() + round, 100);
+    }
     done.store(true);
     for (std::thread &writer : writers) {
         writer.join();
